@@ -1,0 +1,1 @@
+void sir_render_placeholder() {}
