@@ -1,0 +1,49 @@
+#include "engine/Runtime.h"
+
+namespace engine {
+
+class Runtime::StreamLogSink : public LogSink {
+ public:
+  explicit StreamLogSink(Stream& s) : stream_(s) {}
+  void write(LogLevel level, std::string_view text) override {
+    stream_.emit(std::string(level == LogLevel::Info ? "log info: " : "log error: ") + std::string(text));
+  }
+
+ private:
+  Stream& stream_;
+};
+
+Runtime::Runtime(const std::string& dataDir, std::uint64_t seed)
+    : random(seed), assets(dataDir, log), scenes(assets, registry, log), haptics(stream), app(stream, log) {
+  resetWorld();
+}
+
+Runtime::~Runtime() {
+  world.reset();
+  if (streamSink_) log.removeSink(streamSink_.get());
+}
+
+void Runtime::resetWorld() {
+  world.reset();
+  world = std::make_unique<World>(registry, log, stream, random);
+  wire();
+}
+
+void Runtime::wire() {
+  world->setSceneProvider(&scenes);
+  world->setService<AssetStore>(&assets);
+  world->setService<SceneLibrary>(&scenes);
+  world->setService<Haptics>(&haptics);
+  world->setService<AppServices>(&app);
+  world->setService<UiLanguage>(&uiLanguage);
+  world->setService<Canvas>(&canvas);
+  world->setService<AudioDevice>(&silentAudio);
+}
+
+void Runtime::forwardLogToStream() {
+  if (streamSink_) return;
+  streamSink_ = std::make_unique<StreamLogSink>(stream);
+  log.addSink(streamSink_.get());
+}
+
+}  // namespace engine

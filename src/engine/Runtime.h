@@ -1,0 +1,50 @@
+#pragma once
+// Everything one run of the engine needs, wired together: log, stream, random source, type
+// registry, assets, scenes, device services and the world. The app and tests make one.
+#include <memory>
+#include <string>
+
+#include "engine/audio/AudioDevice.h"
+#include "engine/core/Log.h"
+#include "engine/core/Random.h"
+#include "engine/core/Registry.h"
+#include "engine/core/Stream.h"
+#include "engine/core/World.h"
+#include "engine/data/Assets.h"
+#include "engine/data/SceneLibrary.h"
+#include "engine/device/AppServices.h"
+#include "engine/device/Haptics.h"
+#include "engine/ui/Layout.h"
+#include "engine/ui/Text.h"
+
+namespace engine {
+
+struct Runtime {
+  explicit Runtime(const std::string& dataDir, std::uint64_t seed = 5489u);
+  ~Runtime();
+
+  Log log;
+  Stream stream;
+  Random random;
+  Registry registry;
+  AssetStore assets;
+  SceneLibrary scenes;
+  Haptics haptics;
+  AppServices app;
+  UiLanguage uiLanguage;
+  Canvas canvas;
+  SilentAudioDevice silentAudio;
+  std::unique_ptr<World> world;
+
+  // Makes a fresh world with the same services (the driver's restart).
+  void resetWorld();
+  // Log lines also go to the stream as "log info: TEXT" / "log error: TEXT".
+  void forwardLogToStream();
+
+ private:
+  void wire();
+  class StreamLogSink;
+  std::unique_ptr<StreamLogSink> streamSink_;
+};
+
+}  // namespace engine

@@ -1,0 +1,128 @@
+#include "engine/anim/Animator.h"
+
+#include <cmath>
+
+#include "engine/anim/AnimatorController.h"
+#include "engine/core/World.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
+
+namespace engine {
+
+namespace {
+
+// Value of a track at time t: numbers interpolate, the rest step.
+const AnimKey& stepKey(const AnimTrack& tr, double t, std::size_t& index) {
+  index = 0;
+  for (std::size_t i = 0; i < tr.keys.size(); ++i)
+    if (tr.keys[i].time <= t) index = i;
+  return tr.keys[index];
+}
+
+float numberAt(const AnimTrack& tr, double t) {
+  const auto& k = tr.keys;
+  if (t <= k.front().time) return k.front().number;
+  for (std::size_t i = 1; i < k.size(); ++i) {
+    if (t <= k[i].time) {
+      const double span = k[i].time - k[i - 1].time;
+      const double u = span > 0 ? (t - k[i - 1].time) / span : 1;
+      return static_cast<float>(k[i - 1].number + (k[i].number - k[i - 1].number) * u);
+    }
+  }
+  return k.back().number;
+}
+
+}  // namespace
+
+void Animator::SetTrigger(const std::string& name) {
+  triggers_.insert(name);
+  world().stream().emit("trigger " + object().path() + " " + name + " set");
+}
+
+void Animator::ResetTrigger(const std::string& name) {
+  triggers_.erase(name);
+  world().stream().emit("trigger " + object().path() + " " + name + " reset");
+}
+
+void Animator::setController(const AnimatorController* c) {
+  controller.asset = c;
+  triggers_.clear();
+  state_.clear();
+  if (c) enter(c->defaultState);
+}
+
+void Animator::Created() {
+  if (controller && state_.empty()) enter(controller->defaultState);
+}
+
+void Animator::enter(const std::string& state) {
+  state_ = state;
+  stateTime_ = 0;
+  apply();
+}
+
+void Animator::Update() {
+  if (!controller) return;
+  if (state_.empty()) enter(controller->defaultState);
+  stateTime_ += world().deltaTime();
+  for (const auto& t : controller->transitions) {
+    if (t.from != "any" && t.from != state_) continue;
+    if (t.from == "any" && t.to == state_) continue;
+    if (!t.trigger.empty() && !triggers_.count(t.trigger)) continue;
+    if (t.exitTime && stateTime_ + 1e-9 < *t.exitTime) continue;
+    if (!t.trigger.empty()) triggers_.erase(t.trigger);
+    enter(t.to);
+    return;
+  }
+  apply();
+}
+
+Object* Animator::trackTarget(const std::string& path) {
+  Object* o = &object();
+  std::size_t start = 0;
+  while (o && start < path.size()) {
+    std::size_t end = path.find('/', start);
+    if (end == std::string::npos) end = path.size();
+    o = o->findChild(path.substr(start, end - start));
+    start = end + 1;
+  }
+  return o;
+}
+
+void Animator::apply() {
+  const AnimState* st = controller ? controller->state(state_) : nullptr;
+  if (!st) return;
+  double t = stateTime_;
+  if (st->loop && st->duration > 0) t = std::fmod(t, st->duration);
+  for (const auto& tr : st->tracks) {
+    Object* o = trackTarget(tr.target);
+    if (!o) continue;
+    auto [it, fresh] = bases_.try_emplace(o->id());
+    if (fresh) it->second = {o->rect.offset, o->rect.scale, o->rect.rotation};
+    const Base& base = it->second;
+    const std::string& p = tr.property;
+    if (p == "sprite") {
+      std::size_t i;
+      stepKey(tr, t, i);
+      if (auto* img = o->get<Image>(); img && i < tr.sprites.size()) img->sprite.asset = tr.sprites[i];
+    } else if (p == "active") {
+      std::size_t i;
+      o->setActive(stepKey(tr, t, i).text == "1");
+    } else {
+      const float v = numberAt(tr, t);
+      if (p == "alpha") {
+        if (auto* img = o->get<Image>()) img->alpha = v;
+        else if (auto* g = o->get<CanvasGroup>()) g->alpha = v;
+        else if (auto* txt = o->get<Text>()) txt->alpha = v;
+      } else if (p == "posX") o->rect.offset.x = base.offset.x + v;
+      else if (p == "posY") o->rect.offset.y = base.offset.y + v;
+      else if (p == "scale") o->rect.scale = {base.scale.x * v, base.scale.y * v};
+      else if (p == "scaleX") o->rect.scale.x = base.scale.x * v;
+      else if (p == "scaleY") o->rect.scale.y = base.scale.y * v;
+      else if (p == "rotation") o->rect.rotation = base.rotation + v;
+    }
+  }
+}
+
+}  // namespace engine

@@ -1,0 +1,45 @@
+#pragma once
+// Plays an AnimatorController on its object: one current state, moved by named triggers (set
+// until a transition consumes them, or reset) and by exit times. Every trigger set or reset is
+// reported on the stream as "trigger OBJECT NAME set|reset".
+#include <map>
+#include <set>
+#include <string>
+
+#include "engine/core/Component.h"
+#include "engine/core/Object.h"
+#include "engine/core/Refs.h"
+
+namespace engine {
+
+class Animator : public Component {
+ public:
+  ControllerRef controller;
+
+  void SetTrigger(const std::string& name);
+  void ResetTrigger(const std::string& name);
+  bool triggerSet(const std::string& name) const { return triggers_.count(name) > 0; }
+  // Swaps the controller and starts its default state from the beginning (nullptr: none).
+  void setController(const AnimatorController* c);
+  const std::string& state() const { return state_; }
+  double stateTime() const { return stateTime_; }
+
+  void Created() override;
+  void Update() override;
+
+ private:
+  struct Base {
+    Vec2 offset, scale;
+    float rotation = 0;
+  };
+  void enter(const std::string& state);
+  void apply();
+  Object* trackTarget(const std::string& path);
+
+  std::string state_;
+  double stateTime_ = 0;
+  std::set<std::string> triggers_;
+  std::map<ObjectId, Base> bases_;
+};
+
+}  // namespace engine

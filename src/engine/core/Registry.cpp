@@ -1,0 +1,119 @@
+#include "engine/core/Registry.h"
+
+#include "engine/core/Component.h"
+#include "engine/core/Object.h"
+
+namespace engine {
+
+OpArg OpArg::fromJson(const nlohmann::json& j) {
+  OpArg a;
+  if (j.is_null()) return a;
+  if (j.is_boolean()) {
+    a.kind = Kind::Bool;
+    a.b = j.get<bool>();
+  } else if (j.is_number_integer()) {
+    a.kind = Kind::Int;
+    a.i = j.get<int>();
+    a.f = static_cast<float>(a.i);
+    a.b = a.i != 0;
+  } else if (j.is_number()) {
+    a.kind = Kind::Float;
+    a.f = j.get<float>();
+    a.i = static_cast<int>(a.f);
+  } else if (j.is_string()) {
+    a.kind = Kind::String;
+    a.s = j.get<std::string>();
+  }
+  return a;
+}
+
+nlohmann::json OpArg::toJson() const {
+  switch (kind) {
+    case Kind::Int: return i;
+    case Kind::Float: return f;
+    case Kind::String: return s;
+    case Kind::Bool: return b;
+    case Kind::None: break;
+  }
+  return nullptr;
+}
+
+const FieldInfo* TypeInfo::field(std::string_view n) const {
+  for (const auto& f : root().fields)
+    if (f.name == n) return &f;
+  return nullptr;
+}
+
+const OpInfo* TypeInfo::op(std::string_view n) const {
+  for (const auto& o : root().ops)
+    if (o.name == n) return &o;
+  return nullptr;
+}
+
+bool TypeInfo::describes(const Component& c) const {
+  const TypeInfo* t = c.type();
+  if (!t) return false;
+  if (aliasOf) return &t->root() == aliasOf && (!matches || matches(c));
+  return t == this || &t->root() == this;
+}
+
+void Registry::alias(std::string name, std::string_view baseName, std::function<void(Component&)> init,
+                     std::function<bool(const Component&)> matches) {
+  const TypeInfo* base = find(baseName);
+  if (!base) throw std::logic_error("alias " + name + ": unknown base type " + std::string(baseName));
+  auto info = std::make_unique<TypeInfo>();
+  info->name = name;
+  info->cppType = base->cppType;
+  info->aliasOf = base;
+  info->init = std::move(init);
+  info->matches = std::move(matches);
+  byName_[name] = std::move(info);
+}
+
+const TypeInfo* Registry::find(std::string_view name) const {
+  auto it = byName_.find(name);
+  return it == byName_.end() ? nullptr : it->second.get();
+}
+
+const TypeInfo* Registry::find(std::type_index t) const {
+  auto it = byType_.find(t);
+  return it == byType_.end() ? nullptr : it->second;
+}
+
+std::vector<const TypeInfo*> Registry::all() const {
+  std::vector<const TypeInfo*> out;
+  for (const auto& [n, t] : byName_) out.push_back(t.get());
+  return out;
+}
+
+void Registry::clear() {
+  byName_.clear();
+  byType_.clear();
+}
+
+TypeInfo& Registry::add(const std::string& name, std::type_index t) {
+  if (byName_.count(name)) throw std::logic_error("component type registered twice: " + name);
+  auto info = std::make_unique<TypeInfo>();
+  info->name = name;
+  info->cppType = t;
+  TypeInfo& ref = *info;
+  byName_[name] = std::move(info);
+  byType_[t] = &ref;
+  return ref;
+}
+
+std::string describeJsonType(const nlohmann::json& j) {
+  if (j.is_null()) return "null";
+  if (j.is_boolean()) return "a boolean";
+  if (j.is_number_integer()) return "an integer";
+  if (j.is_number()) return "a number";
+  if (j.is_string()) return "a string";
+  if (j.is_array()) return "a list";
+  return "an object";
+}
+
+std::string objectPathOrNone(const Object* o) { return o ? o->path() : "none"; }
+
+Object* componentObject(const Component* c) { return c ? &c->object() : nullptr; }
+
+}  // namespace engine

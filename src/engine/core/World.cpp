@@ -1,0 +1,432 @@
+#include "engine/core/World.h"
+
+#include <algorithm>
+#include <exception>
+
+#include "engine/core/Registry.h"
+
+namespace engine {
+
+namespace {
+constexpr double kTimeEpsilon = 1e-9;
+}
+
+World::World(Registry& registry, Log& log, Stream& stream, Random& random)
+    : registry_(registry), log_(log), stream_(stream), random_(random) {}
+
+World::~World() { clear(); }
+
+// --- objects -----------------------------------------------------------------------------
+
+Object* World::createObject(std::string name, Object* parent) {
+  auto obj = std::make_unique<Object>(*this, nextId(), std::move(name));
+  Object* raw = obj.get();
+  objects_[raw->id()] = raw;
+  raw->parent_ = parent;
+  if (parent) parent->children_.push_back(std::move(obj));
+  else roots_.push_back(std::move(obj));
+  markOrderDirty();
+  raw->refreshActive(parent ? parent->activeInTree() : true);
+  if (loading()) loadedRoots_.push_back(raw);
+  return raw;
+}
+
+std::unique_ptr<Object> World::takeRoot(Object* o) {
+  auto it = std::find_if(roots_.begin(), roots_.end(), [&](auto& p) { return p.get() == o; });
+  if (it == roots_.end()) return nullptr;
+  auto self = std::move(*it);
+  roots_.erase(it);
+  return self;
+}
+
+void World::adoptRoot(std::unique_ptr<Object> o) { roots_.push_back(std::move(o)); }
+
+std::vector<Object*> World::roots() const {
+  std::vector<Object*> out;
+  out.reserve(roots_.size());
+  for (const auto& r : roots_) out.push_back(r.get());
+  return out;
+}
+
+Object* World::find(std::string_view path) const {
+  Object* cur = nullptr;
+  std::size_t start = 0;
+  while (start <= path.size()) {
+    std::size_t end = path.find('/', start);
+    if (end == std::string_view::npos) end = path.size();
+    std::string_view part = path.substr(start, end - start);
+    if (!cur) {
+      for (const auto& r : roots_)
+        if (r->name() == part && !r->pendingDestroy()) { cur = r.get(); break; }
+    } else {
+      cur = cur->findChild(part);
+    }
+    if (!cur) return nullptr;
+    start = end + 1;
+  }
+  return cur;
+}
+
+Object* World::object(ObjectId id) const {
+  auto it = objects_.find(id);
+  return it == objects_.end() ? nullptr : it->second;
+}
+
+Component* World::component(ComponentId id) const {
+  auto it = components_.find(id);
+  return it == components_.end() ? nullptr : it->second;
+}
+
+std::vector<Component*> World::components(const TypeInfo& type, bool liveOnly) const {
+  if (orderDirty_) const_cast<World*>(this)->rebuildOrder();
+  std::vector<Component*> out;
+  for (Component* c : order_) {
+    if (c->destroyed_ || !c->object().activeInTree()) continue;
+    if (liveOnly && !c->live()) continue;
+    if (type.describes(*c)) out.push_back(c);
+  }
+  return out;
+}
+
+void World::forEachObject(const std::function<void(Object&)>& fn) const {
+  std::function<void(Object&)> walk = [&](Object& o) {
+    fn(o);
+    for (std::size_t i = 0; i < o.childCount(); ++i) walk(*o.child(i));
+  };
+  for (const auto& r : roots_) walk(*r);
+}
+
+void World::registerComponent(Component* c) { components_[c->id()] = c; }
+void World::unregisterComponent(Component* c) { components_.erase(c->id()); }
+
+// --- loading and activation --------------------------------------------------------------
+
+void World::beginLoad() { ++loadDepth_; }
+
+void World::endLoad() {
+  if (--loadDepth_ > 0) return;
+  // Objects were recorded as made, depth first, which is tree order.
+  auto made = std::move(loadedRoots_);
+  loadedRoots_.clear();
+  std::vector<ObjectRef> refs(made.begin(), made.end());
+  for (ObjectRef& r : refs)
+    if (Object* o = r.get(); o && o->activeInTree()) activateComponents(*o);
+}
+
+void World::activateComponents(Object& o) {
+  // Index loop: a hook may add components to this object.
+  for (std::size_t i = 0; i < o.components_.size(); ++i) {
+    Component& c = *o.components_[i];
+    if (c.destroyed_ || !o.activeInTree()) continue;
+    if (!c.created_) {
+      c.created_ = true;
+      runGuarded(c, "Created", [&] { c.Created(); });
+    }
+    if (c.live() && !c.liveNow_) {
+      c.liveNow_ = true;
+      runGuarded(c, "Enabled", [&] { c.Enabled(); });
+    }
+  }
+}
+
+void World::runGuarded(Component& c, const char* hook, const std::function<void()>& fn) {
+  try {
+    fn();
+  } catch (const std::exception& e) {
+    log_.error(std::string("component ") + c.typeName() + " on " + c.object().path() + ", " + hook +
+               ": " + e.what());
+  }
+}
+
+// --- scheduling --------------------------------------------------------------------------
+
+void World::invoke(Component& c, std::string_view method, double seconds) {
+  if (!c.type() || !c.type()->root().op(method)) {
+    log_.error("invoke: " + c.typeName() + " has no operation \"" + std::string(method) + "\"");
+    return;
+  }
+  invokes_.emplace(std::make_pair(time() + seconds, ++invokeSeq_), InvokeEntry{c.id(), std::string(method)});
+}
+
+void World::startSequence(Component& c, Sequence seq) {
+  auto entry = std::make_unique<SequenceEntry>();
+  entry->owner = c.id();
+  entry->seq = std::move(seq);
+  entry->frameStarted = frame_;
+  sequences_.push_back(std::move(entry));
+  resumeSequence(sequences_.size() - 1);
+}
+
+void World::resumeSequence(std::size_t index) {
+  SequenceEntry* e = sequences_[index].get();
+  Component* owner = component(e->owner);
+  if (!owner) {
+    e->dead = true;
+    return;
+  }
+  try {
+    e->seq.resume();
+  } catch (const std::exception& ex) {
+    log_.error(std::string("sequence of ") + owner->typeName() + " on " + owner->object().path() + ": " +
+               ex.what());
+    e->dead = true;
+    return;
+  }
+  // The vector may have grown while the body ran; look the entry up again by pointer.
+  if (e->seq.done()) {
+    e->dead = true;
+    return;
+  }
+  const SequenceWait& w = e->seq.wait();
+  e->due = w.kind == SequenceWait::Kind::Seconds ? time() + w.seconds : time();
+  e->frameStarted = frame_;
+}
+
+void World::stopSequences(ComponentId owner) {
+  for (auto& e : sequences_)
+    if (e->owner == owner) e->dead = true;
+}
+
+int World::addFrameHook(FramePhase phase, std::function<void()> fn) {
+  hooks_.push_back({++nextHookId_, phase, std::move(fn)});
+  return nextHookId_;
+}
+
+void World::removeFrameHook(int id) {
+  std::erase_if(hooks_, [id](const Hook& h) { return h.id == id; });
+}
+
+// --- scenes ------------------------------------------------------------------------------
+
+void World::loadScene(std::string_view name) {
+  pendingScene_ = std::string(name);
+  hasPendingScene_ = true;
+}
+
+void World::loadScene(int buildIndex) {
+  std::string name = scenes_ ? scenes_->sceneName(buildIndex) : "";
+  if (name.empty()) {
+    log_.error("scene load: no scene at build index " + std::to_string(buildIndex));
+    return;
+  }
+  loadScene(name);
+}
+
+bool World::hasScene(std::string_view name) const { return scenes_ && scenes_->sceneIndex(name) >= 0; }
+
+bool World::loadSceneNow(std::string_view name) {
+  if (!scenes_) {
+    log_.error("scene load: no scenes in this build");
+    return false;
+  }
+  // Everything but the kept roots goes, with its hooks, before the new scene is built.
+  for (auto& r : roots_)
+    if (!r->keepAcrossLoads) queueDestroy(r.get());
+  runDestroys();
+  std::string error;
+  beginLoad();
+  const bool ok = scenes_->build(name, *this, error);
+  endLoad();
+  if (!ok) {
+    log_.error(error);
+    return false;
+  }
+  sceneName_ = std::string(name);
+  sceneIndex_ = scenes_->sceneIndex(name);
+  stream_.emit("scene " + sceneName_);
+  return true;
+}
+
+// --- destroying --------------------------------------------------------------------------
+
+void World::queueDestroy(Object* o) {
+  if (!o || o->pendingDestroy_) return;
+  std::function<void(Object&)> mark = [&](Object& x) {
+    x.pendingDestroy_ = true;
+    for (auto& c : x.components_) c->destroyed_ = true;
+    for (auto& ch : x.children_) mark(*ch);
+  };
+  // Disabled runs now, while the tree is intact; Destroyed and removal at the end of the frame.
+  o->refreshActive(false);
+  mark(*o);
+  destroyQueue_.push_back(ObjectRef(o));
+  markOrderDirty();
+}
+
+void World::queueDestroy(Component* c) {
+  if (!c || c->destroyed_) return;
+  stopSequences(c->id());
+  if (c->liveNow_) {
+    c->liveNow_ = false;
+    runGuarded(*c, "Disabled", [c] { c->Disabled(); });
+  }
+  c->destroyed_ = true;
+  componentDestroyQueue_.push_back(c->id());
+  markOrderDirty();
+}
+
+void World::runDestroys() {
+  // Components first: their objects may be destroyed too, which then finds them gone.
+  auto comps = std::move(componentDestroyQueue_);
+  componentDestroyQueue_.clear();
+  for (ComponentId id : comps) {
+    Component* c = component(id);
+    if (!c) continue;
+    Object& o = c->object();
+    if (c->created_) runGuarded(*c, "Destroyed", [c] { c->Destroyed(); });
+    unregisterComponent(c);
+    std::erase_if(o.components_, [c](auto& p) { return p.get() == c; });
+  }
+  while (!destroyQueue_.empty()) {
+    auto queue = std::move(destroyQueue_);
+    destroyQueue_.clear();
+    for (ObjectRef& ref : queue)
+      if (Object* o = object(ref.id())) destroyNow(*o);
+  }
+  std::erase_if(sequences_, [](auto& e) { return e->dead; });
+  markOrderDirty();
+}
+
+void World::destroyNow(Object& o) {
+  std::function<void(Object&)> finish = [&](Object& x) {
+    for (auto& ch : x.children_) finish(*ch);
+    for (auto& c : x.components_) {
+      stopSequences(c->id());
+      if (c->created_) runGuarded(*c, "Destroyed", [&] { c->Destroyed(); });
+      unregisterComponent(c.get());
+    }
+    objects_.erase(x.id());
+  };
+  finish(o);
+  detach(o);
+}
+
+void World::detach(Object& o) {
+  if (o.parent_) {
+    std::erase_if(o.parent_->children_, [&](auto& p) { return p.get() == &o; });
+  } else {
+    std::erase_if(roots_, [&](auto& p) { return p.get() == &o; });
+  }
+}
+
+void World::clear() {
+  for (auto& r : roots_) queueDestroy(r.get());
+  runDestroys();
+  invokes_.clear();
+  sequences_.clear();
+  input_.clear();
+}
+
+// --- the frame ---------------------------------------------------------------------------
+
+void World::frame() {
+  runInput();                          // taps select their object and run bindings first
+  runFirstFrames();                    // FirstFrame before any Update of the same component
+  runUpdates();                        // per-frame logic in tree order
+  runHooks(FramePhase::LateSystems);   // physics and animation follow the logic of the frame
+  runInvokes();                        // delayed calls now due, oldest due time first
+  runSequences();                      // sequences whose wait is over
+  runDestroys();                       // deferred destroys, after everything that may see them
+  runSceneLoad();                      // a requested scene replaces this one last
+  ++frame_;
+}
+
+void World::runInput() {
+  runHooks(FramePhase::Input);
+  auto queue = std::move(input_);
+  input_.clear();
+  for (auto& action : queue) action();
+}
+
+void World::rebuildOrder() {
+  order_.clear();
+  std::function<void(Object&)> walk = [&](Object& o) {
+    for (auto& c : o.components_) order_.push_back(c.get());
+    for (auto& ch : o.children_) walk(*ch);
+  };
+  for (auto& r : roots_) walk(*r);
+  orderDirty_ = false;
+}
+
+void World::runFirstFrames() {
+  if (orderDirty_) rebuildOrder();
+  scratch_.assign(order_.begin(), order_.end());
+  for (Component* c : scratch_) {
+    if (c->started_ || !c->live()) continue;
+    c->started_ = true;
+    runGuarded(*c, "FirstFrame", [c] { c->FirstFrame(); });
+  }
+}
+
+void World::runUpdates() {
+  if (orderDirty_) rebuildOrder();
+  scratch_.assign(order_.begin(), order_.end());
+  for (Component* c : scratch_) {
+    // Components made live during this frame get their FirstFrame next frame, then updates.
+    if (!c->started_ || !c->live()) continue;
+    try {
+      c->Update();
+    } catch (const std::exception& e) {
+      log_.error(std::string("component ") + c->typeName() + " on " + c->object().path() +
+                 ", Update: " + e.what());
+    }
+  }
+}
+
+void World::runHooks(FramePhase phase) {
+  auto hooks = hooks_;
+  for (auto& h : hooks)
+    if (h.phase == phase) h.fn();
+}
+
+void World::runInvokes() {
+  const double now = time() + kTimeEpsilon;
+  const std::uint64_t lastBefore = invokeSeq_;
+  for (auto it = invokes_.begin(); it != invokes_.end() && it->first.first <= now;) {
+    if (it->first.second > lastBefore) {  // scheduled during this pass: next frame
+      ++it;
+      continue;
+    }
+    InvokeEntry entry = std::move(it->second);
+    it = invokes_.erase(it);
+    Component* c = component(entry.owner);
+    if (!c || c->destroyed_) continue;
+    const OpInfo* op = c->type()->root().op(entry.method);
+    runGuarded(*c, entry.method.c_str(), [&] { op->call(*c, OpArg{}); });
+    it = invokes_.begin();  // the call may have scheduled or erased entries
+    while (it != invokes_.end() && it->first.first <= now && it->first.second > lastBefore) ++it;
+  }
+}
+
+void World::runSequences() {
+  const std::size_t count = sequences_.size();
+  const double now = time() + kTimeEpsilon;
+  for (std::size_t i = 0; i < count && i < sequences_.size(); ++i) {
+    SequenceEntry* e = sequences_[i].get();
+    if (e->dead) continue;
+    Component* owner = component(e->owner);
+    if (!owner || owner->destroyed_ || !owner->object().activeInTree()) {
+      e->dead = true;
+      continue;
+    }
+    const SequenceWait& w = e->seq.wait();
+    bool ready = false;
+    switch (w.kind) {
+      case SequenceWait::Kind::Seconds: ready = e->due <= now; break;
+      case SequenceWait::Kind::Frame: ready = frame_ > e->frameStarted; break;
+      case SequenceWait::Kind::Until: ready = frame_ > e->frameStarted && w.condition && w.condition(); break;
+      case SequenceWait::Kind::None: ready = true; break;
+    }
+    if (ready) resumeSequence(i);
+  }
+  std::erase_if(sequences_, [](auto& e) { return e->dead; });
+}
+
+void World::runSceneLoad() {
+  if (!hasPendingScene_) return;
+  hasPendingScene_ = false;
+  std::string name = std::move(pendingScene_);
+  loadSceneNow(name);
+}
+
+}  // namespace engine

@@ -1,0 +1,229 @@
+#pragma once
+// The World holds the loaded scene's object tree and runs frames. One frame, in this order:
+//   1. input          taps queued since the last frame select their object and run bindings
+//   2. first frame    FirstFrame() of every live component that has not had it, in tree order
+//   3. update         Update() of every live component, in tree order
+//   4. late systems   engine systems that follow the update (physics step and sync, animators)
+//   5. delayed calls  invoke()d operations now due, by due time, ties in scheduling order
+//   6. sequences      timed sequences whose wait is over
+//   7. destroys       objects and components destroyed during the frame are removed
+//   8. scene load     a requested scene replaces the current one (kept roots survive)
+// Game time is frame index x step, in double precision; the first frame runs at time 0.
+// Each pass works on a snapshot: what a pass schedules or adds waits for the next frame.
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <typeindex>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/Ids.h"
+#include "engine/core/Log.h"
+#include "engine/core/Object.h"
+#include "engine/core/Random.h"
+#include "engine/core/Refs.h"
+#include "engine/core/Sequence.h"
+#include "engine/core/Stream.h"
+
+namespace engine {
+
+class Registry;
+struct TypeInfo;
+
+// Where scenes come from (the data layer implements it).
+class SceneProvider {
+ public:
+  virtual ~SceneProvider() = default;
+  virtual int sceneCount() const = 0;
+  virtual int sceneIndex(std::string_view name) const = 0;  // -1 when not in the build
+  virtual std::string sceneName(int index) const = 0;       // "" when out of range
+  // Creates the scene's roots in the world (inside beginLoad/endLoad); false with a message.
+  virtual bool build(std::string_view name, World& world, std::string& error) = 0;
+};
+
+enum class FramePhase { Input, LateSystems };
+
+class World {
+ public:
+  World(Registry& registry, Log& log, Stream& stream, Random& random);
+  ~World();
+  World(const World&) = delete;
+  World& operator=(const World&) = delete;
+
+  Registry& registry() const { return registry_; }
+  Log& log() const { return log_; }
+  Stream& stream() const { return stream_; }
+  Random& random() const { return random_; }
+
+  // Engine and game services (store, audio, haptics, app services...), by type. Borrowed.
+  template <class S>
+  void setService(S* s) { services_[typeid(S)] = s; }
+  template <class S>
+  S* service() const {
+    auto it = services_.find(typeid(S));
+    return it == services_.end() ? nullptr : static_cast<S*>(it->second);
+  }
+
+  // --- objects -------------------------------------------------------------------------
+  Object* createObject(std::string name, Object* parent = nullptr);
+  std::vector<Object*> roots() const;
+  Object* find(std::string_view path) const;  // "Root/Child"; first match at each step
+  Object* object(ObjectId id) const;
+  Component* component(ComponentId id) const;
+  // Components of `type` on objects active in the tree, in tree order (liveOnly: also enabled).
+  std::vector<Component*> components(const TypeInfo& type, bool liveOnly) const;
+  template <class T>
+  T* findObjectOfType() const;
+  // Calls fn for every object in tree order (roots, then depth first).
+  void forEachObject(const std::function<void(Object&)>& fn) const;
+
+  // While loading, hooks wait; endLoad runs Created/Enabled for the new objects in tree order.
+  void beginLoad();
+  void endLoad();
+  bool loading() const { return loadDepth_ > 0; }
+
+  // --- time ----------------------------------------------------------------------------
+  double time() const { return static_cast<double>(frame_) * step_; }
+  double deltaTime() const { return step_; }
+  std::int64_t frameIndex() const { return frame_; }
+  void setStep(double seconds) { step_ = seconds; }
+  double step() const { return step_; }
+
+  // --- scheduling ----------------------------------------------------------------------
+  void invoke(Component& c, std::string_view method, double seconds);
+  void startSequence(Component& c, Sequence seq);
+  void stopSequences(ComponentId owner);
+  std::size_t pendingInvokes() const { return invokes_.size(); }
+
+  // --- scenes --------------------------------------------------------------------------
+  void setSceneProvider(SceneProvider* p) { scenes_ = p; }
+  SceneProvider* sceneProvider() const { return scenes_; }
+  void loadScene(std::string_view name);  // takes effect at the end of the frame
+  void loadScene(int buildIndex);
+  const std::string& sceneName() const { return sceneName_; }
+  int sceneIndex() const { return sceneIndex_; }
+  bool hasScene(std::string_view name) const;
+  // Loads at once (outside a frame): the first scene at start-up.
+  bool loadSceneNow(std::string_view name);
+
+  // --- input and selection ---------------------------------------------------------------
+  void queueInput(std::function<void()> action) { input_.push_back(std::move(action)); }
+  Object* selected() const { return selected_.get(); }
+  void setSelected(Object* o) { selected_ = ObjectRef(o); }
+
+  // Engine systems that run at a fixed point of the frame (physics, animators).
+  int addFrameHook(FramePhase phase, std::function<void()> fn);
+  void removeFrameHook(int id);
+
+  // --- the frame -----------------------------------------------------------------------
+  void frame();
+  // Destroys everything (quit): Disabled/Destroyed hooks run.
+  void clear();
+
+  // Internal bookkeeping used by Object and Component.
+  void markOrderDirty() { orderDirty_ = true; }
+  void registerComponent(Component* c);
+  void unregisterComponent(Component* c);
+  void queueDestroy(Object* o);
+  void queueDestroy(Component* c);
+  ObjectId nextId() { return ++lastId_; }
+  void runGuarded(Component& c, const char* hook, const std::function<void()>& fn);
+  // Runs Created and Enabled for o's components that are due them (o active in the tree).
+  void activateComponents(Object& o);
+  std::unique_ptr<Object> takeRoot(Object* o);
+  void adoptRoot(std::unique_ptr<Object> o);
+
+ private:
+  void runInput();
+  void runFirstFrames();
+  void runUpdates();
+  void runHooks(FramePhase phase);
+  void runInvokes();
+  void runSequences();
+  void runDestroys();
+  void runSceneLoad();
+  void rebuildOrder();
+  void destroyNow(Object& o);
+  void detach(Object& o);
+  void resumeSequence(std::size_t index);
+
+  Registry& registry_;
+  Log& log_;
+  Stream& stream_;
+  Random& random_;
+  std::unordered_map<std::type_index, void*> services_;
+
+  std::vector<std::unique_ptr<Object>> roots_;
+  std::unordered_map<ObjectId, Object*> objects_;
+  std::unordered_map<ComponentId, Component*> components_;
+  ObjectId lastId_ = 0;
+  int loadDepth_ = 0;
+  std::vector<Object*> loadedRoots_;
+
+  std::int64_t frame_ = 0;
+  double step_ = 1.0 / 60.0;
+
+  struct InvokeEntry {
+    ComponentId owner;
+    std::string method;
+  };
+  std::map<std::pair<double, std::uint64_t>, InvokeEntry> invokes_;
+  std::uint64_t invokeSeq_ = 0;
+
+  struct SequenceEntry {
+    ComponentId owner;
+    Sequence seq;
+    double due = 0;
+    std::int64_t frameStarted = 0;
+    bool dead = false;
+  };
+  std::vector<std::unique_ptr<SequenceEntry>> sequences_;
+
+  std::vector<ObjectRef> destroyQueue_;
+  std::vector<ComponentId> componentDestroyQueue_;
+
+  SceneProvider* scenes_ = nullptr;
+  std::string pendingScene_;
+  bool hasPendingScene_ = false;
+  std::string sceneName_;
+  int sceneIndex_ = -1;
+
+  std::vector<std::function<void()>> input_;
+  ObjectRef selected_;
+
+  struct Hook {
+    int id;
+    FramePhase phase;
+    std::function<void()> fn;
+  };
+  std::vector<Hook> hooks_;
+  int nextHookId_ = 0;
+
+  bool orderDirty_ = true;
+  std::vector<Component*> order_;    // components in tree order, rebuilt when the tree changes
+  std::vector<Component*> scratch_;  // the snapshot a pass iterates
+};
+
+template <class T>
+T* World::findObjectOfType() const {
+  if (orderDirty_) const_cast<World*>(this)->rebuildOrder();
+  for (Component* c : order_) {
+    if (c->destroyed_ || !c->object().activeInTree()) continue;
+    if (auto* t = dynamic_cast<T*>(c)) return t;
+  }
+  return nullptr;
+}
+
+template <class T>
+void Ref<T>::set(T* c) {
+  world_ = c ? &c->world() : nullptr;
+  id_ = c ? c->id() : kNoId;
+}
+
+}  // namespace engine
+
+#include "engine/core/Object.inl"

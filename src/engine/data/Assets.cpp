@@ -1,0 +1,235 @@
+#include "engine/data/Assets.h"
+
+#include <cstdint>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <vector>
+
+#include "engine/core/FieldCodec.h"
+
+namespace engine {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+bool readFile(const std::string& path, std::string& out) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  std::ostringstream ss;
+  ss << in.rdbuf();
+  out = ss.str();
+  return true;
+}
+
+std::uint32_t le32(const unsigned char* p) { return p[0] | (p[1] << 8) | (p[2] << 16) | (std::uint32_t(p[3]) << 24); }
+std::uint16_t le16(const unsigned char* p) { return static_cast<std::uint16_t>(p[0] | (p[1] << 8)); }
+
+bool wavLength(const std::string& bytes, double& seconds) {
+  const auto* b = reinterpret_cast<const unsigned char*>(bytes.data());
+  if (bytes.size() < 12 || std::memcmp(b, "RIFF", 4) != 0 || std::memcmp(b + 8, "WAVE", 4) != 0) return false;
+  std::uint32_t byteRate = 0;
+  for (std::size_t pos = 12; pos + 8 <= bytes.size();) {
+    const std::uint32_t size = le32(b + pos + 4);
+    if (std::memcmp(b + pos, "fmt ", 4) == 0 && pos + 8 + 16 <= bytes.size()) byteRate = le32(b + pos + 8 + 8);
+    if (std::memcmp(b + pos, "data", 4) == 0) {
+      if (byteRate == 0) return false;
+      const std::uint32_t avail = static_cast<std::uint32_t>(std::min<std::size_t>(size, bytes.size() - pos - 8));
+      seconds = static_cast<double>(avail) / byteRate;
+      return true;
+    }
+    pos += 8 + size + (size & 1);
+  }
+  return false;
+}
+
+bool oggLength(const std::string& bytes, double& seconds) {
+  const auto* b = reinterpret_cast<const unsigned char*>(bytes.data());
+  const std::size_t n = bytes.size();
+  if (n < 64 || std::memcmp(b, "OggS", 4) != 0) return false;
+  // Identification header: page header (27 + segment table) then "\x01vorbis".
+  const std::size_t segs = b[26];
+  const std::size_t body = 27 + segs;
+  if (body + 16 > n || b[body] != 1 || std::memcmp(b + body + 1, "vorbis", 6) != 0) return false;
+  const std::uint32_t rate = le32(b + body + 12);
+  if (rate == 0) return false;
+  for (std::size_t pos = n - 14; pos > 0; --pos) {
+    if (std::memcmp(b + pos, "OggS", 4) == 0) {
+      std::uint64_t granule = 0;
+      for (int i = 7; i >= 0; --i) granule = (granule << 8) | b[pos + 6 + i];
+      seconds = static_cast<double>(granule) / rate;
+      return true;
+    }
+  }
+  return false;
+}
+
+float svgLength(const std::string& v) {
+  try {
+    return std::stof(v);
+  } catch (...) {
+    return 0;
+  }
+}
+
+}  // namespace
+
+bool readClipLength(const std::string& path, double& seconds) {
+  std::string bytes;
+  if (!readFile(path, bytes)) return false;
+  return wavLength(bytes, seconds) || oggLength(bytes, seconds);
+}
+
+bool readImageSize(const std::string& path, float& w, float& h) {
+  std::string bytes;
+  if (!readFile(path, bytes)) return false;
+  const auto* b = reinterpret_cast<const unsigned char*>(bytes.data());
+  if (bytes.size() > 24 && std::memcmp(b + 1, "PNG", 3) == 0) {
+    w = static_cast<float>((b[16] << 24) | (b[17] << 16) | (b[18] << 8) | b[19]);
+    h = static_cast<float>((b[20] << 24) | (b[21] << 16) | (b[22] << 8) | b[23]);
+    return w > 0 && h > 0;
+  }
+  const std::size_t open = bytes.find("<svg");
+  if (open == std::string::npos) return false;
+  const std::string tag = bytes.substr(open, bytes.find('>', open) - open);
+  std::smatch m;
+  static const std::regex width("\\swidth\\s*=\\s*\"([0-9.]+)");
+  static const std::regex height("\\sheight\\s*=\\s*\"([0-9.]+)");
+  static const std::regex viewBox("viewBox\\s*=\\s*\"\\s*[-0-9.]+[ ,]+[-0-9.]+[ ,]+([0-9.]+)[ ,]+([0-9.]+)");
+  if (std::regex_search(tag, m, width)) w = svgLength(m[1]);
+  if (std::regex_search(tag, m, height)) h = svgLength(m[1]);
+  if ((w <= 0 || h <= 0) && std::regex_search(tag, m, viewBox)) {
+    w = svgLength(m[1]);
+    h = svgLength(m[2]);
+  }
+  return w > 0 && h > 0;
+}
+
+AssetStore::AssetStore(std::string dataDir, Log& log) : dataDir_(std::move(dataDir)), log_(log) {}
+
+std::string AssetStore::pathOf(std::string_view relPath) const { return (fs::path(dataDir_) / relPath).string(); }
+
+const Sprite* AssetStore::sprite(std::string_view name) {
+  if (auto it = sprites_.find(name); it != sprites_.end()) return it->second.get();
+  auto s = std::make_unique<Sprite>();
+  s->name = std::string(name);
+  for (const char* ext : {".svg", ".png"}) {
+    const std::string p = pathOf("sprites/" + s->name + ext);
+    if (fs::exists(p)) {
+      s->path = p;
+      break;
+    }
+  }
+  if (s->path.empty()) {
+    log_.error("sprite " + s->name + ": no file " + pathOf("sprites/" + s->name + ".svg"));
+    s->missing = true;
+  } else if (!readImageSize(s->path, s->width, s->height)) {
+    log_.error("sprite " + s->name + ": cannot read the size of " + s->path);
+    s->missing = true;
+  }
+  Sprite* raw = s.get();
+  sprites_[s->name] = std::move(s);
+  return raw;
+}
+
+const AudioClip* AssetStore::clip(std::string_view name) {
+  if (auto it = clips_.find(name); it != clips_.end()) return it->second.get();
+  auto c = std::make_unique<AudioClip>();
+  c->name = std::string(name);
+  for (const char* ext : {".wav", ".ogg"}) {
+    const std::string p = pathOf("sounds/" + c->name + ext);
+    if (fs::exists(p)) {
+      c->path = p;
+      break;
+    }
+  }
+  if (c->path.empty()) {
+    log_.error("clip " + c->name + ": no file " + pathOf("sounds/" + c->name + ".wav"));
+    c->missing = true;
+  } else if (!readClipLength(c->path, c->length)) {
+    log_.error("clip " + c->name + ": cannot read the length of " + c->path);
+    c->missing = true;
+  }
+  AudioClip* raw = c.get();
+  clips_[c->name] = std::move(c);
+  return raw;
+}
+
+const nlohmann::json* AssetStore::json(std::string_view relPath) {
+  if (auto it = json_.find(relPath); it != json_.end()) return it->second.get();
+  const std::string p = pathOf(relPath);
+  std::string text;
+  if (!readFile(p, text)) {
+    lastError_ = "data " + p + ": cannot read the file";
+    return nullptr;
+  }
+  auto j = std::make_unique<nlohmann::json>(nlohmann::json::parse(text, nullptr, false));
+  if (j->is_discarded()) {
+    // Parse again with exceptions to get the position for the message.
+    try {
+      (void)nlohmann::json::parse(text);
+    } catch (const nlohmann::json::parse_error& e) {
+      lastError_ = "data " + p + ": " + e.what();
+    }
+    return nullptr;
+  }
+  auto* raw = j.get();
+  json_[std::string(relPath)] = std::move(j);
+  return raw;
+}
+
+const AnimatorController* AssetStore::controller(std::string_view name) {
+  if (auto it = controllers_.find(name); it != controllers_.end()) return it->second.get();
+  const std::string rel = "anim/" + std::string(name) + ".json";
+  const nlohmann::json* j = json(rel);
+  if (!j) {
+    log_.error("controller " + std::string(name) + ": " + lastError_);
+    return nullptr;
+  }
+  try {
+    auto c = std::make_unique<AnimatorController>(AnimatorController::parse(std::string(name), *j));
+    for (auto& st : c->states)
+      for (auto& tr : st.tracks)
+        if (tr.property == "sprite")
+          for (auto& k : tr.keys) tr.sprites.push_back(sprite(k.text));
+    auto* raw = c.get();
+    controllers_[std::string(name)] = std::move(c);
+    return raw;
+  } catch (const std::exception& e) {
+    lastError_ = "controller " + pathOf(rel) + ": " + e.what();
+    log_.error(lastError_);
+    return nullptr;
+  }
+}
+
+const SceneTemplate* AssetStore::sceneTemplate(std::string_view name) {
+  if (auto it = templates_.find(name); it != templates_.end()) return it->second.get();
+  const std::string rel = "templates/" + std::string(name) + ".json";
+  const nlohmann::json* j = json(rel);
+  if (!j) return nullptr;
+  auto t = std::make_unique<SceneTemplate>();
+  t->name = std::string(name);
+  t->path = pathOf(rel);
+  if (j->is_array()) {
+    t->objects = *j;
+  } else if (j->is_object() && j->contains("objects")) {
+    t->objects = (*j)["objects"];
+    t->defines = j->value("defines", nlohmann::json::object());
+  } else {
+    lastError_ = "template " + t->path + ": expected a list of objects or {\"objects\": [...]}";
+    return nullptr;
+  }
+  auto* raw = t.get();
+  templates_[t->name] = std::move(t);
+  return raw;
+}
+
+const std::string& assetName(const Sprite* s) { return s->name; }
+const std::string& assetName(const AudioClip* c) { return c->name; }
+const std::string& assetName(const AnimatorController* c) { return c->name; }
+const std::string& assetName(const SceneTemplate* t) { return t->name; }
+
+}  // namespace engine

@@ -1,0 +1,75 @@
+#pragma once
+// Named assets under the data folder, loaded on first use and kept for the run:
+//   sprites     data/sprites/NAME.svg or NAME.png  (natural size read from the file)
+//   clips       data/sounds/NAME.wav or NAME.ogg   (length read from the file)
+//   controllers data/anim/NAME.json
+//   templates   data/templates/NAME.json
+// A missing or broken sprite or clip logs an error naming the file and yields a placeholder
+// marked `missing` (drawn magenta, silent for its length), so a scene still loads.
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/anim/AnimatorController.h"
+#include "engine/core/Log.h"
+
+namespace engine {
+
+struct Sprite {
+  std::string name;
+  std::string path;  // "" for a placeholder
+  float width = 64, height = 64;
+  bool missing = false;
+};
+
+struct AudioClip {
+  std::string name;
+  std::string path;
+  double length = 0;  // seconds
+  bool missing = false;
+};
+
+struct SceneTemplate {
+  std::string name;
+  std::string path;
+  nlohmann::json objects;  // list of object specs (see SceneLibrary.h)
+  nlohmann::json defines;  // values the template's "$data" directives may name
+};
+
+class AssetStore {
+ public:
+  AssetStore(std::string dataDir, Log& log);
+  const std::string& dataDir() const { return dataDir_; }
+
+  const Sprite* sprite(std::string_view name);
+  const AudioClip* clip(std::string_view name);
+  // nullptr (with a logged error) when missing or broken: a controller cannot be faked.
+  const AnimatorController* controller(std::string_view name);
+  const SceneTemplate* sceneTemplate(std::string_view name);
+  // Any JSON data file by path relative to the data folder, parsed once; nullptr + error if bad.
+  const nlohmann::json* json(std::string_view relPath);
+  // The last error of controller/sceneTemplate/json, for callers that report it themselves.
+  const std::string& lastError() const { return lastError_; }
+
+  std::string pathOf(std::string_view relPath) const;
+
+ private:
+  std::string dataDir_;
+  Log& log_;
+  std::string lastError_;
+  std::map<std::string, std::unique_ptr<Sprite>, std::less<>> sprites_;
+  std::map<std::string, std::unique_ptr<AudioClip>, std::less<>> clips_;
+  std::map<std::string, std::unique_ptr<AnimatorController>, std::less<>> controllers_;
+  std::map<std::string, std::unique_ptr<SceneTemplate>, std::less<>> templates_;
+  std::map<std::string, std::unique_ptr<nlohmann::json>, std::less<>> json_;
+};
+
+// Reads a sound file's length in seconds (RIFF/WAVE or Ogg Vorbis); false when unreadable.
+bool readClipLength(const std::string& path, double& seconds);
+// Reads an SVG's width/height (or viewBox) or a PNG's size; false when unreadable.
+bool readImageSize(const std::string& path, float& w, float& h);
+
+}  // namespace engine

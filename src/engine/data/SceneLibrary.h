@@ -1,0 +1,76 @@
+#pragma once
+// Scenes, templates and build lists from JSON under the data folder.
+//
+// A build list, data/builds/NAME.json: {"scenes": ["Boot", "Level1", ..., "EndGame"]}; index 0
+// first. Scene NAME lives in data/scenes/NAME.json (or data/scenes/levels/NAME.json):
+//   { "template": "LevelTemplate",          optional: start from a template's objects
+//     "defines": { "N": 7 },                values for "${N}" in the template and the scene
+//     "objects": [ OBJECT, ... ],           more roots
+//     "overrides": [ { "path": "Canvas/Stage/Girl", "active": false, "name": "...",
+//                      "rect": { ... }, "components": { "Image": { "sprite": "x" } },
+//                      "removeComponents": ["Rotator"], "children": [ OBJECT ], "remove": true } ] }
+// OBJECT: { "name": "Play", "active": true, "keep": false,
+//           "rect": { "anchorMin": [x,y], "anchorMax": [x,y], "anchor": [x,y], "stretch": true,
+//                     "pivot": [x,y], "offset": [x,y], "size": [w,h], "scale": [x,y],
+//                     "rotation": deg, "z": 0 },
+//           "components": [ { "type": "Image", "enabled": true, FIELD: VALUE, ... } ],
+//           "children": [ OBJECT, ... ] }
+// Field values are JSON; references to objects or components are paths from the roots of the
+// file being built; sprites, clips, controllers and templates are asset names.
+// Before building, "${NAME}" in any string is replaced by the define (a whole-string "${N}"
+// keeps the define's JSON type), and a value { "$data": FILE or [FILES], "pointer": "/a/b",
+// "pluck": "key", "pad": 1 } is replaced by data read from those JSON files (a list of files
+// gives a list of values; pluck maps a list of objects to one key; pad puts empty entries first).
+// A broken file fails the load with one message naming file, object path and field.
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/World.h"
+#include "engine/data/Assets.h"
+
+namespace engine {
+
+class Registry;
+
+class SceneLibrary : public SceneProvider {
+ public:
+  SceneLibrary(AssetStore& assets, Registry& registry, Log& log);
+
+  // Reads data/builds/NAME.json; false with a message naming the file.
+  bool loadBuild(std::string_view buildName, std::string& error);
+  void setBuild(std::vector<std::string> scenes) { scenes_ = std::move(scenes); }
+  const std::vector<std::string>& build() const { return scenes_; }
+
+  int sceneCount() const override { return static_cast<int>(scenes_.size()); }
+  int sceneIndex(std::string_view name) const override;
+  std::string sceneName(int index) const override;
+  bool build(std::string_view name, World& world, std::string& error) override;
+
+  // Builds a scene file's objects without the build list (tests, tools).
+  bool buildFile(const std::string& relPath, World& world, std::string& error);
+  // Creates a template's objects under parent (nullptr: as roots); their hooks run at once.
+  // Returns the first new object, nullptr with an error logged.
+  Object* instantiate(const SceneTemplate& tmpl, World& world, Object* parent);
+  // Builds object specs (already expanded) into the world; false with a message.
+  bool buildObjects(const nlohmann::json& specs, const std::string& file, World& world, Object* parent,
+                    std::vector<Object*>* created, std::string& error);
+  // Resolves "${NAME}" and "$data" in a JSON value.
+  nlohmann::json expand(const nlohmann::json& value, const nlohmann::json& defines, const std::string& file);
+
+  AssetStore& assets() { return assets_; }
+
+ private:
+  std::string sceneFile(std::string_view name) const;
+  bool applyOverrides(nlohmann::json& objects, const nlohmann::json& overrides, const std::string& file,
+                      std::string& error);
+
+  AssetStore& assets_;
+  Registry& registry_;
+  Log& log_;
+  std::vector<std::string> scenes_;
+};
+
+}  // namespace engine

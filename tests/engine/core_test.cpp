@@ -1,0 +1,210 @@
+// The engine's lifecycle, frame order, scheduler and scene loading, pinned with a probe
+// component that records what happens to it.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/Runtime.h"
+#include "engine/register_engine_types.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
+
+using namespace engine;
+
+namespace {
+
+std::vector<std::string>* gJournal = nullptr;  // test-only: the probe writes here
+
+struct Probe : Component {
+  std::string tag = "p";
+  int count = 0;
+  ObjectRef other;
+  std::vector<int> numbers;
+  void note(const std::string& what) {
+    if (gJournal) gJournal->push_back(object().name() + ":" + what + "@" + std::to_string(world().frameIndex()));
+  }
+  void Created() override { note("created"); }
+  void Enabled() override { note("enabled"); }
+  void Disabled() override { note("disabled"); }
+  void FirstFrame() override { note("first"); }
+  void Update() override { ++count; }
+  void Destroyed() override { note("destroyed"); }
+  void Ping() { note("ping"); }
+  void Add(int n) { count += n; }
+  Sequence Steps() {
+    note("seq-start");
+    co_await wait(0.5);
+    note("seq-wait");
+    co_await nextFrame();
+    note("seq-frame");
+    co_await until([this] { return count >= 60; });
+    note("seq-until");
+  }
+};
+
+class CoreTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    gJournal = &journal;
+    register_engine_types(rt.registry);
+    rt.registry.type<Probe>("Probe")
+        .field("tag", &Probe::tag)
+        .field("other", &Probe::other)
+        .field("numbers", &Probe::numbers)
+        .op("Ping", &Probe::Ping)
+        .op("Add", &Probe::Add);
+    rt.log.addSink(&ring);
+  }
+  void TearDown() override {
+    rt.world.reset();
+    rt.log.removeSink(&ring);
+    gJournal = nullptr;
+  }
+  World& w() { return *rt.world; }
+  Probe* probe(Object* o, const std::string& tag) {
+    auto* p = o->add<Probe>();
+    p->tag = tag;
+    return p;
+  }
+  std::vector<std::string> journal;
+  Runtime rt{SIR_TEST_DIR "/engine/data"};
+  RingLogSink ring;
+};
+
+TEST_F(CoreTest, HooksRunInDocumentedOrder) {
+  Object* a = w().createObject("a");
+  Object* b = w().createObject("b", a);
+  b->setActive(false);
+  probe(a, "a");
+  Probe* pb = probe(b, "b");
+  EXPECT_EQ(journal, (std::vector<std::string>{"a:created@0", "a:enabled@0"}));  // b waits for activation
+  w().frame();
+  b->setActive(true);  // created and enabled at once; first frame in the next frame
+  w().frame();
+  pb->setEnabled(false);
+  pb->setEnabled(true);  // re-enabling runs Enabled again
+  a->setActive(false);   // deactivating the parent disables both
+  a->destroy();
+  w().frame();
+  EXPECT_EQ(journal, (std::vector<std::string>{
+                         "a:created@0", "a:enabled@0", "a:first@0", "b:created@1", "b:enabled@1",
+                         "b:first@1", "b:disabled@2", "b:enabled@2", "a:disabled@2", "b:disabled@2",
+                         "b:destroyed@2", "a:destroyed@2"}));
+  EXPECT_EQ(w().find("a"), nullptr);
+}
+
+TEST_F(CoreTest, DelayedCallsLandOnFirstFrameAtOrPastDueTime) {
+  Object* a = w().createObject("a");
+  Probe* p = probe(a, "a");
+  p->invoke("Ping", 0.5);
+  p->invoke("Ping", 4.5);
+  p->invoke("Ping", 0.5);  // the same name again: both run, none cancelled
+  p->invoke("NoSuchOp", 1);
+  for (int i = 0; i < 300; ++i) w().frame();
+  std::vector<std::string> pings;
+  for (auto& j : journal)
+    if (j.find("ping") != std::string::npos) pings.push_back(j);
+  EXPECT_EQ(pings, (std::vector<std::string>{"a:ping@30", "a:ping@30", "a:ping@270"}));
+  EXPECT_TRUE(ring.contains("Probe has no operation \"NoSuchOp\""));
+}
+
+TEST_F(CoreTest, DelayedCallEndsWithItsComponent) {
+  Object* a = w().createObject("a");
+  Probe* p = probe(a, "a");
+  p->invoke("Ping", 0.1);
+  a->setActive(false);  // an inactive object still gets its delayed calls
+  for (int i = 0; i < 10; ++i) w().frame();
+  a->setActive(true);
+  p->invoke("Ping", 0.1);
+  a->destroy();
+  for (int i = 0; i < 20; ++i) w().frame();
+  int pings = 0;
+  for (auto& j : journal) pings += j.find("ping") != std::string::npos;
+  EXPECT_EQ(pings, 1);
+}
+
+TEST_F(CoreTest, SequencesWaitAndStopOnDeactivation) {
+  Object* a = w().createObject("a");
+  Probe* p = probe(a, "a");
+  p->startSequence(p->Steps());
+  for (int i = 0; i < 120; ++i) w().frame();
+  std::vector<std::string> steps;
+  for (auto& j : journal)
+    if (j.find("seq") != std::string::npos) steps.push_back(j);
+  // Update counts from frame 0; the condition holds once 60 updates have run (frame 59).
+  EXPECT_EQ(steps, (std::vector<std::string>{"a:seq-start@0", "a:seq-wait@30", "a:seq-frame@31", "a:seq-until@59"}));
+
+  journal.clear();
+  p->count = 0;
+  p->startSequence(p->Steps());
+  w().frame();
+  a->setActive(false);
+  for (int i = 0; i < 60; ++i) w().frame();
+  a->setActive(true);
+  for (int i = 0; i < 60; ++i) w().frame();
+  for (auto& j : journal) EXPECT_EQ(j.find("seq-wait"), std::string::npos) << j;
+}
+
+TEST_F(CoreTest, HandlesFailInsteadOfReachingDestroyedObjects) {
+  Object* a = w().createObject("A");
+  ObjectRef ref(a);
+  Ref<Probe> pref(probe(a, "a"));
+  ASSERT_TRUE(ref);
+  a->destroy();
+  EXPECT_FALSE(ref);  // already gone for everyone once destroy is asked for
+  w().frame();
+  EXPECT_EQ(ref.get(), nullptr);
+  EXPECT_EQ(pref.get(), nullptr);
+}
+
+TEST_F(CoreTest, ButtonTapsRunBindingsAndRespectState) {
+  Object* btn = w().createObject("Btn");
+  Probe* p = probe(btn, "a");
+  auto* b = btn->add<Button>();
+  b->onClick.push_back({ObjectRef(), "Probe", "Add", OpArg::fromJson(5)});
+  EXPECT_EQ(tap(*btn), TapResult::Done);
+  EXPECT_EQ(p->count, 5);
+  EXPECT_EQ(w().selected(), btn);
+  b->interactable = false;
+  EXPECT_EQ(tap(*btn), TapResult::NotInteractable);
+  btn->setActive(false);
+  EXPECT_EQ(tap(*btn), TapResult::Inactive);
+  EXPECT_EQ(p->count, 5);
+}
+
+TEST_F(CoreTest, SceneLoadReplacesAllButKeptRoots) {
+  rt.scenes.setBuild({"Small", "Broken", "Templated"});
+  ASSERT_TRUE(w().loadSceneNow("Small")) << ring.lines().back().text;
+  Object* kept = w().createObject("Services");
+  kept->keepAcrossLoads = true;
+  Object* probeObj = w().find("Root/Child");
+  ASSERT_NE(probeObj, nullptr);
+  auto* p = probeObj->get<Probe>();
+  ASSERT_NE(p, nullptr);
+  EXPECT_EQ(p->other.get(), w().find("Root"));
+  EXPECT_EQ(p->numbers, (std::vector<int>{1, 2, 3}));
+  w().loadScene("Templated");
+  w().frame();
+  EXPECT_EQ(w().sceneName(), "Templated");
+  EXPECT_NE(w().find("Services"), nullptr);
+  EXPECT_EQ(w().find("Root"), nullptr);
+  // The template's probe got the scene's define and override.
+  Object* t = w().find("Stage/Face");
+  ASSERT_NE(t, nullptr);
+  EXPECT_EQ(t->get<Probe>()->tag, "level-7");
+  EXPECT_EQ(w().sceneIndex(), 2);
+  EXPECT_FALSE(t->activeSelf());
+}
+
+TEST_F(CoreTest, BrokenSceneFailsWithFileObjectAndField) {
+  rt.scenes.setBuild({"Small", "Broken"});
+  ASSERT_TRUE(w().loadSceneNow("Small"));
+  EXPECT_FALSE(w().loadSceneNow("Broken"));
+  EXPECT_TRUE(ring.contains("Broken.json: object Root/Bad, field numbers: element 1: expected an integer, got a string"))
+      << ring.lines().back().text;
+  EXPECT_FALSE(w().loadSceneNow("Missing"));
+  EXPECT_TRUE(ring.contains("scene Missing: not in the build"));
+}
+
+}  // namespace
