@@ -1,5 +1,11 @@
 #include "game/register_game_types.h"
 
+#include "services/register_services_types.h"
+
 namespace game {
-void register_game_types(engine::Registry& registry) { (void)registry; }
+
+void register_game_types(engine::Registry& registry) {
+  register_services_types(registry);
+}
+
 }  // namespace game

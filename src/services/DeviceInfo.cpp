@@ -1,0 +1,53 @@
+#include "services/DeviceInfo.h"
+
+#include <sqlite3.h>
+
+#include <cstdio>
+
+#include "engine/core/World.h"
+#include "engine/store/PreferenceStore.h"
+
+namespace game {
+
+namespace {
+std::string makeId(engine::Random& r) {
+  char buf[40];
+  std::snprintf(buf, sizeof buf, "%08x-%04x-4%03x-%04x-%04x%08x", static_cast<unsigned>(r.range(0, 0x7fffffff)),
+                static_cast<unsigned>(r.range(0, 0xffff)), static_cast<unsigned>(r.range(0, 0xfff)),
+                static_cast<unsigned>(0x8000 | r.range(0, 0x3fff)), static_cast<unsigned>(r.range(0, 0xffff)),
+                static_cast<unsigned>(r.range(0, 0x7fffffff)));
+  return buf;
+}
+
+std::string storedId(sqlite3* db, const char* key, engine::Random& r) {
+  if (!db) return makeId(r);
+  sqlite3_exec(db, "CREATE TABLE IF NOT EXISTS services_device(key TEXT PRIMARY KEY, value TEXT)", nullptr, nullptr,
+               nullptr);
+  sqlite3_stmt* st = nullptr;
+  std::string value;
+  if (sqlite3_prepare_v2(db, "SELECT value FROM services_device WHERE key=?", -1, &st, nullptr) == SQLITE_OK) {
+    sqlite3_bind_text(st, 1, key, -1, SQLITE_STATIC);
+    if (sqlite3_step(st) == SQLITE_ROW) value = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+  }
+  sqlite3_finalize(st);
+  if (!value.empty()) return value;
+  value = makeId(r);
+  if (sqlite3_prepare_v2(db, "INSERT OR REPLACE INTO services_device(key, value) VALUES(?, ?)", -1, &st, nullptr) ==
+      SQLITE_OK) {
+    sqlite3_bind_text(st, 1, key, -1, SQLITE_STATIC);
+    sqlite3_bind_text(st, 2, value.c_str(), -1, SQLITE_TRANSIENT);
+    sqlite3_step(st);
+  }
+  sqlite3_finalize(st);
+  return value;
+}
+}  // namespace
+
+void DeviceInfo::Created() {
+  auto* store = world().service<engine::PreferenceStore>();
+  sqlite3* db = store ? store->database() : nullptr;
+  AdvertisingID = storedId(db, "advertisingId", world().random());
+  UserID = storedId(db, "userId", world().random());
+}
+
+}  // namespace game

@@ -1,0 +1,200 @@
+#include "services/GameApplication.h"
+
+#include "engine/core/World.h"
+#include "engine/data/Assets.h"
+#include "engine/store/PreferenceStore.h"
+#include "services/CrossPromo.h"
+#include "services/DeviceInfo.h"
+#include "services/LocalAdNetwork.h"
+#include "services/Singleton.h"
+#include "services/TrackingManager.h"
+
+namespace game {
+
+void GameApplication::SetWrapper(engine::World& w, std::shared_ptr<BrindleWrapperBase> wrapper) {
+  if (auto* app = SingletonPersistent<GameApplication>::Instance(w)) app->wrapper_ = std::move(wrapper);
+}
+
+void GameApplication::SetNative(engine::World& w, std::shared_ptr<BrindleNativeBase> native) {
+  if (auto* app = SingletonPersistent<GameApplication>::Instance(w)) app->native_ = std::move(native);
+}
+
+void Logger::EnableLog(engine::World& w, bool on) {
+  w.log().info(std::string("services log ") + (on ? "on" : "off"));
+}
+
+void GameApplication::Created() {
+  if (auto* s = world().service<ServicesSettings>()) settings_ = *s;
+  const auto& j = settings_.settings;
+  loadDelay_ = j.value("loadDelay", 0.3);
+  if (j.contains("config")) {
+    std::string error;
+    if (!GameConfigBase::parse(j["config"].dump(), config_, error)) world().log().error(error);
+  }
+  loadSequence();
+  if (!ads_) setAdNetwork(std::make_unique<LocalAdNetwork>(world(), settings_.interactiveAds));
+  ads_->setRewardedReady(j.value("rewardedReady", true));
+  ads_->setInterstitialReady(j.value("interstitialReady", true));
+  if (j.value("loaded", "") == "now") loadMode_ = LoadMode::Now;
+  if (j.value("loaded", "") == "never") loadMode_ = LoadMode::Never;
+}
+
+void GameApplication::loadSequence() {
+  const auto& j = settings_.settings;
+  std::vector<LevelEntry> levels;
+  std::string error;
+  bool ok = false;
+  if (j.contains("levels")) {
+    ok = LevelSequence::parse(j, settings_.sourceFile, levels, error);
+  } else {
+    const std::string rel = j.value("levelsFile", "services/levels.json");
+    auto* assets = world().service<engine::AssetStore>();
+    const nlohmann::json* doc = assets ? assets->json(rel) : nullptr;
+    if (!doc) error = "services: " + (assets ? assets->lastError() : "no data folder");
+    else ok = LevelSequence::parse(*doc, assets->pathOf(rel), levels, error);
+  }
+  if (!ok) {
+    world().log().error(error + "; playing the built-in sequence Level1..Level39");
+    levels = LevelSequence::builtIn();
+  }
+  sequence_.setLevels(std::move(levels));
+  auto* store = world().service<engine::PreferenceStore>();
+  sequence_.attach(store ? store->database() : nullptr, world().log());
+}
+
+void GameApplication::setAdNetwork(std::unique_ptr<AdNetwork> ads) {
+  ads_ = std::move(ads);
+  ads_->setRewardedReadyListener([this] { rewardedBecameReady(); });
+}
+
+int GameApplication::AddOnGameConfigLoaded(std::function<void(const std::string&)> handler) {
+  configHandlers_.push_back({++nextHandler_, std::move(handler)});
+  return nextHandler_;
+}
+
+void GameApplication::RemoveOnGameConfigLoaded(int id) {
+  std::erase_if(configHandlers_, [id](const Handler& h) { return h.id == id; });
+}
+
+void GameApplication::Load() {
+  if (loading_ || loaded_) return;
+  loading_ = true;
+  loadDue_ = world().time() + loadDelay_;
+  if (loadMode_ == LoadMode::Now) finishLoading();
+}
+
+void GameApplication::setLoadMode(LoadMode m) {
+  loadMode_ = m;
+  if (m == LoadMode::Now && loading_ && !loaded_) finishLoading();
+}
+
+void GameApplication::finishLoading() {
+  loading_ = false;
+  const std::string text = config_.toJson().dump();
+  auto handlers = configHandlers_;
+  for (auto& h : handlers) h.fn(text);
+  loaded_ = true;
+  world().log().info("services loaded");
+}
+
+void GameApplication::Update() {
+  if (loading_ && !loaded_ && loadMode_ == LoadMode::Timed && world().time() + 1e-9 >= loadDue_) finishLoading();
+  if (ads_) ads_->tick(world().time());
+}
+
+bool GameApplication::HasUnplayedLevel() const { return sequence_.hasCurrent(); }
+
+std::string GameApplication::GetLevelName() const {
+  const LevelEntry* e = sequence_.current();
+  return e ? e->scene : "";
+}
+
+int GameApplication::GetLevelIndex() const {
+  const LevelEntry* e = sequence_.current();
+  return e ? e->index : 0;
+}
+
+int GameApplication::GetLevelNumber() const {
+  const LevelEntry* e = sequence_.current();
+  return e ? e->number : 0;
+}
+
+bool GameApplication::HasScene(const std::string& name) const { return world().hasScene(name); }
+
+void GameApplication::SaveLevel() {
+  sequence_.save();
+  world().stream().emit("services save-level " + std::to_string(GetLevelIndex()));
+}
+
+bool GameApplication::NextLevel() {
+  const bool more = sequence_.next();
+  world().stream().emit(more ? "services next-level " + std::to_string(GetLevelIndex()) : "services next-level none");
+  return more;
+}
+
+void GameApplication::ShowBanner() { ads_->showBanner(); }
+
+void GameApplication::ShowInterstitial(std::function<void()> callbackClosed) {
+  if (ads_->busy()) {
+    world().log().info("ads: an ad is already on screen; request ignored");
+    return;
+  }
+  if (!ads_->interstitialReady()) {
+    if (callbackClosed) callbackClosed();
+    return;
+  }
+  ads_->showInterstitial(std::move(callbackClosed));
+}
+
+void GameApplication::ShowRewardedVideo(std::function<void(bool)> rewardedCallback, std::function<void()> closedCallback) {
+  if (ads_->busy()) {
+    world().log().info("ads: an ad is already on screen; request ignored");
+    return;
+  }
+  if (!ads_->rewardedReady()) {
+    world().log().info("ads: no rewarded video ready");
+    if (rewardedCallback) rewardedCallback(false);
+    if (closedCallback) closedCallback();
+    return;
+  }
+  ads_->showRewarded([rewardedCallback = std::move(rewardedCallback), closedCallback = std::move(closedCallback)](bool earned) {
+    if (rewardedCallback) rewardedCallback(earned);
+    if (closedCallback) closedCallback();
+  });
+}
+
+bool GameApplication::IsRewardedVideoReady() const { return ads_ && ads_->rewardedReady(); }
+
+void GameApplication::RegisterRewardedLoadedCallback(const void* owner, std::function<void()> callback) {
+  UnregisterRewardedLoadedCallback(owner);
+  readyCallbacks_.push_back({owner, std::move(callback)});
+}
+
+void GameApplication::UnregisterRewardedLoadedCallback(const void* owner) {
+  std::erase_if(readyCallbacks_, [owner](const ReadyCallback& r) { return r.owner == owner; });
+}
+
+void GameApplication::rewardedBecameReady() {
+  auto callbacks = readyCallbacks_;
+  for (auto& c : callbacks) c.fn();
+}
+
+void ensureServices(engine::World& w) {
+  if (SingletonPersistent<GameApplication>::Instance(w)) return;
+  engine::Object* o = w.createObject(GameApplication::kObjectName);
+  o->keepAcrossLoads = true;
+  o->add<DeviceInfo>();
+  auto* tracking = o->add<TrackingManager>();
+  if (auto* store = w.service<engine::PreferenceStore>(); store && !store->path().empty()) {
+    std::string dir = store->path();
+    const auto slash = dir.rfind('/');
+    dir = slash == std::string::npos ? "." : dir.substr(0, slash);
+    std::string stem = store->path().substr(slash == std::string::npos ? 0 : slash + 1);
+    if (const auto dot = stem.rfind('.'); dot != std::string::npos) stem = stem.substr(0, dot);
+    tracking->setFile(dir + "/" + stem + ".tracking.jsonl");
+  }
+  o->add<GameApplication>();
+  o->add<CrossPromo>();
+}
+
+}  // namespace game

@@ -1,0 +1,113 @@
+#pragma once
+// The publisher services' façade: configuration and level sequence, ads and their callbacks.
+// It lives on the kept "PublisherServices" object; the game reaches it through
+// SingletonPersistent<GameApplication>::Instance. Callbacks handed to it run on the main thread
+// in a later frame, each exactly once; one ad request at a time (a second request while one is
+// on screen is refused and logged, so a double tap cannot pay or advance twice).
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/Component.h"
+#include "services/AdNetwork.h"
+#include "services/GameConfig.h"
+#include "services/LevelSequence.h"
+
+namespace game {
+
+class BrindleWrapperBase;
+class BrindleNativeBase;
+
+// What the app hands the services at start: settings (data/services/services.json merged with
+// the driver's --services file) and whether ads are shown as overlays the player closes.
+struct ServicesSettings {
+  nlohmann::json settings = nlohmann::json::object();
+  std::string sourceFile;  // for messages
+  bool interactiveAds = false;
+};
+
+class GameApplication : public engine::Component {
+ public:
+  static constexpr const char* kObjectName = "PublisherServices";
+
+  // Bridge objects (kept for the whole run).
+  static void SetWrapper(engine::World& w, std::shared_ptr<BrindleWrapperBase> wrapper);
+  static void SetNative(engine::World& w, std::shared_ptr<BrindleNativeBase> native);
+  BrindleWrapperBase* wrapper() const { return wrapper_.get(); }
+  BrindleNativeBase* native() const { return native_.get(); }
+
+  // Configuration.
+  int AddOnGameConfigLoaded(std::function<void(const std::string&)> handler);
+  void RemoveOnGameConfigLoaded(int id);
+  void Load();
+  bool HasLoaded() const { return loaded_; }
+  const GameConfigBase& config() const { return config_; }
+
+  // Level sequence.
+  bool HasUnplayedLevel() const;
+  std::string GetLevelName() const;
+  int GetLevelIndex() const;
+  int GetLevelNumber() const;
+  bool HasScene(const std::string& name) const;
+  void SaveLevel();
+  bool NextLevel();
+  LevelSequence& sequence() { return sequence_; }
+
+  // Ads.
+  void ShowBanner();
+  void ShowInterstitial(std::function<void()> callbackClosed);
+  void ShowRewardedVideo(std::function<void(bool)> rewardedCallback, std::function<void()> closedCallback);
+  bool IsRewardedVideoReady() const;
+  void RegisterRewardedLoadedCallback(const void* owner, std::function<void()> callback);
+  void UnregisterRewardedLoadedCallback(const void* owner);
+  AdNetwork& ads() { return *ads_; }
+  void setAdNetwork(std::unique_ptr<AdNetwork> ads);
+
+  // Driver controls: loading finishes at once / never.
+  enum class LoadMode { Timed, Now, Never };
+  void setLoadMode(LoadMode m);
+
+  void Created() override;
+  void Update() override;
+
+ private:
+  void finishLoading();
+  void loadSequence();
+  void rewardedBecameReady();
+
+  ServicesSettings settings_;
+  LevelSequence sequence_;
+  GameConfigBase config_;
+  std::unique_ptr<AdNetwork> ads_;
+  std::shared_ptr<BrindleWrapperBase> wrapper_;
+  std::shared_ptr<BrindleNativeBase> native_;
+  bool loading_ = false;
+  bool loaded_ = false;
+  double loadDue_ = 0;
+  double loadDelay_ = 0.3;
+  LoadMode loadMode_ = LoadMode::Timed;
+  struct Handler {
+    int id;
+    std::function<void(const std::string&)> fn;
+  };
+  std::vector<Handler> configHandlers_;
+  int nextHandler_ = 0;
+  struct ReadyCallback {
+    const void* owner;
+    std::function<void()> fn;
+  };
+  std::vector<ReadyCallback> readyCallbacks_;
+};
+
+struct Logger {
+  static void EnableLog(engine::World& w, bool on);
+};
+
+// Makes the kept services object (GameApplication, TrackingManager, CrossPromo, DeviceInfo) if
+// the world has none. The app calls it before the first scene and after a restart.
+void ensureServices(engine::World& w);
+
+}  // namespace game

@@ -1,0 +1,101 @@
+#include "services/LevelSequence.h"
+
+#include <sqlite3.h>
+
+#include "engine/core/Log.h"
+
+namespace game {
+
+bool LevelSequence::parse(const nlohmann::json& j, const std::string& file, std::vector<LevelEntry>& out,
+                          std::string& error) {
+  if (!j.is_object() || !j.contains("levels") || !j["levels"].is_array() || j["levels"].empty()) {
+    error = "services " + file + ": expected a non-empty list \"levels\"";
+    return false;
+  }
+  std::vector<LevelEntry> levels;
+  std::set<int> seen;
+  for (std::size_t i = 0; i < j["levels"].size(); ++i) {
+    const auto& e = j["levels"][i];
+    const std::string where = "services " + file + ": levels[" + std::to_string(i) + "]";
+    if (!e.is_object() || !e.contains("scene") || !e["scene"].is_string() || !e.contains("index") ||
+        !e["index"].is_number_integer()) {
+      error = where + ": needs \"scene\" (text) and \"index\" (integer)";
+      return false;
+    }
+    LevelEntry le{e["scene"].get<std::string>(), e["index"].get<int>(), 0};
+    le.number = e.contains("number") && e["number"].is_number_integer() ? e["number"].get<int>() : le.index;
+    if (!seen.insert(le.index).second) {
+      error = where + ": index " + std::to_string(le.index) + " is given twice";
+      return false;
+    }
+    levels.push_back(le);
+  }
+  out = std::move(levels);
+  return true;
+}
+
+std::vector<LevelEntry> LevelSequence::builtIn() {
+  std::vector<LevelEntry> v;
+  for (int n = 1; n <= 39; ++n) v.push_back({"Level" + std::to_string(n), n, n});
+  return v;
+}
+
+void LevelSequence::attach(sqlite3* db, engine::Log& log) {
+  db_ = db;
+  log_ = &log;
+  if (!db_) return;
+  char* err = nullptr;
+  if (sqlite3_exec(db_,
+                   "CREATE TABLE IF NOT EXISTS services_sequence(key TEXT PRIMARY KEY, value INTEGER);"
+                   "CREATE TABLE IF NOT EXISTS services_played(level_index INTEGER PRIMARY KEY);",
+                   nullptr, nullptr, &err) != SQLITE_OK) {
+    log.error(std::string("services: cannot keep the level position: ") + (err ? err : "?"));
+    sqlite3_free(err);
+    db_ = nullptr;
+    return;
+  }
+  sqlite3_stmt* st = nullptr;
+  if (sqlite3_prepare_v2(db_, "SELECT value FROM services_sequence WHERE key='cursor'", -1, &st, nullptr) == SQLITE_OK &&
+      sqlite3_step(st) == SQLITE_ROW)
+    cursor_ = sqlite3_column_int(st, 0);
+  sqlite3_finalize(st);
+  if (sqlite3_prepare_v2(db_, "SELECT level_index FROM services_played", -1, &st, nullptr) == SQLITE_OK)
+    while (sqlite3_step(st) == SQLITE_ROW) played_.insert(sqlite3_column_int(st, 0));
+  sqlite3_finalize(st);
+  if (cursor_ < 0) cursor_ = 0;
+}
+
+void LevelSequence::persist() {
+  if (!db_) return;
+  std::string sql = "INSERT INTO services_sequence(key, value) VALUES('cursor', " + std::to_string(cursor_) +
+                    ") ON CONFLICT(key) DO UPDATE SET value=excluded.value;";
+  for (int i : played_) sql += "INSERT OR IGNORE INTO services_played(level_index) VALUES(" + std::to_string(i) + ");";
+  char* err = nullptr;
+  if (sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, &err) != SQLITE_OK && log_) {
+    log_->error(std::string("services: the level position was not saved: ") + (err ? err : "?"));
+  }
+  sqlite3_free(err);
+}
+
+void LevelSequence::save() {
+  if (const LevelEntry* e = current()) played_.insert(e->index);
+  persist();
+}
+
+bool LevelSequence::next() {
+  if (cursor_ < static_cast<int>(levels_.size())) ++cursor_;
+  persist();
+  return hasCurrent();
+}
+
+bool LevelSequence::moveTo(int index) {
+  for (std::size_t i = 0; i < levels_.size(); ++i)
+    if (levels_[i].index == index) {
+      cursor_ = static_cast<int>(i);
+      persist();
+      return true;
+    }
+  return false;
+}
+
+}  // namespace game

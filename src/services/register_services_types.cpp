@@ -1,0 +1,23 @@
+#include "services/register_services_types.h"
+
+#include "engine/core/Registry.h"
+#include "services/CrossPromo.h"
+#include "services/DeviceInfo.h"
+#include "services/GameApplication.h"
+#include "services/TrackingManager.h"
+
+namespace game {
+
+void register_services_types(engine::Registry& reg) {
+  reg.type<GameApplication>("GameApplication");
+  reg.type<TrackingManager>("TrackingManager");
+  reg.type<DeviceInfo>("DeviceInfo").field("AdvertisingID", &DeviceInfo::AdvertisingID).field("UserID", &DeviceInfo::UserID);
+  reg.type<CrossPromo>("CrossPromo");
+  reg.type<CrossPromoButton>("CrossPromoButton")
+      .field("picture", &CrossPromoButton::picture)
+      .field("title", &CrossPromoButton::title)
+      .field("link", &CrossPromoButton::link)
+      .op("OnClick", &CrossPromoButton::OnClick);
+}
+
+}  // namespace game
