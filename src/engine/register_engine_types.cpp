@@ -2,6 +2,7 @@
 
 #include "engine/anim/Animator.h"
 #include "engine/audio/AudioSource.h"
+#include "engine/core/Lifetime.h"
 #include "engine/core/Registry.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/CanvasGroup.h"
@@ -49,6 +50,7 @@ void register_engine_types(Registry& reg) {
       .field("controller", &Animator::controller)
       .op("SetTrigger", &Animator::SetTrigger)
       .op("ResetTrigger", &Animator::ResetTrigger);
+  reg.type<Lifetime>("Lifetime").field("seconds", &Lifetime::seconds);
   reg.type<AudioSource>("AudioSource")
       .field("clip", &AudioSource::clip)
       .field("volume", &AudioSource::volume)

@@ -1,11 +1,18 @@
 #include "game/register_game_types.h"
 
-#include "services/register_services_types.h"
+#include "engine/core/Registry.h"
 
 namespace game {
 
+// One registration function per subsystem, each in its own folder.
+void register_services_types(engine::Registry& registry);
+void register_flow_types(engine::Registry& registry);
+void register_home_types(engine::Registry& registry);
+
 void register_game_types(engine::Registry& registry) {
   register_services_types(registry);
+  register_flow_types(registry);
+  register_home_types(registry);
 }
 
 }  // namespace game

@@ -1,4 +1,4 @@
-#include "services/register_services_types.h"
+#include "engine/core/Registry.h"
 
 #include "engine/core/Registry.h"
 #include "services/CrossPromo.h"

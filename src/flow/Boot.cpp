@@ -1,0 +1,49 @@
+#include "flow/Boot.h"
+
+#include "engine/core/World.h"
+#include "flow/LevelDataController.h"
+#include "services/GameApplication.h"
+#include "services/Singleton.h"
+
+namespace game {
+
+void Boot::Created() {
+  registerBridgeObjects(world());
+  Logger::EnableLog(world(), true);
+}
+
+void Boot::FirstFrame() { startSequence(Run()); }
+
+engine::Sequence Boot::Run() {
+  if (auto* s = splash.get()) s->PlayShowAnimation();
+  engine::World& w = world();
+  engine::Ref<Boot> self(this);
+  if (auto* app = SingletonPersistent<GameApplication>::Instance(w)) {
+    handler_ = app->AddOnGameConfigLoaded([self](const std::string& json) {
+      if (Boot* b = self.get()) b->OnGameConfigLoaded(json);
+    });
+    app->Load();
+  }
+  for (;;) {
+    auto* app = SingletonPersistent<GameApplication>::Instance(w);
+    if (app && app->HasLoaded()) break;
+    co_await engine::nextFrame();
+  }
+  if (auto* s = splash.get()) s->PlayHideAnimation();
+  LevelDataController::Instance(w).PlayLevel();
+  if (auto* app = SingletonPersistent<GameApplication>::Instance(w)) app->ShowBanner();
+}
+
+void Boot::OnGameConfigLoaded(const std::string& json) {
+  auto* app = SingletonPersistent<GameApplication>::Instance(world());
+  if (!app || app->HasLoaded()) return;
+  GameConfigBase config;
+  std::string error;
+  if (!GameConfigBase::parse(json, config, error)) world().log().error(error);
+}
+
+void Boot::Destroyed() {
+  if (auto* app = SingletonPersistent<GameApplication>::Instance(world())) app->RemoveOnGameConfigLoaded(handler_);
+}
+
+}  // namespace game

@@ -1,0 +1,27 @@
+#pragma once
+// Starts the game from the boot scene: registers the platform bridge objects, shows the splash
+// while the services load, then opens the current level and shows the banner.
+#include "engine/core/Component.h"
+#include "flow/SplashScreen.h"
+
+namespace game {
+
+class Boot : public engine::Component {
+ public:
+  engine::Ref<SplashScreen> splash;
+
+  void Created() override;
+  void FirstFrame() override;
+  void Destroyed() override;
+  void OnGameConfigLoaded(const std::string& json);
+
+ private:
+  engine::Sequence Run();
+  int handler_ = 0;
+};
+
+// Makes the platform's bridge objects and hands them to the services (the platform layer
+// provides it; the desktop build registers desktop services, a phone build the native ones).
+void registerBridgeObjects(engine::World& w);
+
+}  // namespace game

@@ -1,0 +1,41 @@
+#include "flow/LevelDataController.h"
+
+#include "engine/core/World.h"
+#include "services/GameApplication.h"
+#include "services/Singleton.h"
+
+namespace game {
+
+LevelDataController& LevelDataController::Instance(engine::World& w) {
+  if (auto* c = w.findObjectOfType<LevelDataController>()) return *c;
+  engine::Object* o = w.createObject("LevelDataController");
+  o->keepAcrossLoads = true;
+  return *o->add<LevelDataController>();
+}
+
+int LevelDataController::GetLevelID(engine::World& w) {
+  auto* app = SingletonPersistent<GameApplication>::Instance(w);
+  return app ? app->GetLevelIndex() : 0;
+}
+
+void LevelDataController::PlayLevel() {
+  auto* app = SingletonPersistent<GameApplication>::Instance(world());
+  if (!app || !app->HasUnplayedLevel()) {
+    world().loadScene("EndGame");
+    return;
+  }
+  std::string name = app->GetLevelName();
+  world().log().error("Player the scenes: " + name + " Level index: " + std::to_string(app->GetLevelIndex()));
+  if (!app->HasScene(name)) {
+    world().log().error("The game end");
+    name = "EndGame";
+  }
+  world().loadScene(name);
+}
+
+void LevelDataController::OnFinishGame() {
+  world().log().error("The game end");
+  world().loadScene("EndGame");
+}
+
+}  // namespace game

@@ -1,0 +1,37 @@
+#pragma once
+// The brand splash of the boot scene: the logo fades in with the sound logo, and out with the
+// background once the services have loaded (after the sound logo has finished).
+#include "engine/audio/AudioSource.h"
+#include "engine/core/Component.h"
+#include "engine/ui/Image.h"
+
+namespace game {
+
+class SplashScreen : public engine::Component {
+ public:
+  engine::Ref<engine::Image> logo;
+  engine::Ref<engine::Image> background;
+  engine::Ref<engine::Image> sublogo;
+  bool isInMenuTransision = false;
+  float fadingTime = 1.0f;
+  engine::Ref<engine::AudioSource> sonicBrand;
+
+  void PlayShowAnimation();
+  void PlayHideAnimation();
+  engine::Sequence FadingIn();
+  engine::Sequence FadingOut();
+
+  void FirstFrame() override;
+  void Update() override;
+
+ private:
+  struct Fade {
+    engine::Ref<engine::Image> image;
+    float from = 0, to = 0;
+    double start = 0, length = 0;
+  };
+  void crossFade(engine::Ref<engine::Image>& img, float to);
+  std::vector<Fade> fades_;
+};
+
+}  // namespace game

@@ -1,0 +1,25 @@
+#pragma once
+// The game's access to the preference store: the six operations it uses, with the plain
+// defaults. Without a store (a broken set-up) reads give the defaults and writes are dropped.
+#include <string>
+
+#include "engine/core/World.h"
+#include "engine/store/PreferenceStore.h"
+
+namespace game {
+
+class Prefs {
+ public:
+  explicit Prefs(engine::World& w) : store_(w.service<engine::PreferenceStore>()) {}
+  int getInt(const std::string& k) const { return store_ ? store_->getInt(k) : 0; }
+  float getFloat(const std::string& k) const { return store_ ? store_->getFloat(k) : 0.0f; }
+  std::string getString(const std::string& k) const { return store_ ? store_->getString(k) : std::string(); }
+  void setInt(const std::string& k, int v) const { if (store_) store_->setInt(k, v); }
+  void setFloat(const std::string& k, float v) const { if (store_) store_->setFloat(k, v); }
+  void setString(const std::string& k, const std::string& v) const { if (store_) store_->setString(k, v); }
+
+ private:
+  engine::PreferenceStore* store_;
+};
+
+}  // namespace game

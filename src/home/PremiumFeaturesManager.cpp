@@ -1,0 +1,37 @@
+#include "home/PremiumFeaturesManager.h"
+
+#include "engine/audio/AudioSource.h"
+#include "engine/core/Registry.h"
+#include "engine/core/World.h"
+#include "game/Store.h"
+#include "level/Keys.h"
+
+namespace game {
+
+PremiumFeaturesManager* PremiumFeaturesManager::Instance(engine::World& w) {
+  for (engine::Component* c : w.components(w.registry().typeOf<PremiumFeaturesManager>(), false)) {
+    auto* p = static_cast<PremiumFeaturesManager*>(c);
+    if (p->instance_) return p;
+  }
+  return nullptr;
+}
+
+engine::AudioSource* PremiumFeaturesManager::music() const { return object().get<engine::AudioSource>(); }
+
+void PremiumFeaturesManager::Created() {
+  if (Instance(world())) {
+    object().destroy();
+    return;
+  }
+  instance_ = true;
+  // Only a root can be kept; the holder's object is lifted out of its scene to survive.
+  if (object().parent()) object().setParent(nullptr);
+  object().keepAcrossLoads = true;
+}
+
+void PremiumFeaturesManager::Update() {
+  if (!instance_ || world().sceneIndex() == 0) return;
+  if (engine::AudioSource* src = music()) src->setVolume(Prefs(world()).getInt(keys::Music) == 1 ? 0.5f : 0.0f);
+}
+
+}  // namespace game
