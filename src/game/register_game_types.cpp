@@ -8,11 +8,15 @@ namespace game {
 void register_services_types(engine::Registry& registry);
 void register_flow_types(engine::Registry& registry);
 void register_home_types(engine::Registry& registry);
+void register_level_types(engine::Registry& registry);
+void register_results_types(engine::Registry& registry);
 
 void register_game_types(engine::Registry& registry) {
   register_services_types(registry);
   register_flow_types(registry);
   register_home_types(registry);
+  register_level_types(registry);
+  register_results_types(registry);
 }
 
 }  // namespace game

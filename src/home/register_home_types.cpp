@@ -1,4 +1,5 @@
 #include "engine/core/Registry.h"
+#include "home/Controller.h"
 #include "home/PremiumFeaturesManager.h"
 #include "home/SoundManager.h"
 #include "home/VibrationManager.h"
@@ -27,6 +28,19 @@ void register_home_types(engine::Registry& reg) {
       .op("OnSuccess", &VibrationManager::OnSuccess)
       .op("OnFailed", &VibrationManager::OnFailed);
   reg.type<PremiumFeaturesManager>("PremiumFeaturesManager");
+  using C = Controller;
+  reg.type<C>("Controller")
+      .field("soundbtn", &C::soundbtn).field("musicbtn", &C::musicbtn).field("Haptic", &C::Haptic)
+      .field("Onsound", &C::Onsound).field("Onmusic", &C::Onmusic).field("offSound", &C::offSound)
+      .field("OffMusic", &C::OffMusic).field("onHaptic", &C::onHaptic).field("OffHaptic", &C::OffHaptic)
+      .field("AnsSelect", &C::AnsSelect).field("AnsNone", &C::AnsNone).field("AnsWrong", &C::AnsWrong)
+      .field("crossPromoButton", &C::crossPromoButton).field("crossPromoButtonSettings", &C::crossPromoButtonSettings)
+      .field("Settingsop", &C::Settingsop).field("LanguagesPop", &C::LanguagesPop).field("skipbtn", &C::skipbtn)
+      .field("Homemoney", &C::Homemoney)
+      .op("onmusic", &C::onmusic).op("onSound", &C::onSound).op("onHapticbtn", &C::onHapticbtn)
+      .op("OnSettings", &C::OnSettings).op("OnSettingsClose", &C::OnSettingsClose)
+      .op("OnLanguages", &C::OnLanguages).op("OnLanguagesClose", &C::OnLanguagesClose)
+      .op("OnChatWithUs", &C::OnChatWithUs).op("SkipLevel", &C::SkipLevel);
 }
 
 }  // namespace game

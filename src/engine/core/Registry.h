@@ -171,3 +171,6 @@ TypeBuilder<T>& TypeBuilder<T>::base() {
 }
 
 }  // namespace engine
+
+// Component references resolve through the world; their codec needs it complete.
+#include "engine/core/World.h"

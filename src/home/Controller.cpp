@@ -1,0 +1,156 @@
+#include "home/Controller.h"
+
+#include "engine/data/Assets.h"
+#include "engine/device/AppServices.h"
+#include "engine/ui/Image.h"
+#include "flow/LevelDataController.h"
+#include "game/Store.h"
+#include "home/PremiumFeaturesManager.h"
+#include "home/SoundManager.h"
+#include "home/VibrationManager.h"
+#include "level/Keys.h"
+#include "services/GameApplication.h"
+#include "services/Singleton.h"
+#include "services/TrackingManager.h"
+
+namespace game {
+
+std::string chatLink(engine::World& w) {
+  if (auto* app = SingletonPersistent<GameApplication>::Instance(w); app && !app->config().chatLink.empty())
+    return app->config().chatLink;
+  auto* assets = w.service<engine::AssetStore>();
+  const nlohmann::json* j = assets ? assets->json("services/settings.json") : nullptr;
+  return j ? j->value("chatLink", "") : "";
+}
+
+void Controller::Created() {
+  Prefs prefs(world());
+  if (prefs.getInt(keys::CurrentLanguage) == 0) prefs.setInt(keys::CurrentLanguage, 1);
+  auto* app = SingletonPersistent<GameApplication>::Instance(world());
+  if (engine::Object* s = skipbtn.get()) s->setActive(app && app->IsRewardedVideoReady());
+  if (auto* promo = SingletonPersistent<CrossPromo>::Instance(world())) promo->UpdateButton(crossPromoButton.get(), true);
+  refreshHaptic();
+  refreshSound();
+  refreshMusic();
+}
+
+void Controller::Update() {
+  if (auto* t = Homemoney.get()) t->text = std::to_string(Prefs(world()).getInt(keys::Money));
+}
+
+void Controller::setPicture(engine::Button* b, const engine::SpriteRef& s) {
+  if (!b) return;
+  if (auto* img = b->object().get<engine::Image>()) img->sprite = s;
+}
+
+void Controller::refreshHaptic() {
+  setPicture(Haptic.get(), Prefs(world()).getInt(keys::Haptic) == 1 ? onHaptic : OffHaptic);
+}
+
+void Controller::refreshSound() {
+  setPicture(soundbtn.get(), Prefs(world()).getInt(keys::Sound) == 1 ? Onsound : offSound);
+}
+
+void Controller::refreshMusic() {
+  const bool on = Prefs(world()).getInt(keys::Music) == 1;
+  setPicture(musicbtn.get(), on ? Onmusic : OffMusic);
+  if (auto* pfm = PremiumFeaturesManager::Instance(world()))
+    if (auto* music = pfm->music()) music->setVolume(on ? 0.5f : 0.0f);
+}
+
+void Controller::tapFeedback(bool sound) {
+  if (auto* v = world().findObjectOfType<VibrationManager>()) v->OnButton();
+  if (sound)
+    if (auto* s = world().findObjectOfType<SoundManager>()) s->onButtonTap();
+}
+
+namespace {
+void toggle(engine::World& w, const char* key) {
+  Prefs prefs(w);
+  prefs.setInt(key, prefs.getInt(key) == 1 ? 0 : 1);
+}
+}  // namespace
+
+void Controller::onmusic() {
+  tapFeedback(true);
+  toggle(world(), keys::Music);
+  refreshMusic();
+}
+
+void Controller::onSound() {
+  tapFeedback(true);
+  toggle(world(), keys::Sound);
+  refreshSound();
+}
+
+void Controller::onHapticbtn() {
+  tapFeedback(true);
+  toggle(world(), keys::Haptic);
+  refreshHaptic();
+}
+
+void Controller::OnSettings() {
+  refreshHaptic();
+  refreshSound();
+  refreshMusic();
+  tapFeedback(true);
+  if (engine::Object* s = Settingsop.get()) s->setActive(true);
+  if (auto* promo = SingletonPersistent<CrossPromo>::Instance(world()))
+    promo->UpdateButton(crossPromoButtonSettings.get(), true);
+}
+
+void Controller::OnSettingsClose() {
+  tapFeedback(false);
+  if (auto* s = world().findObjectOfType<SoundManager>()) s->onButtonTapBack();
+  if (engine::Object* s = Settingsop.get()) s->setActive(false);
+}
+
+void Controller::OnLanguages() {
+  tapFeedback(true);
+  if (engine::Object* l = LanguagesPop.get()) l->setActive(true);
+}
+
+void Controller::OnLanguagesClose() {
+  tapFeedback(false);
+  if (engine::Object* l = LanguagesPop.get()) l->setActive(false);
+  if (auto* s = world().findObjectOfType<SoundManager>()) s->onButtonTapBack();
+}
+
+void Controller::OnChatWithUs() {
+  tapFeedback(true);
+  const std::string link = chatLink(world());
+  if (auto* app = world().service<engine::AppServices>()) app->openURL(link);
+}
+
+void Controller::SkipLevel() {
+  tapFeedback(false);
+  auto* app = SingletonPersistent<GameApplication>::Instance(world());
+  // One request at a time: a second tap while the video is pending does not skip twice.
+  if (!app || skipPending_) return;
+  skipPending_ = true;
+  engine::Ref<Controller> self(this);
+  app->ShowRewardedVideo(
+      [self](bool success) {
+        // Dropped when the scene that asked is gone.
+        if (Controller* c = self.get()) c->SkipLevel_Internal(success);
+      },
+      nullptr);
+}
+
+void Controller::SkipLevel_Internal(bool success) {
+  skipPending_ = false;
+  if (!success) return;
+  auto* app = SingletonPersistent<GameApplication>::Instance(world());
+  if (!app) return;
+  app->SaveLevel();
+  if (!app->NextLevel()) {
+    LevelDataController::Instance(world()).OnFinishGame();
+    return;
+  }
+  if (auto* t = SingletonPersistentAutoCreate<TrackingManager>::Instance(world()))
+    t->SendEvent("completed_level_" + std::to_string(app->GetLevelIndex()), app->GetLevelName());
+  app->SaveLevel();
+  LevelDataController::Instance(world()).PlayLevel();
+}
+
+}  // namespace game

@@ -1,0 +1,494 @@
+#include "level/LevelController.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cctype>
+#include <charconv>
+#include <cstdio>
+
+#include "engine/anim/Animator.h"
+#include "engine/core/Registry.h"
+#include "engine/core/World.h"
+#include "flow/LevelDataController.h"
+#include "game/Store.h"
+#include "home/Controller.h"
+#include "home/SoundManager.h"
+#include "home/VibrationManager.h"
+#include "level/Keys.h"
+#include "results/GameUI.h"
+#include "services/GameApplication.h"
+#include "services/Singleton.h"
+#include "services/TrackingManager.h"
+
+namespace game {
+
+namespace {
+
+constexpr LevelRow kFallbackRow{0, 20, 20, false, 20, 3, 4.5, 3.5, Voice::Girl, 3.44, Voice::Man, 2, 2, 1.5, 1.5, 2,
+                                false, false, false, false, false, false, false, false, false, false};
+
+void setActive(const engine::ObjectRef& r, bool on) {
+  if (engine::Object* o = r.get()) o->setActive(on);
+}
+
+std::string upper(std::string s) {
+  for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return s;
+}
+
+// A 32-bit float in its shortest general form with at most seven significant digits.
+std::string floatText(float f) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%.7g", static_cast<double>(f));
+  return buf;
+}
+
+bool parseInt(const std::string& s, int& out) {
+  const char* b = s.data();
+  const char* e = b + s.size();
+  auto [p, ec] = std::from_chars(b, e, out);
+  return ec == std::errc() && p == e && !s.empty();
+}
+
+GameUI* gameUIOn(const engine::ObjectRef& r) {
+  engine::Object* o = r.get();
+  return o ? o->get<GameUI>() : nullptr;
+}
+
+}  // namespace
+
+const LevelRow& LevelController::row() const {
+  const LevelRow* r = levelRow(N);
+  return r ? *r : kFallbackRow;
+}
+
+float LevelController::rightStep() const { return row().rightIsFillAmount ? FillAmount : PluseFill; }
+
+LevelController* LevelController::ofLevel(engine::World& w, int n) {
+  if (n < 1 || n > kLevelCount) return nullptr;
+  const engine::TypeInfo* t = w.registry().find("Level" + std::to_string(n));
+  if (!t) return nullptr;
+  auto found = w.components(*t, false);
+  return found.empty() ? nullptr : static_cast<LevelController*>(found.front());
+}
+
+// --- creation and first frame ------------------------------------------------------------
+
+void LevelController::Created() {
+  const LevelRow& r = row();
+  if (N < 1 || N > kLevelCount) world().log().error("LevelController: level number " + std::to_string(N) + " has no row");
+  // The constants of the row (the scene may not override them).
+  FillAmount = r.FillAmount;
+  FillMinus = r.FillMinus;
+  PluseFill = r.rightStep;
+  if (GameUI* ui = gameUIOn(LvCandLvF)) ui->setEnabled(false);
+  Prefs p(world());
+  p.setInt(keys::QuestionsLevel(N), 1);
+  p.setFloat(keys::LevelFill(N), FillAmount);
+  p.setInt(keys::LevelDots(N), 0);
+  p.setInt(keys::LevelComplete, 0);
+  p.setInt(keys::LevelFailed, 0);
+}
+
+void LevelController::FirstFrame() {
+  const LevelRow& r = row();
+  if (r.shootMarks) {
+    setActive(Shoot1, false);
+    setActive(Shoot2, false);
+  }
+  if (r.angryMarks) {
+    setActive(AngeryOBJ1, false);
+    setActive(AngeryOBJ2, false);
+  }
+  if (r.hearts) {
+    setActive(hartHappy, false);
+    setActive(HartSad, false);
+  }
+  engine::World& w = world();
+  if (!r.silent) {
+    const std::string id = std::to_string(LevelDataController::GetLevelID(w));
+    if (auto* t = GameRoundtxt.get()) t->text = id;
+    if (auto* t = HomeRound.get()) t->text = id;
+  }
+  if (auto* t = Ans1.get(); t && t->object().parent()) b1 = engine::Ref<engine::Button>(t->object().parent()->get<engine::Button>());
+  if (auto* t = Ans2.get(); t && t->object().parent()) b2 = engine::Ref<engine::Button>(t->object().parent()->get<engine::Button>());
+  auto* app = SingletonPersistent<GameApplication>::Instance(w);
+  const int index = app ? app->GetLevelIndex() : 0;
+  const std::string name = r.eventWithNumber
+                               ? "level_attempts" + std::to_string(LevelDataController::GetLevelID(w)) + "_" + std::to_string(index)
+                               : "level_attempts_" + std::to_string(index);
+  if (r.ownTitles) w.log().error("Attempt: " + name);
+  if (auto* t = SingletonPersistentAutoCreate<TrackingManager>::Instance(w)) t->SendEvent(name, app ? app->GetLevelName() : "");
+  setActive(HomeUI, true);
+  setActive(GameUIC, false);
+  setActive(Confetti, false);
+  UpdateDots();
+  AnsOnce = false;
+  SetManAnimation("Idle");
+  SetGirlAnimation("Idle");
+}
+
+void LevelController::Update() {
+  engine::Image* meter = LevelFill.get();
+  if (!meter) return;
+  const float target = Prefs(world()).getFloat(keys::LevelFill(N)) / 100.0f;
+  const float now = meter->fillAmount();
+  const float step = 0.03f;
+  const float next = std::abs(target - now) <= step ? target : now + (target > now ? step : -step);
+  meter->setFillAmount(next);
+}
+
+// --- the round ---------------------------------------------------------------------------
+
+void LevelController::LevelPlay() {
+  if (!row().silent) {
+    if (auto* v = world().findObjectOfType<VibrationManager>()) v->OnButton();
+    if (auto* s = world().findObjectOfType<SoundManager>()) s->onButtonTap();
+  }
+  if (engine::Object* cam = Cam.get())
+    if (auto* a = cam->get<engine::Animator>()) a->setEnabled(true);
+  setActive(HomeUI, false);
+  setActive(GameUIC, true);
+  invoke("Level1Load", 0.5);
+}
+
+void LevelController::UpdateDots() {
+  const int dots = Prefs(world()).getInt(keys::LevelDots(N));
+  if (row().dotsLog) world().log().info(std::to_string(dots) + "Pp");
+  for (std::size_t i = 0; i < DotList.size(); ++i)
+    if (engine::Object* d = DotList[i].get())
+      if (engine::Object* mark = d->child(0)) mark->setActive(static_cast<int>(i) < dots);
+}
+
+void LevelController::QuestionsAnswer(int temp) {
+  const LevelRow& r = row();
+  engine::World& w = world();
+  if (!r.silent)
+    if (auto* v = w.findObjectOfType<VibrationManager>()) v->OnTrueandFalse();
+  if (auto* b = b1.get()) b->setEnabled(false);
+  if (auto* b = b2.get()) b->setEnabled(false);
+  if (AnsOnce) return;
+  engine::Object* tapped = w.selected();
+  int tappedNumber = 0;
+  if (!tapped || !parseInt(tapped->name(), tappedNumber)) {
+    // Not an answer button: ignore the tap rather than act on a wrong object.
+    w.log().error("LevelController: the selected object " + (tapped ? "\"" + tapped->name() + "\"" : std::string("(none)")) +
+                  " is not an answer button; tap ignored");
+    if (auto* b = b1.get()) b->setEnabled(true);
+    if (auto* b = b2.get()) b->setEnabled(true);
+    return;
+  }
+  if (!r.silent)
+    if (auto* s = w.findObjectOfType<SoundManager>()) s->onButtonTap();
+  AnsOnce = true;
+  Ansstr = tapped->name();
+  Cobj = engine::ObjectRef(tapped);
+  setTrigger(tapped, "OnTap", true);
+
+  Prefs p(w);
+  const int q = p.getInt(keys::QuestionsLevel(N));
+  const int right = q >= 0 && q < static_cast<int>(AnsAt.size()) ? AnsAt[static_cast<std::size_t>(q)] : 0;
+  if (right == 0) w.log().error("LevelController: level " + std::to_string(N) + " has no right answer for question " + std::to_string(q));
+  auto* controller = w.findObjectOfType<Controller>();
+  auto* img = tapped->get<engine::Image>();
+  const std::string fillKey = keys::LevelFill(N);
+  if (temp == right) {
+    if (img && controller) img->sprite = controller->AnsSelect;
+    p.setFloat(fillKey, p.getFloat(fillKey) + rightStep());
+    showEmoji(1);
+    invoke("HappyGirlM", r.reactRight);
+  } else {
+    if (img && controller) img->sprite = controller->AnsWrong;
+    p.setFloat(fillKey, p.getFloat(fillKey) - FillMinus);
+    showEmoji(2);
+    invoke("AngeryGirlM", r.reactWrong);
+  }
+  ManHappyM();
+  const std::string dotsKey = keys::LevelDots(N);
+  p.setInt(dotsKey, p.getInt(dotsKey) + 1);
+  if (tappedNumber == right && tappedNumber == 1) waitOBJ = Ans1Base;
+  else if (tappedNumber == right && tappedNumber == 2) waitOBJ = Ans2Base;
+  else waitOBJ = engine::ObjectRef(tapped);
+  setActive(QuestionBase, false);
+  if (!(Ans1Base == waitOBJ)) setActive(Ans1Base, false);
+  if (!(Ans2Base == waitOBJ)) setActive(Ans2Base, false);
+  UpdateDots();
+
+  const float fill = p.getFloat(fillKey);
+  const int dots = p.getInt(dotsKey);
+  // A fill above 0 but at most 1 (float rounding after mixed answers) shows an empty meter:
+  // it counts as a loss, so the level never stalls between the two outcomes.
+  if (fill > 1) {
+    if (dots > r.K) {
+      p.setInt(keys::LevelComplete, 1);
+      invoke("onLevelCompleted", 4.5);
+      invoke("ConfiettiLoad", 3);
+    } else {
+      if (q <= r.K) p.setInt(keys::QuestionsLevel(N), q + 1);
+      invoke("DisableWait", r.disableWait);
+    }
+  } else {
+    p.setInt(keys::LevelFailed, 1);
+    invoke("OnLevelFailed", r.failedAfter);
+  }
+  if (r.girlIdleAtEnd && (p.getInt(keys::LevelComplete) == 1 || p.getInt(keys::LevelFailed) == 1)) invoke("GirlIDLE", 4);
+}
+
+void LevelController::DisableWait() {
+  AnsOnce = false;
+  setTrigger(Cobj.get(), "Native", true);
+  setActive(waitOBJ, false);
+  Level1Load();
+}
+
+void LevelController::ConfiettiLoad() {
+  if (auto* v = world().findObjectOfType<VibrationManager>()) v->OnSuccess();
+  if (auto* s = world().findObjectOfType<SoundManager>()) s->onLevelClear();
+  setActive(Confetti, true);
+}
+
+void LevelController::onLevelCompleted() {
+  AnsOnce = false;
+  if (GameUI* ui = gameUIOn(LvCandLvF)) ui->setEnabled(true);
+  setActive(waitOBJ, false);
+  setActive(GameUIC, false);
+  if (row().ownTitles) {
+    // The title shows the level number itself ("ROUND 01 COMPLETED!"), like the failed title.
+    const int id = LevelDataController::GetLevelID(world());
+    if (auto* t = LevelCompletedTXT.get()) t->text = upper("ROUND 0" + std::to_string(id) + " COMPLETED!");
+    const float shown = LevelFill.get() ? LevelFill->fillAmount() * 100.0f : 0.0f;
+    if (auto* t = AcurecyLevelC.get()) t->text = upper("RESULT " + floatText(shown) + "%");
+  }
+}
+
+void LevelController::OnLevelFailed() {
+  AnsOnce = false;
+  if (auto* s = world().findObjectOfType<SoundManager>()) s->onLevelFailed();
+  if (row().ffLog) world().log().info("ff");
+  if (GameUI* ui = gameUIOn(LvCandLvF)) {
+    ui->setEnabled(true);
+    ui->NativeFloat = FillAmount;
+  }
+  setActive(waitOBJ, false);
+  if (row().ownTitles)
+    if (auto* t = LevelFailedtxt.get())
+      t->text = upper("ROUND 0" + std::to_string(LevelDataController::GetLevelID(world())) + " FAILED!");
+}
+
+void LevelController::OnRetry() {
+  if (auto* v = world().findObjectOfType<VibrationManager>()) v->OnButton();
+  if (auto* s = world().findObjectOfType<SoundManager>()) s->onButtonTapRetry();
+  LevelDataController::Instance(world()).PlayLevel();
+}
+
+// --- questions ---------------------------------------------------------------------------
+
+LevelController::List* LevelController::questionList(int language) {
+  static constexpr std::array<List LevelController::*, 11> lists = {
+      &LevelController::EnglishQ, &LevelController::ViatnamQ, &LevelController::JapaniesQ,
+      &LevelController::PortugueseQ, &LevelController::ChineseQ, &LevelController::FrenceQ,
+      &LevelController::GermanQ, &LevelController::ArabicQ, &LevelController::SpenisQ,
+      &LevelController::RusianQ, &LevelController::KoreanQ};
+  if (language < 1 || language > 11) return nullptr;
+  return &(this->*lists[static_cast<std::size_t>(language - 1)]);
+}
+
+LevelController::List* LevelController::answerList(int language, bool first) {
+  static constexpr std::array<List LevelController::*, 11> one = {
+      &LevelController::EnglishAnsTrue, &LevelController::ViatnamAnsTrue, &LevelController::JapaniesTrue,
+      &LevelController::PortugueseTrue, &LevelController::ChineseTrue, &LevelController::FrenceTrue,
+      &LevelController::GermanTrue, &LevelController::ArabicTrue, &LevelController::SpenisTrue,
+      &LevelController::RusianTrue, &LevelController::KoreanTrue};
+  static constexpr std::array<List LevelController::*, 11> two = {
+      &LevelController::EnglishAnsFalse, &LevelController::ViatnamAnsFalse, &LevelController::JapaniesAnsFalse,
+      &LevelController::PortugueseAnsFalse, &LevelController::ChineseAnsFalse, &LevelController::FrenceAnsFalse,
+      &LevelController::GermanAnsFalse, &LevelController::ArabicAnsFalse, &LevelController::SpenisAnsFalse,
+      &LevelController::RusianAnsFalse, &LevelController::KoreanAnsFalse};
+  if (language < 1 || language > 11) return nullptr;
+  return &(this->*(first ? one : two)[static_cast<std::size_t>(language - 1)]);
+}
+
+void LevelController::ChooseLangauseQaution() {
+  const int lang = Prefs(world()).getInt(keys::CurrentLanguage);
+  if (List* l = questionList(lang)) {
+    currentList = l;
+    return;
+  }
+  // A language number no list has keeps the lists chosen before; with none chosen yet the
+  // level would read nothing, so it falls back to English.
+  if (!currentList) {
+    if (!warnedLanguage_) world().log().error("LevelController: language " + std::to_string(lang) + " is not 1..11; showing English");
+    warnedLanguage_ = true;
+    currentList = &EnglishQ;
+  }
+}
+
+void LevelController::ChooseLangauseAns() {
+  const int lang = Prefs(world()).getInt(keys::CurrentLanguage);
+  if (List* l = answerList(lang, true)) {
+    currentListAnsTrue = l;
+    currentListAnsFalse = answerList(lang, false);
+    return;
+  }
+  if (!currentListAnsTrue) {
+    if (!warnedLanguage_) world().log().error("LevelController: language " + std::to_string(lang) + " is not 1..11; showing English");
+    warnedLanguage_ = true;
+    currentListAnsTrue = &EnglishAnsTrue;
+    currentListAnsFalse = &EnglishAnsFalse;
+  }
+}
+
+std::string LevelController::entry(const List* list, int q, const char* what) const {
+  if (list && q >= 0 && q < static_cast<int>(list->size())) return (*list)[static_cast<std::size_t>(q)];
+  world().log().error("LevelController: level " + std::to_string(N) + " has no " + what + " at index " + std::to_string(q));
+  return "";
+}
+
+void LevelController::showEmoji(int which) {
+  engine::Object* parent = EmojiParent.get();
+  if (!parent) return;
+  for (int i = 0; i < 3; ++i)
+    if (engine::Object* e = parent->child(static_cast<std::size_t>(i))) e->setActive(i == which);
+}
+
+void LevelController::voice(Voice v) {
+  if (v == Voice::None || row().silent) return;
+  if (auto* s = world().findObjectOfType<SoundManager>()) s->onAnsVoice(v == Voice::Man);
+}
+
+void LevelController::Level1Load() {
+  ChooseLangauseQaution();
+  UpdateDots();
+  if (row().shootMarks) {
+    setActive(Shoot1, false);
+    setActive(Shoot2, false);
+  }
+  showEmoji(0);
+  const int q = Prefs(world()).getInt(keys::QuestionsLevel(N));
+  if (auto* t = Qautiontxt.get()) t->text = entry(currentList, q, "question");
+  // Showing the bubble restarts the typewriter on the text just written.
+  if (engine::Object* b = QuestionBase.get()) {
+    b->setActive(false);
+    b->setActive(true);
+  }
+  voice(row().questionVoice);
+  engine::Object* camera = nullptr;
+  world().forEachObject([&](engine::Object& o) {
+    if (!camera && o.name() == "Camera") camera = &o;
+  });
+  setTrigger(camera, "Near", true);
+  setTrigger(camera, "Far", false);
+  GirlTalk();
+  invoke("GirlIdleM", row().girlTalks);
+}
+
+void LevelController::QBase() {
+  setActive(QuestionBase, false);
+  invoke("Level1AnsLoad", 0.5);
+}
+
+void LevelController::Level1AnsLoad() {
+  if (auto* b = b1.get()) b->setEnabled(true);
+  if (auto* b = b2.get()) b->setEnabled(true);
+  ChooseLangauseAns();
+  if (engine::Object* c = Cobj.get())
+    if (auto* img = c->get<engine::Image>())
+      if (auto* controller = world().findObjectOfType<Controller>()) img->sprite = controller->AnsNone;
+  setActive(Ans1Base, true);
+  setActive(Ans2Base, true);
+  const int q = Prefs(world()).getInt(keys::QuestionsLevel(N));
+  const std::string first = entry(currentListAnsTrue, q, "answer 1");
+  const std::string second = entry(currentListAnsFalse, q, "answer 2");
+  if (auto* t = Ans1.get()) t->text = first;
+  if (auto* t = Ans2.get()) t->text = second;
+}
+
+// --- reactions ---------------------------------------------------------------------------
+
+void LevelController::setTrigger(engine::Object* o, const std::string& trigger, bool set) {
+  if (!o) return;
+  auto* a = o->get<engine::Animator>();
+  if (!a) return;
+  if (set) a->SetTrigger(trigger);
+  else a->ResetTrigger(trigger);
+}
+
+void LevelController::SetManAnimation(const std::string& state) {
+  engine::Object* m = Man.get();
+  if (state == "Idle") {
+    setTrigger(m, "Idle", true);
+    setTrigger(m, "Talking", false);
+  } else if (state == "Talking") {
+    setTrigger(m, "Idle", false);
+    setTrigger(m, "Talking", true);
+  } else {
+    return;
+  }
+  setTrigger(m, "Sad", false);
+  setTrigger(m, "Happy", false);
+}
+
+void LevelController::SetGirlAnimation(const std::string& state) {
+  static const char* kTriggers[] = {"Idle", "Talking", "Sad", "Happy"};
+  if (std::none_of(std::begin(kTriggers), std::end(kTriggers), [&](const char* t) { return state == t; })) return;
+  for (const char* t : kTriggers) setTrigger(Girl.get(), t, state == t);
+}
+
+void LevelController::ManIdleM() { SetManAnimation("Idle"); }
+
+void LevelController::ManHappyM() {
+  voice(row().replyVoice);
+  SetManAnimation("Talking");
+  invoke("ManIdleM", row().manTalks);
+}
+
+void LevelController::GirlTalk() { SetGirlAnimation("Talking"); }
+
+void LevelController::GirlIdleM() {
+  const LevelRow& r = row();
+  if (r.hearts) {
+    setActive(hartHappy, false);
+    setActive(HartSad, false);
+  }
+  SetGirlAnimation("Idle");
+  if (r.angryMarks) {
+    setActive(AngeryOBJ1, false);
+    setActive(AngeryOBJ2, false);
+  }
+}
+
+void LevelController::GirlIDLE() { SetGirlAnimation("Idle"); }
+
+void LevelController::HappyGirlM() {
+  const LevelRow& r = row();
+  if (r.hearts) setActive(hartHappy, true);
+  SetGirlAnimation("Happy");
+  invoke("GirlIdleM", r.happyLasts);
+  if (r.fbiLog) world().log().info("FBI");
+}
+
+void LevelController::AngeryGirlM() {
+  const LevelRow& r = row();
+  if (r.hearts) setActive(HartSad, true);
+  if (r.shootMarks) invoke("onShoot1", 0.2);
+  SetGirlAnimation("Sad");
+  invoke("GirlIdleM", r.sadLasts);
+  if (r.angryMarks) {
+    setActive(AngeryOBJ1, true);
+    setActive(AngeryOBJ2, true);
+  }
+}
+
+void LevelController::onShoot1() {
+  setActive(Shoot1, true);
+  setActive(Shoot2, false);
+  invoke("onShoot2", 0.4);
+}
+
+void LevelController::onShoot2() {
+  setActive(Shoot1, false);
+  setActive(Shoot2, true);
+}
+
+}  // namespace game

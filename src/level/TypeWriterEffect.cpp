@@ -1,0 +1,63 @@
+#include "level/TypeWriterEffect.h"
+
+#include "engine/anim/Animator.h"
+#include "engine/core/World.h"
+#include "engine/core/Utf16.h"
+#include "engine/ui/Text.h"
+#include "flow/LevelDataController.h"
+#include "level/LevelController.h"
+
+namespace game {
+
+double TypeWriterEffect::readingPause(int units) {
+  if (units <= 30) return 2;
+  if (units <= 40) return 3;
+  if (units <= 50) return 5;
+  return 7;
+}
+
+void TypeWriterEffect::Enabled() {
+  delay = 0.01f;
+  auto* label = object().get<engine::Text>();
+  fullText = label ? label->text : "";
+  if (label) {
+    label->alignment = engine::TextAnchor::MiddleLeft;
+    label->text.clear();
+  }
+  invoke("startWait", 0.4);
+}
+
+void TypeWriterEffect::startWait() { startSequence(ShowText()); }
+
+engine::Sequence TypeWriterEffect::ShowText() {
+  const int length = engine::utf16Length(fullText);
+  // An empty question still hands over, after the shortest pause, so the level goes on.
+  if (length == 0) {
+    TextCounter();
+    co_return;
+  }
+  for (int i = 0; i < length; ++i) {
+    // Counted in UTF-16 units; the shown part never ends inside a surrogate pair.
+    currentText = engine::utf16Prefix(fullText, i + 1);
+    if (auto* label = object().get<engine::Text>()) label->text = currentText;
+    if (i + 1 == length) TextCounter();
+    co_await engine::wait(delay);
+  }
+}
+
+void TypeWriterEffect::TextCounter() { invoke("BehaveHere", readingPause(engine::utf16Length(fullText))); }
+
+void TypeWriterEffect::BehaveHere() {
+  engine::Object* camera = nullptr;
+  world().forEachObject([&](engine::Object& o) {
+    if (!camera && o.name() == "Camera") camera = &o;
+  });
+  if (camera)
+    if (auto* a = camera->get<engine::Animator>()) {
+      a->SetTrigger("Far");
+      a->ResetTrigger("Near");
+    }
+  if (LevelController* c = LevelController::ofLevel(world(), LevelDataController::GetLevelID(world()))) c->QBase();
+}
+
+}  // namespace game
