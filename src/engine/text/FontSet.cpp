@@ -62,21 +62,27 @@ FontSet::~FontSet() { clear(); }
 
 TTF_Font* FontSet::font(int face, int pixelSize, bool bold, bool italic) {
   if (face < 0 || face >= FontFaceCount) face = Sans;
+  const int px = std::clamp(pixelSize, 1, kLargestPixelSize);
+  // Layout asks for the same few fonts many times: skip resolving file names then.
+  const uint64_t request = static_cast<uint64_t>(face) << 32 | static_cast<uint64_t>(px) << 2 |
+                           static_cast<uint64_t>(bold) << 1 | static_cast<uint64_t>(italic);
+  if (auto known = requests_.find(request); known != requests_.end()) {
+    if (auto it = fonts_.find(known->second); it != fonts_.end()) {
+      it->second.lastUse = ++useClock_;
+      return it->second.font;
+    }
+  }
   const std::optional<Resolved> resolved = resolve(face, bold, italic);
   if (!resolved) return nullptr;
-  const int px = std::clamp(pixelSize, 1, kLargestPixelSize);
   const std::string key = resolved->path.string() + '|' + std::to_string(resolved->index) + '|' +
                           std::to_string(px) + '|' + std::to_string(resolved->syntheticStyle);
+  requests_[request] = key;
   if (auto it = fonts_.find(key); it != fonts_.end()) {
     it->second.lastUse = ++useClock_;
     return it->second.font;
   }
-  TTF_Font* font = TTF_OpenFontIndex(resolved->path.c_str(), px, resolved->index);
-  if (!font) {
-    reportOnce("text: cannot open font " + resolved->path.string() + ": " + TTF_GetError());
-    return nullptr;
-  }
-  opened_.insert(resolved->path.filename().string());
+  TTF_Font* font = open(resolved->path, px, resolved->index);
+  if (!font) return nullptr;
   TTF_SetFontHinting(font, TTF_HINTING_LIGHT);
   TTF_SetFontStyle(font, resolved->syntheticStyle);
   fonts_.emplace(key, Cached{font, ++useClock_});
@@ -100,20 +106,46 @@ void FontSet::trim(size_t keep) {
   }
 }
 
-void FontSet::clear() { trim(0); }
+void FontSet::clear() {
+  trim(0);
+  requests_.clear();
+  for (auto& [path, data] : files_) SDL_free(data.bytes);
+  files_.clear();
+}
+
+TTF_Font* FontSet::open(const fs::path& path, int pixelSize, long index) {
+  const FileData* data = fileData(path);
+  if (!data) return nullptr;
+  SDL_RWops* rw = SDL_RWFromConstMem(data->bytes, static_cast<int>(data->size));
+  TTF_Font* font = rw ? TTF_OpenFontIndexRW(rw, 1, pixelSize, index) : nullptr;
+  if (!font) reportOnce("text: cannot open font " + path.string() + ": " + TTF_GetError());
+  return font;
+}
+
+const FontSet::FileData* FontSet::fileData(const fs::path& path) {
+  if (auto it = files_.find(path.string()); it != files_.end()) return &it->second;
+  size_t size = 0;
+  void* bytes = SDL_LoadFile(path.c_str(), &size);
+  if (!bytes) {
+    reportOnce("text: cannot read font " + path.string() + ": " + SDL_GetError());
+    return nullptr;
+  }
+  opened_.insert(path.filename().string());
+  return &files_.emplace(path.string(), FileData{bytes, size}).first->second;
+}
 
 std::optional<FontSet::Resolved> FontSet::resolve(int face, bool bold, bool italic) {
   const FaceFiles& files = faceFiles(face);
-  const std::optional<fs::path> regular = findFirst(files.regular, true);
+  const std::optional<fs::path> regular = findFirst(files.regular);
   if (!regular) return std::nullopt;
   Resolved out;
   std::optional<fs::path> chosen;
-  if (bold && italic) chosen = findFirst(files.boldItalic, true);
+  if (bold && italic) chosen = findFirst(files.boldItalic);
   if (!chosen && bold) {
-    chosen = findFirst(files.bold, true);
+    chosen = findFirst(files.bold);
     if (chosen && italic) out.syntheticStyle |= TTF_STYLE_ITALIC;
   }
-  if (!chosen && italic && !bold) chosen = findFirst(files.italic, true);
+  if (!chosen && italic && !bold) chosen = findFirst(files.italic);
   if (!chosen) {
     chosen = regular;
     if (bold) out.syntheticStyle |= TTF_STYLE_BOLD;
@@ -124,10 +156,10 @@ std::optional<FontSet::Resolved> FontSet::resolve(int face, bool bold, bool ital
   return out;
 }
 
-std::optional<fs::path> FontSet::findFirst(const std::vector<const char*>& names, bool required) {
+std::optional<fs::path> FontSet::findFirst(const std::vector<const char*>& names) {
   for (const char* name : names)
     if (auto path = locate(name)) return path;
-  if (required && !names.empty()) {
+  if (!names.empty()) {
     std::string where;
     for (const fs::path& root : roots_) where += (where.empty() ? "" : ", ") + root.string();
     reportOnce("text: font file " + joined(names, " or ") + " not found under " +
@@ -170,16 +202,15 @@ long FontSet::collectionIndex(const fs::path& path, std::string_view family) {
   auto [it, fresh] = families_.try_emplace(path.string());
   if (fresh) {
     // The face order of a collection is not promised anywhere: read each face's family name.
-    TTF_Font* first = TTF_OpenFontIndex(path.c_str(), kProbeSize, 0);
+    TTF_Font* first = open(path, kProbeSize, 0);
     const long faces = first ? TTF_FontFaces(first) : 0;
     if (first) TTF_CloseFont(first);
     for (long i = 0; i < faces; ++i) {
-      TTF_Font* f = TTF_OpenFontIndex(path.c_str(), kProbeSize, i);
+      TTF_Font* f = open(path, kProbeSize, i);
       if (!f) continue;
       if (const char* name = TTF_FontFaceFamilyName(f)) it->second.try_emplace(name, i);
       TTF_CloseFont(f);
     }
-    opened_.insert(path.filename().string());
   }
   if (auto face = it->second.find(std::string(family)); face != it->second.end()) return face->second;
   reportOnce("text: font file " + path.string() + " has no face \"" + std::string(family) +

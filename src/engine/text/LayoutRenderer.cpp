@@ -60,8 +60,7 @@ SDL_Surface* LayoutRenderer::render(const Layout& layout, float boxW, float boxH
   const float h = boxH > 0 ? boxH : layout.height;
   SDL_Surface* target = SDL_CreateRGBSurfaceWithFormat(0, surfaceSide(w, pixelScale), surfaceSide(h, pixelScale),
                                                        32, SDL_PIXELFORMAT_ARGB8888);
-  if (!target) return nullptr;
-  SDL_FillRect(target, nullptr, 0);
+  if (!target) return nullptr;  // SDL hands it out cleared: transparent
   for (const Line& line : layout.lines) {
     const float baseline = lineBaseline(line);
     for (const Run& run : line.runs) drawRun(target, run, baseline, pixelScale);

@@ -114,6 +114,9 @@ bool TextEngine::hasGlyphs(std::string_view utf8, const TextStyle& style) {
   return true;
 }
 
-void TextEngine::clearCache() { cache_.clear(); }
+void TextEngine::clearCache() {
+  cache_.clear();
+  layouter_.clearWidths();
+}
 
 }  // namespace engine::text

@@ -52,6 +52,7 @@ class TextEngine {
     uint64_t layouts, renders, cacheHits, cacheMisses;
   };
   Stats stats() const { return stats_; }
+  // Drops the cached textures and shaped widths.
   void clearCache();
   void setCacheBudget(size_t bytes) { cache_.setBudget(bytes); }
 

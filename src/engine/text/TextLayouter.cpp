@@ -18,6 +18,7 @@ namespace {
 
 constexpr float kEpsilon = 0.01f;
 constexpr float kEmAscent = 0.88f;
+constexpr size_t kWidthsKept = 8192;
 
 struct BidiCloser {
   void operator()(UBiDi* bidi) const { ubidi_close(bidi); }
@@ -43,6 +44,30 @@ struct Prepared {
 
 bool endsParagraph(char16_t c) { return c == u'\n' || c == u'\r' || c == 0x2029; }
 
+// A space between two directions belongs to the side whose level it got, so that it joins that
+// run instead of forming a run of its own: "Sara مرحبا" keeps " مرحبا" whole in an RTL line.
+void attachSpacesToLevel(Prepared& p, const Paragraph& para) {
+  if (!para.levels) return;
+  const std::u16string& text = p.text.text;
+  auto level = [&](int u) { return para.levels[u - para.start]; };
+  for (int a = para.start; a < para.end;) {
+    if (!u_isUWhiteSpace(text[a])) {
+      ++a;
+      continue;
+    }
+    int b = a;
+    while (b < para.end && u_isUWhiteSpace(text[b]) && level(b) == level(a)) ++b;
+    const bool likeBefore = a > para.start && level(a - 1) == level(a);
+    if (!likeBefore && b < para.end && level(b) == level(a)) {
+      for (int u = a; u < b; ++u) {
+        p.items.face[u] = p.items.face[b];
+        p.items.script[u] = p.items.script[b];
+      }
+    }
+    a = b;
+  }
+}
+
 void addParagraph(Prepared& p, int start, int end, LineBreaker& breaker) {
   Paragraph para;
   para.start = start;
@@ -59,6 +84,7 @@ void addParagraph(Prepared& p, int start, int end, LineBreaker& breaker) {
     para.levels = nullptr;
   } else {
     para.rtl = (ubidi_getParaLevel(para.bidi.get()) & 1) != 0;
+    attachSpacesToLevel(p, para);
   }
   for (BreakOpportunity b : breaker.lineBreaks(slice, p.language)) {
     b.pos += start;
@@ -83,9 +109,9 @@ void splitParagraphs(Prepared& p, LineBreaker& breaker) {
 class Attempt {
  public:
   Attempt(Prepared& p, const TextStyle& style, float scale, float pixelScale, float boxW, FontSet& fonts,
-          LineBreaker& breaker)
+          LineBreaker& breaker, std::unordered_map<std::string, float>& shapedWidths)
       : p_(p), style_(style), scale_(scale), pixelScale_(pixelScale), boxW_(boxW), fonts_(fonts),
-        breaker_(breaker) {}
+        breaker_(breaker), shapedWidths_(shapedWidths) {}
 
   void run() {
     for (Paragraph& para : p_.paragraphs) {
@@ -123,18 +149,25 @@ class Attempt {
   bool bounded() const { return style_.wrap && boxW_ > 0; }
 
   int lineEnd(Paragraph& para, int s) {
-    int best = -1;
-    int firstBreak = para.end;
+    std::vector<int> fitting;
+    int firstBreak = -1;
+    float before = 0;  // whole segments between s and the previous opportunity
+    int previous = s;
     for (const BreakOpportunity& b : para.breaks) {
       if (b.pos <= s) continue;
-      if (best < 0) firstBreak = b.pos;
-      if (bounded() && measure(para, s, trimEnd(s, b.pos)) > boxW_ + kEpsilon) break;
-      best = b.pos;
+      if (firstBreak < 0) firstBreak = b.pos;
+      if (bounded() && before + measure(para, previous, trimEnd(previous, b.pos)) > boxW_ + kEpsilon) break;
+      fitting.push_back(b.pos);
       if (b.hard) break;
+      if (bounded()) before += measure(para, previous, b.pos);
+      previous = b.pos;
     }
-    if (best >= 0) return best;
+    // Segment sums leave out kerning across the joins: the whole line has the last word.
+    while (bounded() && !fitting.empty() && measure(para, s, trimEnd(s, fitting.back())) > boxW_ + kEpsilon)
+      fitting.pop_back();
+    if (!fitting.empty()) return fitting.back();
     brokeWord = true;
-    return fitGraphemes(para, s, firstBreak);
+    return fitGraphemes(para, s, firstBreak < 0 ? para.end : firstBreak);
   }
 
   // The longest run of whole grapheme clusters from s that fits; at least one cluster.
@@ -194,21 +227,38 @@ class Attempt {
   }
 
   float pieceWidth(int s, int e, bool rightToLeft) {
-    const uint64_t key = static_cast<uint64_t>(s) | static_cast<uint64_t>(e) << 31 |
-                         static_cast<uint64_t>(rightToLeft) << 62;
-    if (auto it = widths_.find(key); it != widths_.end()) return it->second;
-    float width = 0;
+    const uint64_t position = static_cast<uint64_t>(s) | static_cast<uint64_t>(e) << 31 |
+                              static_cast<uint64_t>(rightToLeft) << 62;
+    if (auto it = widths_.find(position); it != widths_.end()) return it->second;
     const SpanStyle& span = spanAt(s);
-    if (TTF_Font* font = fonts_.font(p_.items.face[s], pixelSize(span.size * scale_), span.bold, span.italic)) {
-      TTF_SetFontDirection(font, rightToLeft ? TTF_DIRECTION_RTL : TTF_DIRECTION_LTR);
-      TTF_SetFontScriptName(font, scriptTag(p_.items.script[s]).c_str());
-      const std::string utf8 = toUtf8(std::u16string_view(p_.text.text).substr(s, e - s));
-      int w = 0;
-      int h = 0;
-      if (TTF_SizeUTF8(font, utf8.c_str(), &w, &h) == 0) width = static_cast<float>(w) / pixelScale_;
+    const int face = p_.items.face[s];
+    const int px = pixelSize(span.size * scale_);
+    const std::string script = scriptTag(p_.items.script[s]);
+    const std::string utf8 = toUtf8(std::u16string_view(p_.text.text).substr(s, e - s));
+    std::string key = std::to_string(face) + '|' + std::to_string(px) + (span.bold ? "b" : "") +
+                      (span.italic ? "i" : "") + (rightToLeft ? "r" : "") + '|' + script + '|' + utf8;
+    float width = 0;
+    if (auto known = shapedWidths_.find(key); known != shapedWidths_.end()) {
+      width = known->second;
+    } else {
+      width = shapedWidth(face, px, span, rightToLeft, script, utf8);
+      if (shapedWidths_.size() >= kWidthsKept) shapedWidths_.clear();
+      shapedWidths_.emplace(std::move(key), width);
     }
-    widths_.emplace(key, width);
+    widths_.emplace(position, width);
     return width;
+  }
+
+  float shapedWidth(int face, int px, const SpanStyle& span, bool rightToLeft, const std::string& script,
+                    const std::string& utf8) {
+    TTF_Font* font = fonts_.font(face, px, span.bold, span.italic);
+    if (!font) return 0;
+    TTF_SetFontDirection(font, rightToLeft ? TTF_DIRECTION_RTL : TTF_DIRECTION_LTR);
+    TTF_SetFontScriptName(font, script.c_str());
+    int w = 0;
+    int h = 0;
+    if (TTF_SizeUTF8(font, utf8.c_str(), &w, &h) != 0) return 0;
+    return static_cast<float>(w) / pixelScale_;
   }
 
   Run makeRun(const Piece& piece) {
@@ -277,7 +327,8 @@ class Attempt {
   float boxW_;
   FontSet& fonts_;
   LineBreaker& breaker_;
-  std::unordered_map<uint64_t, float> widths_;
+  std::unordered_map<std::string, float>& shapedWidths_;  // by font, size, direction and text
+  std::unordered_map<uint64_t, float> widths_;            // by position in this text
 };
 
 bool fits(const Attempt& a, float boxW, float boxH) {
@@ -329,7 +380,7 @@ Layout TextLayouter::layout(const StyledText& text, const TextStyle& style, floa
   splitParagraphs(prepared, breaker_);
 
   auto attempt = [&](float size) {
-    Attempt a(prepared, style, size / style.size, pixelScale, boxW, fonts_, breaker_);
+    Attempt a(prepared, style, size / style.size, pixelScale, boxW, fonts_, breaker_, widths_);
     a.run();
     return a;
   };
