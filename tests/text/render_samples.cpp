@@ -16,7 +16,7 @@ using namespace engine::text;
 namespace {
 
 constexpr int kBoxW = 960;
-constexpr int kBoxH = 300;
+constexpr int kBoxH = 180;
 constexpr int kMargin = 20;
 
 void frame(SDL_Surface* sheet, SDL_Rect r, uint32_t color) {
@@ -44,7 +44,7 @@ TEST(RenderSamples, WritesOnePngPerLanguageAndASheet) {
   log.addSink(&sink);
   TextEngine engine(log);
 
-  const int rows = static_cast<int>(text_samples::kSentences.size()) + 1;
+  const int rows = static_cast<int>(text_samples::kSentences.size()) + 2;
   SDL_Surface* sheet = SDL_CreateRGBSurfaceWithFormat(0, kBoxW + 2 * kMargin, rows * (kBoxH + kMargin) + kMargin,
                                                       32, SDL_PIXELFORMAT_ARGB8888);
   ASSERT_NE(sheet, nullptr);
@@ -62,6 +62,23 @@ TEST(RenderSamples, WritesOnePngPerLanguageAndASheet) {
     ASSERT_NE(surface, nullptr);
     const std::string file = std::string(dir) + "/" + std::string(sample.language) + ".png";
     EXPECT_EQ(IMG_SavePNG(surface, file.c_str()), 0) << file;
+    place(sheet, surface, kMargin, y);
+    SDL_FreeSurface(surface);
+    y += kBoxH + kMargin;
+  }
+
+  // Rich text and a right-to-left paragraph with a Latin name and digits in it.
+  {
+    TextStyle style;
+    style.size = 40;
+    style.rich = true;
+    style.language = "ar";
+    style.halign = HAlign::Natural;
+    const std::string text =
+        "<b>Bold</b>, <i>italic</i>, <b><i>both</i></b>, <color=#c03030>red</color>, <size=28>small</size> "
+        "<3\nقالت <b>Sara</b>: <color=#2060c0>مرحبا</color> (2019)!";
+    SDL_Surface* surface = engine.render(engine.layout(text, style, kBoxW, kBoxH), kBoxW, kBoxH);
+    ASSERT_NE(surface, nullptr);
     place(sheet, surface, kMargin, y);
     SDL_FreeSurface(surface);
     y += kBoxH + kMargin;
