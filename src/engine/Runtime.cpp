@@ -26,7 +26,13 @@ Runtime::~Runtime() {
 void Runtime::resetWorld() {
   world.reset();
   world = std::make_unique<World>(registry, log, stream, random);
+  physics = std::make_unique<PhysicsWorld>();
   wire();
+}
+
+void Runtime::setAudioDevice(AudioDevice* device) {
+  audioDevice = device;
+  if (world) world->setService<AudioDevice>(audioDevice ? audioDevice : &silentAudio);
 }
 
 void Runtime::wire() {
@@ -37,7 +43,8 @@ void Runtime::wire() {
   world->setService<AppServices>(&app);
   world->setService<UiLanguage>(&uiLanguage);
   world->setService<Canvas>(&canvas);
-  world->setService<AudioDevice>(&silentAudio);
+  world->setService<AudioDevice>(audioDevice ? audioDevice : &silentAudio);
+  attachPhysics(*world, *physics);
 }
 
 void Runtime::forwardLogToStream() {

@@ -14,6 +14,7 @@
 #include "engine/data/SceneLibrary.h"
 #include "engine/device/AppServices.h"
 #include "engine/device/Haptics.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "engine/ui/Layout.h"
 #include "engine/ui/Text.h"
 
@@ -34,10 +35,16 @@ struct Runtime {
   UiLanguage uiLanguage;
   Canvas canvas;
   SilentAudioDevice silentAudio;
+  // The sound device worlds get; the silent one while null (headless).
+  AudioDevice* audioDevice = nullptr;
+  // One per world, declared first so the world's bodies go before it.
+  std::unique_ptr<PhysicsWorld> physics;
   std::unique_ptr<World> world;
 
   // Makes a fresh world with the same services (the driver's restart).
   void resetWorld();
+  // Switches the sound device of this and later worlds (nullptr: silent).
+  void setAudioDevice(AudioDevice* device);
   // Log lines also go to the stream as "log info: TEXT" / "log error: TEXT".
   void forwardLogToStream();
 

@@ -4,6 +4,7 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Lifetime.h"
 #include "engine/core/Registry.h"
+#include "engine/physics/Rigidbody2D.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
@@ -58,6 +59,13 @@ void register_engine_types(Registry& reg) {
       .field("playOnAwake", &AudioSource::playOnAwake)
       .op("Play", &AudioSource::Play)
       .op("Stop", &AudioSource::Stop);
+  reg.type<Rigidbody2D>("Rigidbody2D")
+      .field("mass", &Rigidbody2D::mass)
+      .field("drag", &Rigidbody2D::drag)
+      .field("angularDrag", &Rigidbody2D::angularDrag)
+      .field("gravityScale", &Rigidbody2D::gravityScale)
+      .field("isKinematic", &Rigidbody2D::isKinematic)
+      .field("freezeRotation", &Rigidbody2D::freezeRotation);
 }
 
 }  // namespace engine
