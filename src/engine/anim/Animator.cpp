@@ -121,6 +121,9 @@ void Animator::apply() {
       else if (p == "scaleX") o->rect.scale.x = base.scale.x * v;
       else if (p == "scaleY") o->rect.scale.y = base.scale.y * v;
       else if (p == "rotation") o->rect.rotation = base.rotation + v;
+      else if (p == "fillAmount") {
+        if (auto* img = o->get<Image>()) img->setFillAmount(v);
+      }
     }
   }
 }

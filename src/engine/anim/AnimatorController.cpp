@@ -8,7 +8,7 @@ namespace engine {
 
 namespace {
 const std::set<std::string> kProperties = {"sprite", "alpha", "posX", "posY", "scale",
-                                           "scaleX", "scaleY", "rotation", "active"};
+                                           "scaleX", "scaleY", "rotation", "active", "fillAmount"};
 
 AnimKey parseKey(const nlohmann::json& k, const std::string& where) {
   if (!k.is_array() || k.size() != 2 || !k[0].is_number())

@@ -9,7 +9,8 @@
 //                    { "from": "Happy", "to": "Idle", "exitTime": 1.5 } ]
 // }
 // Properties: sprite, color-free alpha, posX, posY (added to the rect offset), scale, scaleX,
-// scaleY (multiply the rect scale), rotation (added), active (the target's active flag).
+// scaleY (multiply the rect scale), rotation (added), active (the target's active flag),
+// fillAmount (the target Image's fill).
 // Numeric keys interpolate linearly; sprite and active step. Time is in seconds of game time.
 #include <optional>
 #include <string>

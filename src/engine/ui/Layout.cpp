@@ -53,11 +53,6 @@ WorldRect canvasRect(const Canvas& c) {
   return r;
 }
 
-void layoutTree(Object& o, const WorldRect& parent) {
-  o.worldRect = childRect(o.rect, parent);
-  for (std::size_t i = 0; i < o.childCount(); ++i) layoutTree(*o.child(i), o.worldRect);
-}
-
 bool takesTaps(const Object& o) {
   if (auto* img = o.get<Image>(); img && img->live() && img->raycastTarget && img->alpha > 0) return true;
   if (auto* t = o.get<Text>(); t && t->live() && t->raycastTarget) return true;
@@ -74,8 +69,10 @@ bool groupsBlock(const Object& o) {
 }  // namespace
 
 void layoutAll(World& world, const Canvas& canvas) {
+  // Tree order visits a parent before its children; no list is built, the draw runs this
+  // every frame.
   const WorldRect root = canvasRect(canvas);
-  for (Object* r : world.roots()) layoutTree(*r, root);
+  world.forEachObject([&root](Object& o) { o.worldRect = childRect(o.rect, o.parent() ? o.parent()->worldRect : root); });
 }
 
 WorldRect computeRect(const Object& o, const Canvas& canvas) {

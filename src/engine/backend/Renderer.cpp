@@ -1,0 +1,338 @@
+#include "engine/backend/Renderer.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/World.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
+
+namespace engine::backend {
+
+namespace {
+
+constexpr float kPi = 3.14159265358979f;
+constexpr std::uint64_t kMemoPruneEvery = 600;  // draws
+
+std::uint8_t mul8(std::uint8_t a, std::uint8_t b) { return static_cast<std::uint8_t>((a * b + 127) / 255); }
+
+Color operator*(Color a, Color b) { return {mul8(a.r, b.r), mul8(a.g, b.g), mul8(a.b, b.b)}; }
+
+std::uint8_t alpha8(float a) { return static_cast<std::uint8_t>(std::lround(std::clamp(a, 0.0f, 1.0f) * 255)); }
+
+int devicePixels(float canvasPixels, float scale) {
+  return std::max(1, static_cast<int>(std::lround(std::fabs(canvasPixels) * scale)));
+}
+
+bool groupsInteractable(const Object& o) {
+  for (const Object* p = &o; p; p = p->parent())
+    if (auto* g = p->get<CanvasGroup>(); g && g->live() && !g->interactable) return false;
+  return true;
+}
+
+// The look a button gives what is drawn on its object.
+void buttonTint(const Button* b, const Object& o, Color& tint, float& alpha) {
+  if (!b || !b->live()) return;
+  if (!b->interactable || !groupsInteractable(o)) {
+    tint = tint * b->disabledColor;
+    alpha *= b->disabledAlpha;
+  } else if (b->pressed) {
+    tint = tint * b->pressedColor;
+  }
+}
+
+text::HAlign hAlign(TextAnchor a) {
+  switch (a) {
+    case TextAnchor::UpperLeft: case TextAnchor::MiddleLeft: case TextAnchor::LowerLeft: return text::HAlign::Left;
+    case TextAnchor::UpperRight: case TextAnchor::MiddleRight: case TextAnchor::LowerRight: return text::HAlign::Right;
+    default: return text::HAlign::Center;
+  }
+}
+
+text::VAlign vAlign(TextAnchor a) {
+  switch (a) {
+    case TextAnchor::UpperLeft: case TextAnchor::UpperCenter: case TextAnchor::UpperRight: return text::VAlign::Top;
+    case TextAnchor::LowerLeft: case TextAnchor::LowerCenter: case TextAnchor::LowerRight: return text::VAlign::Bottom;
+    default: return text::VAlign::Middle;
+  }
+}
+
+bool sameStyle(const text::TextStyle& a, const text::TextStyle& b) {
+  return a.size == b.size && a.color == b.color && a.halign == b.halign && a.valign == b.valign &&
+         a.wrap == b.wrap && a.bestFit == b.bestFit && a.minSize == b.minSize && a.rich == b.rich &&
+         a.bold == b.bold && a.language == b.language && a.lineSpacing == b.lineSpacing;
+}
+
+}  // namespace
+
+// Where a picture goes: its unrotated box on the canvas (flips taken out), the pivot it turns
+// about and the turn.
+struct Renderer::Box {
+  float x, y, w, h;
+  bool flipX, flipY;
+  float pivotX, pivotY;
+  float rotation;
+
+  static Box of(const WorldRect& r) {
+    Box b{r.x, r.y, r.w, r.h, r.w < 0, r.h < 0, r.pivotX, r.pivotY, r.rotation};
+    if (b.flipX) {
+      b.x += b.w;
+      b.w = -b.w;
+    }
+    if (b.flipY) {
+      b.y += b.h;
+      b.h = -b.h;
+    }
+    return b;
+  }
+  // A point of the picture (u, v in 0..1, v down) on the canvas.
+  SDL_FPoint at(float u, float v) const {
+    const float px = x + (flipX ? 1 - u : u) * w, py = y + (flipY ? 1 - v : v) * h;
+    if (rotation == 0) return {px, py};
+    const float a = rotation * kPi / 180, c = std::cos(a), s = std::sin(a);
+    const float dx = px - pivotX, dy = py - pivotY;
+    return {pivotX + dx * c - dy * s, pivotY + dx * s + dy * c};
+  }
+  // The part u0..u1 x v0..v1 of the picture, unrotated.
+  SDL_FRect part(float u0, float u1, float v0, float v1) const {
+    const float l = flipX ? 1 - u1 : u0, t = flipY ? 1 - v1 : v0;
+    return {x + l * w, y + t * h, (u1 - u0) * w, (v1 - v0) * h};
+  }
+};
+
+Renderer::Renderer(SDL_Renderer* target, text::TextEngine& text, Log& log)
+    : target_(target), text_(text), log_(log), sprites_(target, log) {
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 1, 1, 32, SDL_PIXELFORMAT_ARGB8888);
+  if (s) {
+    SDL_FillRect(s, nullptr, 0xffffffffu);
+    white_ = SDL_CreateTextureFromSurface(target_, s);
+    SDL_FreeSurface(s);
+  }
+  if (!white_) log_.error(std::string("renderer: cannot make the plain texture: ") + SDL_GetError());
+  else SDL_SetTextureBlendMode(white_, SDL_BLENDMODE_BLEND);
+}
+
+Renderer::~Renderer() {
+  // The text engine may outlive this renderer; its textures here must not.
+  text_.clearCache();
+  sprites_.clear();
+  if (white_) SDL_DestroyTexture(white_);
+}
+
+void Renderer::draw(World& world, const Canvas& canvas) {
+  ++drawCount_;
+  stats_ = {};
+  language_ = world.service<UiLanguage>();
+  layoutAll(world, canvas);
+  SDL_SetRenderDrawColor(target_, background_.r, background_.g, background_.b, 255);
+  SDL_RenderClear(target_);
+  world.forEachObject([this](Object& o) { drawObject(o); });
+  if (drawCount_ % kMemoPruneEvery == 0) pruneTextMemos();
+}
+
+void Renderer::drawObject(Object& o) {
+  if (!o.activeInTree()) return;
+  const Image* img = o.get<Image>();
+  const Text* txt = o.get<Text>();
+  if (!(img && img->live()) && !(txt && txt->live())) return;
+  const Button* button = o.get<Button>();
+  if (img && img->live()) drawImage(*img, o, button);
+  if (txt && txt->live()) drawText(*txt, o, button);
+}
+
+void Renderer::drawImage(const Image& img, const Object& o, const Button* button) {
+  Color tint = img.color;
+  float alpha = img.alpha * groupAlpha(o);
+  buttonTint(button, o, tint, alpha);
+  const WorldRect& r = o.worldRect;
+  if (alpha <= 0 || r.w == 0 || r.h == 0 || r.scale.x == 0 || r.scale.y == 0) return;
+  if (img.fillMethod != Image::FillMethod::None && img.fillAmount() <= 0) return;
+
+  Box box = Box::of(r);
+  const Sprite* sprite = img.sprite.get();
+  float unscaledW = r.w / r.scale.x, unscaledH = r.h / r.scale.y;
+  if (sprite && img.preserveAspect && sprite->width > 0 && sprite->height > 0) {
+    // Fit the sprite's shape into the rect, placed by the pivot.
+    const float aspect = sprite->width / sprite->height;
+    const float px = box.flipX ? 1 - o.rect.pivot.x : o.rect.pivot.x;
+    const float py = box.flipY ? 1 - o.rect.pivot.y : o.rect.pivot.y;
+    if (box.w / box.h > aspect) {
+      const float fw = box.h * aspect;
+      box.x += (box.w - fw) * px;
+      unscaledW *= fw / box.w;
+      box.w = fw;
+    } else {
+      const float fh = box.w / aspect;
+      box.y += (box.h - fh) * py;
+      unscaledH *= fh / box.h;
+      box.h = fh;
+    }
+  }
+
+  SDL_Texture* tex = white_;
+  if (sprite) {
+    // Scale is drawn by the renderer, so a growing picture is not rasterised every frame.
+    tex = sprites_.texture(*sprite, devicePixels(unscaledW, pixelScale_), devicePixels(unscaledH, pixelScale_));
+    if (!tex) {
+      tex = white_;
+      tint = {255, 0, 255};
+    }
+  }
+  if (!tex) return;
+  ++stats_.images;
+  drawPicture(tex, img, box, {tint.r, tint.g, tint.b, alpha8(alpha)});
+}
+
+void Renderer::drawPicture(SDL_Texture* tex, const Image& img, const Box& box, SDL_Color tint) {
+  const float f = img.fillAmount();
+  const bool cut = img.fillMethod != Image::FillMethod::None && f < 1;
+  if (cut && img.fillMethod == Image::FillMethod::Radial) {
+    drawRadial(tex == white_ ? nullptr : tex, box, f, tint);
+    return;
+  }
+  SDL_SetTextureColorMod(tex, tint.r, tint.g, tint.b);
+  SDL_SetTextureAlphaMod(tex, tint.a);
+  if (!cut) {
+    copy(tex, nullptr, {box.x, box.y, box.w, box.h}, box);
+    return;
+  }
+  float u0 = 0, u1 = 1, v0 = 0, v1 = 1;
+  if (img.fillMethod == Image::FillMethod::Horizontal) {
+    if (img.fillOrigin == 1) u0 = 1 - f;  // from the right
+    else u1 = f;
+  } else {
+    if (img.fillOrigin == 1) v1 = f;  // from the top
+    else v0 = 1 - f;
+  }
+  int tw = 1, th = 1;
+  SDL_QueryTexture(tex, nullptr, nullptr, &tw, &th);
+  SDL_Rect src{static_cast<int>(std::lround(u0 * tw)), static_cast<int>(std::lround(v0 * th)), 0, 0};
+  src.w = std::max(1, static_cast<int>(std::lround(u1 * tw)) - src.x);
+  src.h = std::max(1, static_cast<int>(std::lround(v1 * th)) - src.y);
+  copy(tex, tex == white_ ? nullptr : &src, box.part(u0, u1, v0, v1), box);
+}
+
+void Renderer::copy(SDL_Texture* tex, const SDL_Rect* src, const SDL_FRect& dst, const Box& box) {
+  const int flip = (box.flipX ? SDL_FLIP_HORIZONTAL : 0) | (box.flipY ? SDL_FLIP_VERTICAL : 0);
+  if (box.rotation == 0 && flip == 0) {
+    SDL_RenderCopyF(target_, tex, src, &dst);
+    return;
+  }
+  const SDL_FPoint centre{box.pivotX - dst.x, box.pivotY - dst.y};
+  SDL_RenderCopyExF(target_, tex, src, &dst, box.rotation, &centre, static_cast<SDL_RendererFlip>(flip));
+}
+
+void Renderer::drawRadial(SDL_Texture* tex, const Box& box, float amount, SDL_Color tint) {
+  // A sweep clockwise from 12 o'clock in picture space: the centre, the start on the top edge,
+  // every corner passed, and the point the sweep has reached on the edge.
+  auto edgePoint = [](float angle, float& u, float& v) {
+    const float dx = std::sin(angle), dy = -std::cos(angle);
+    const float t = 0.5f / std::max(std::fabs(dx), std::fabs(dy));
+    u = 0.5f + dx * t;
+    v = 0.5f + dy * t;
+  };
+  static constexpr float kCorners[4][3] = {
+      {0.25f * kPi, 1, 0}, {0.75f * kPi, 1, 1}, {1.25f * kPi, 0, 1}, {1.75f * kPi, 0, 0}};
+  const float sweep = amount * 2 * kPi;
+  float uv[7][2];
+  int n = 0;
+  uv[n][0] = 0.5f, uv[n][1] = 0.5f, ++n;
+  uv[n][0] = 0.5f, uv[n][1] = 0, ++n;
+  for (const auto& c : kCorners)
+    if (c[0] < sweep) uv[n][0] = c[1], uv[n][1] = c[2], ++n;
+  edgePoint(sweep, uv[n][0], uv[n][1]);
+  ++n;
+
+  SDL_Vertex v[7];
+  for (int i = 0; i < n; ++i) v[i] = {box.at(uv[i][0], uv[i][1]), tint, {uv[i][0], uv[i][1]}};
+  int idx[15];
+  int ni = 0;
+  for (int i = 1; i + 1 < n; ++i) idx[ni++] = 0, idx[ni++] = i, idx[ni++] = i + 1;
+  if (tex) {
+    SDL_SetTextureColorMod(tex, 255, 255, 255);
+    SDL_SetTextureAlphaMod(tex, 255);
+  }
+  SDL_RenderGeometry(target_, tex, v, n, idx, ni);
+}
+
+bool Renderer::textTextures(const Text& t, float w, float h, TextMemo*& memo) {
+  text::TextStyle& s = scratchStyle_;
+  s.size = t.fontSize;
+  s.color = {t.color.r, t.color.g, t.color.b, 255};
+  s.halign = hAlign(t.alignment);
+  s.valign = vAlign(t.alignment);
+  s.wrap = t.wrap;
+  s.bestFit = t.bestFit;
+  s.minSize = t.minSize;
+  s.rich = t.rich;
+  s.bold = t.bold;
+  if (!t.language.empty()) s.language = t.language;
+  else if (language_) s.language = language_->code;
+  else s.language = "en";
+
+  auto [it, fresh] = textMemos_.try_emplace(t.id());
+  TextMemo& m = it->second;
+  memo = &m;
+  m.lastDraw = drawCount_;
+  const std::uint64_t generation = text_.stats().cacheMisses;
+  const bool same = !fresh && m.generation == generation && m.text == t.text && sameStyle(m.style, s) && m.w == w &&
+                    m.h == h && m.scale == pixelScale_ && m.outline == t.outline && m.outlineColor == t.outlineColor;
+  if (same) return m.texture != nullptr;
+
+  m.text = t.text;
+  m.style = s;
+  m.w = w, m.h = h, m.scale = pixelScale_;
+  m.outline = t.outline;
+  m.outlineColor = t.outlineColor;
+  m.outlineTexture = nullptr;
+  text::TextStyle os;
+  if (t.outline > 0) {
+    os = s;
+    os.color = {t.outlineColor.r, t.outlineColor.g, t.outlineColor.b, 255};
+    m.outlineTexture = text_.texture(target_, t.text, os, w, h, pixelScale_);
+  }
+  m.texture = text_.texture(target_, t.text, s, w, h, pixelScale_);
+  // Making the label may have evicted its outline; ask again (a hit when it is still there).
+  if (m.outlineTexture) m.outlineTexture = text_.texture(target_, t.text, os, w, h, pixelScale_);
+  m.generation = text_.stats().cacheMisses;
+  return m.texture != nullptr;
+}
+
+void Renderer::drawText(const Text& t, const Object& o, const Button* button) {
+  if (t.text.empty()) return;
+  Color tint{255, 255, 255};
+  float alpha = t.alpha * groupAlpha(o);
+  buttonTint(button, o, tint, alpha);
+  const WorldRect& r = o.worldRect;
+  if (alpha <= 0 || r.w == 0 || r.h == 0 || r.scale.x == 0 || r.scale.y == 0) return;
+  const float w = std::fabs(r.w / r.scale.x), h = std::fabs(r.h / r.scale.y);
+  TextMemo* m = nullptr;
+  if (!textTextures(t, w, h, m)) return;
+  ++stats_.texts;
+  const Box box = Box::of(r);
+  const std::uint8_t a = alpha8(alpha);
+  if (m->outlineTexture) {
+    static constexpr float kRing[8][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1},
+                                          {0.7071f, 0.7071f}, {-0.7071f, 0.7071f}, {0.7071f, -0.7071f}, {-0.7071f, -0.7071f}};
+    SDL_SetTextureColorMod(m->outlineTexture, tint.r, tint.g, tint.b);
+    SDL_SetTextureAlphaMod(m->outlineTexture, a);
+    const float d = t.outline * std::fabs(r.scale.x);
+    for (const auto& k : kRing) {
+      Box shifted = box;
+      shifted.x += k[0] * d, shifted.y += k[1] * d;
+      shifted.pivotX += k[0] * d, shifted.pivotY += k[1] * d;
+      copy(m->outlineTexture, nullptr, {shifted.x, shifted.y, shifted.w, shifted.h}, shifted);
+    }
+  }
+  SDL_SetTextureColorMod(m->texture, tint.r, tint.g, tint.b);
+  SDL_SetTextureAlphaMod(m->texture, a);
+  copy(m->texture, nullptr, {box.x, box.y, box.w, box.h}, box);
+}
+
+void Renderer::pruneTextMemos() {
+  std::erase_if(textMemos_, [this](const auto& kv) { return drawCount_ - kv.second.lastDraw >= kMemoPruneEvery; });
+}
+
+}  // namespace engine::backend

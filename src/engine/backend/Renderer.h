@@ -1,0 +1,104 @@
+#pragma once
+// The draw pass: one walk over the object tree in tree order (later objects on top), drawing
+// every live Image and Text of the objects active in the tree onto an SDL renderer whose
+// logical size is the canvas. Window and offscreen surface use the same pass.
+//
+// Image: the sprite scaled into the object's rect (rotation and scale from the layout), tinted
+// by color x alpha x the CanvasGroup alphas above it; preserveAspect fits the sprite inside the
+// rect at the pivot; fills cut the picture: horizontal and vertical as a clipped source rect,
+// radial as a clockwise sweep from the top drawn as a triangle fan. No sprite: a plain rect of
+// the colour. A missing sprite: magenta. A Button on the same object tints its picture and
+// label (pressedColor while pressed; disabledColor and disabledAlpha when it takes no taps).
+// Text: laid out and drawn by the text engine in the unscaled rect, the label's language or the
+// interface language (UiLanguage) as hint; an outline is the label drawn in outlineColor around
+// itself.
+//
+// Textures are made once per (sprite, pixel size) and per label, so a frame that changes
+// nothing allocates nothing.
+#include <SDL2/SDL.h>
+
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+
+#include "engine/backend/SpriteCache.h"
+#include "engine/core/Log.h"
+#include "engine/text/TextEngine.h"
+#include "engine/ui/Color.h"
+#include "engine/ui/Layout.h"
+
+namespace engine {
+class Image;
+class Text;
+class Button;
+class World;
+struct UiLanguage;
+}  // namespace engine
+
+namespace engine::backend {
+
+struct DrawStats {
+  int images = 0;
+  int texts = 0;
+};
+
+class Renderer {
+ public:
+  Renderer(SDL_Renderer* target, text::TextEngine& text, Log& log);
+  ~Renderer();
+  Renderer(const Renderer&) = delete;
+  Renderer& operator=(const Renderer&) = delete;
+
+  // Device pixels per canvas pixel: sprites and labels are rasterised at their size on screen.
+  void setPixelScale(float scale) { pixelScale_ = scale > 0 ? scale : 1; }
+  float pixelScale() const { return pixelScale_; }
+  // What fills the frame before the tree is drawn (and the letterbox bars of a window).
+  void setBackground(Color c) { background_ = c; }
+  Color background() const { return background_; }
+
+  // Lays out the world and draws it; does not present.
+  void draw(World& world, const Canvas& canvas);
+
+  SDL_Renderer* target() const { return target_; }
+  SpriteCache& sprites() { return sprites_; }
+  const DrawStats& stats() const { return stats_; }
+
+ private:
+  struct Box;
+  struct TextMemo {
+    std::string text;
+    text::TextStyle style;
+    float w = 0, h = 0, scale = 0;
+    float outline = 0;
+    Color outlineColor;
+    SDL_Texture* texture = nullptr;
+    SDL_Texture* outlineTexture = nullptr;
+    std::uint64_t generation = ~0ull;
+    std::uint64_t lastDraw = 0;
+  };
+
+  void drawObject(Object& o);
+  void drawImage(const Image& img, const Object& o, const Button* button);
+  void drawPicture(SDL_Texture* tex, const Image& img, const Box& box, SDL_Color tint);
+  void drawRadial(SDL_Texture* tex, const Box& box, float amount, SDL_Color tint);
+  void drawText(const Text& t, const Object& o, const Button* button);
+  bool textTextures(const Text& t, float w, float h, TextMemo*& memo);
+  void copy(SDL_Texture* tex, const SDL_Rect* src, const SDL_FRect& dst, const Box& box);
+  void pruneTextMemos();
+
+  SDL_Renderer* target_;
+  text::TextEngine& text_;
+  Log& log_;
+  SpriteCache sprites_;
+  SDL_Texture* white_ = nullptr;  // plain rects and the missing-sprite mark
+  float pixelScale_ = 1;
+  Color background_{43, 32, 36};
+  DrawStats stats_;
+
+  const UiLanguage* language_ = nullptr;
+  std::uint64_t drawCount_ = 0;
+  text::TextStyle scratchStyle_;
+  std::unordered_map<ComponentId, TextMemo> textMemos_;
+};
+
+}  // namespace engine::backend

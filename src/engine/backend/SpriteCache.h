@@ -1,0 +1,62 @@
+#pragma once
+// Sprites rasterised for one SDL renderer: an SVG is drawn once at the pixel size it is shown
+// at, a PNG is read once at its own size; each texture is then reused until the byte budget
+// makes room for newer ones (least recently used first). A sprite that cannot be read is
+// reported once and drawn as the missing-sprite placeholder by the caller.
+#include <SDL2/SDL.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <list>
+#include <unordered_map>
+
+#include "engine/core/Log.h"
+#include "engine/data/Assets.h"
+
+namespace engine::backend {
+
+class SpriteCache {
+ public:
+  static constexpr std::size_t kDefaultBudget = 256u << 20;
+  static constexpr int kLargestSide = 4096;
+
+  SpriteCache(SDL_Renderer* renderer, Log& log, std::size_t budgetBytes = kDefaultBudget);
+  ~SpriteCache();
+  SpriteCache(const SpriteCache&) = delete;
+  SpriteCache& operator=(const SpriteCache&) = delete;
+
+  // The texture of `sprite` for a picture of w x h device pixels; nullptr when the sprite is
+  // missing or unreadable. Valid until the next call that rasterises (a miss).
+  SDL_Texture* texture(const Sprite& sprite, int w, int h);
+  void clear();
+
+  std::uint64_t rasterised() const { return rasterised_; }
+  std::size_t bytes() const { return bytes_; }
+
+ private:
+  struct Key {
+    const Sprite* sprite;
+    int w, h;
+    bool operator==(const Key&) const = default;
+  };
+  struct KeyHash {
+    std::size_t operator()(const Key& k) const noexcept;
+  };
+  struct Entry {
+    Key key;
+    SDL_Texture* texture;  // nullptr: the file could not be read
+    std::size_t bytes;
+  };
+  SDL_Texture* load(const Sprite& sprite, int w, int h, bool svg);
+  void evictBeyondBudget();
+
+  SDL_Renderer* renderer_;
+  Log& log_;
+  std::size_t budget_;
+  std::size_t bytes_ = 0;
+  std::uint64_t rasterised_ = 0;
+  std::list<Entry> entries_;  // most recent first
+  std::unordered_map<Key, std::list<Entry>::iterator, KeyHash> index_;
+};
+
+}  // namespace engine::backend

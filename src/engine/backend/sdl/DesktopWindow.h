@@ -1,0 +1,42 @@
+#pragma once
+// The desktop player: a resizable window showing the 1080x1920 canvas letterboxed, the game's
+// frames at a fixed step of game time, mouse and touch as a finger, keys handed to the app.
+//
+// Loop: real time is accumulated (at most 0.1 s per pass, so a stall slows the game down rather
+// than skipping logic) and spent in World::frame() steps of the world's step (1/60 s); then one
+// draw and present. Presents are held to the target frame rate (the game's, else `fps`), with
+// vsync where the driver has it.
+// Input: the first finger or the left mouse button presses a button, and releasing over the
+// same button taps it (engine::pick, engine::tap, queued for the next frame). SDL reports a
+// touch as a mouse too; only the mouse events are used, so a touch counts once. The cursor is a
+// hand over buttons that take taps.
+// Keys: Esc and Android back -> "back", Return -> "enter", Space -> "space", 1, 2, M -> "1",
+// "2", "m", F11 -> "f11" (F11 also toggles fullscreen). Focus lost or minimised -> onApp("pause"),
+// back -> onApp("resume"); sound pauses with it.
+// With no display (no DISPLAY / WAYLAND_DISPLAY, or SDL cannot open a window) it prints one line
+// suggesting --headless and returns 1.
+#include <functional>
+#include <string>
+
+#include "engine/Runtime.h"
+
+namespace engine::backend {
+
+struct DesktopOptions {
+  std::string title = "Say It Right";
+  int fps = 60;                  // frame cap when the game sets no target frame rate (0: none)
+  bool vsync = true;
+  bool softwareRenderer = false;  // SDL's software renderer, as headless uses
+  bool audio = true;              // open the sound device (silent when there is none)
+  // Where the window's size and position are remembered ("": the user's config folder).
+  std::string placementFile;
+  std::function<void(const std::string& key)> onKey;
+  std::function<void(const std::string& event)> onApp;  // "pause" / "resume"
+  // Asked once per pass; false closes the window (null: run until the window is closed).
+  std::function<bool()> keepRunning;
+};
+
+// Runs until the window closes; 0 then, 1 when no window could be opened.
+int runDesktop(Runtime& runtime, const DesktopOptions& options, std::function<void()> afterFrame);
+
+}  // namespace engine::backend

@@ -1,0 +1,48 @@
+#pragma once
+// Sound through SDL2_mixer: WAV and OGG clips decoded once and kept per clip, one mixer channel
+// per playing voice (more channels are allocated when all are busy), looping, per-voice volume,
+// pause and mute of everything. openAudioDevice() falls back to silence with one info line when
+// there is no sound device.
+#include <SDL2/SDL_mixer.h>
+
+#include <cstdint>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/audio/AudioDevice.h"
+#include "engine/core/Log.h"
+
+namespace engine::backend {
+
+class MixerAudioDevice : public AudioDevice {
+ public:
+  // Use open(); the device is ready only when it returns one.
+  static std::unique_ptr<MixerAudioDevice> open(Log& log, std::string& error);
+  ~MixerAudioDevice() override;
+
+  std::uint32_t play(const AudioClip& clip, float volume, bool loop) override;
+  void stop(std::uint32_t voice) override;
+  void setVolume(std::uint32_t voice, float volume) override;
+  void pauseAll(bool paused) override;
+  void setMuted(bool muted) override;
+
+  int channels() const { return static_cast<int>(voiceOnChannel_.size()); }
+  bool playing(std::uint32_t voice) const;
+
+ private:
+  explicit MixerAudioDevice(Log& log);
+  Mix_Chunk* chunk(const AudioClip& clip);
+  int channelOf(std::uint32_t voice) const;
+
+  Log& log_;
+  std::unordered_map<const AudioClip*, Mix_Chunk*> chunks_;  // nullptr: unreadable, reported
+  std::vector<std::uint32_t> voiceOnChannel_;                // 0: free
+  std::uint32_t lastVoice_ = 0;
+  bool paused_ = false;
+};
+
+// The mixer when a device opens, otherwise the silent device (with one info line).
+std::unique_ptr<AudioDevice> openAudioDevice(Log& log);
+
+}  // namespace engine::backend

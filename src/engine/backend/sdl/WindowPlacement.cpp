@@ -1,0 +1,67 @@
+#include "engine/backend/sdl/WindowPlacement.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <system_error>
+
+#include <nlohmann/json.hpp>
+
+namespace engine::backend {
+
+namespace fs = std::filesystem;
+
+std::string defaultWindowPlacementPath() {
+  const char* xdg = std::getenv("XDG_CONFIG_HOME");
+  fs::path base;
+  if (xdg && *xdg) base = xdg;
+  else if (const char* home = std::getenv("HOME"); home && *home) base = fs::path(home) / ".config";
+  else return "";
+  return (base / "sayitright" / "window.json").string();
+}
+
+WindowPlacement loadWindowPlacement(const std::string& path, Log& log) {
+  WindowPlacement p;
+  if (path.empty()) return p;
+  std::ifstream in(path);
+  if (!in) return p;
+  try {
+    const auto j = nlohmann::json::parse(in);
+    p.x = j.at("x").get<int>();
+    p.y = j.at("y").get<int>();
+    p.w = j.at("width").get<int>();
+    p.h = j.at("height").get<int>();
+  } catch (const std::exception& e) {
+    log.error("window placement " + path + ": ignored, " + e.what());
+    return {};
+  }
+  if (!p.valid()) {
+    log.error("window placement " + path + ": ignored, width and height must be positive");
+    return {};
+  }
+  return p;
+}
+
+bool saveWindowPlacement(const std::string& path, const WindowPlacement& p, Log& log) {
+  if (path.empty() || !p.valid()) return false;
+  std::error_code ec;
+  fs::create_directories(fs::path(path).parent_path(), ec);
+  // Write aside and rename, so a crash mid-write leaves the old file.
+  const std::string tmp = path + ".tmp";
+  {
+    std::ofstream out(tmp, std::ios::trunc);
+    out << nlohmann::json{{"x", p.x}, {"y", p.y}, {"width", p.w}, {"height", p.h}}.dump() << "\n";
+    if (!out) {
+      log.error("window placement: cannot write " + tmp);
+      return false;
+    }
+  }
+  fs::rename(tmp, path, ec);
+  if (ec) {
+    log.error("window placement: cannot replace " + path + ": " + ec.message());
+    return false;
+  }
+  return true;
+}
+
+}  // namespace engine::backend
