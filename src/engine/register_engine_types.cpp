@@ -42,7 +42,8 @@ void register_engine_types(Registry& reg) {
       .field("onClick", &Button::onClick)
       .field("pressedColor", &Button::pressedColor)
       .field("disabledColor", &Button::disabledColor)
-      .field("disabledAlpha", &Button::disabledAlpha);
+      .field("disabledAlpha", &Button::disabledAlpha)
+      .field("pressed", &Button::pressed);
   reg.type<CanvasGroup>("CanvasGroup")
       .field("alpha", &CanvasGroup::alpha)
       .field("interactable", &CanvasGroup::interactable)

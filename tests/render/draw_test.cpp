@@ -52,6 +52,9 @@ TEST_F(RenderTest, PicturesLandInTheirRect) {
        {at(350, 350, R), at(350, 450, G), at(250, 350, B), at(250, 450, Y)}},
       {"mirrored", [](Object& o) { o.rect.scale = {-1, 1}; },
        {at(350, 350, R), at(250, 350, G), at(350, 450, B), at(250, 450, Y)}},
+      {"stretched into a wide rect, sharp", [](Object& o) { o.rect.size = {400, 100}; },
+       {at(102, 352, R), at(298, 375, R), at(302, 375, G), at(298, 425, B), at(302, 425, Y), at(497, 448, Y),
+        at(98, 400, kBlack), at(300, 347, kBlack)}},
       {"fitted into a wide rect", [](Object& o) {
          o.rect.size = {400, 200};
          o.get<Image>()->preserveAspect = true;

@@ -172,55 +172,106 @@ void Renderer::drawImage(const Image& img, const Object& o, const Button* button
   }
 
   SDL_Texture* tex = white_;
+  TextureInfo info;
+  info.opaque = info.uniform = true;
   if (sprite) {
     // Scale is drawn by the renderer, so a growing picture is not rasterised every frame.
-    tex = sprites_.texture(*sprite, devicePixels(unscaledW, pixelScale_), devicePixels(unscaledH, pixelScale_));
+    tex = sprites_.texture(*sprite, devicePixels(unscaledW, pixelScale_), devicePixels(unscaledH, pixelScale_), &info);
     if (!tex) {
       tex = white_;
       tint = {255, 0, 255};
+      info = TextureInfo{true, true, {255, 255, 255, 255}};
     }
   }
   if (!tex) return;
   ++stats_.images;
-  drawPicture(tex, img, box, {tint.r, tint.g, tint.b, alpha8(alpha)});
+  drawPicture(tex, info, img, box, {tint.r, tint.g, tint.b, alpha8(alpha)});
 }
 
-void Renderer::drawPicture(SDL_Texture* tex, const Image& img, const Box& box, SDL_Color tint) {
+void Renderer::drawPicture(SDL_Texture* tex, const TextureInfo& info, const Image& img, const Box& box, SDL_Color tint) {
   const float f = img.fillAmount();
   const bool cut = img.fillMethod != Image::FillMethod::None && f < 1;
-  if (cut && img.fillMethod == Image::FillMethod::Radial) {
-    drawRadial(tex == white_ ? nullptr : tex, box, f, tint);
-    return;
-  }
-  SDL_SetTextureColorMod(tex, tint.r, tint.g, tint.b);
-  SDL_SetTextureAlphaMod(tex, tint.a);
-  if (!cut) {
-    copy(tex, nullptr, {box.x, box.y, box.w, box.h}, box);
-    return;
-  }
+  // The part of the picture that shows, in picture space (u to the right, v down).
   float u0 = 0, u1 = 1, v0 = 0, v1 = 1;
-  if (img.fillMethod == Image::FillMethod::Horizontal) {
+  if (cut && img.fillMethod == Image::FillMethod::Horizontal) {
     if (img.fillOrigin == 1) u0 = 1 - f;  // from the right
     else u1 = f;
-  } else {
+  } else if (cut && img.fillMethod == Image::FillMethod::Vertical) {
     if (img.fillOrigin == 1) v1 = f;  // from the top
     else v0 = 1 - f;
+  }
+  // A picture of one colour is drawn as that colour: nothing to stretch or sample.
+  if (info.uniform)
+    tint = {mul8(tint.r, info.colour.r), mul8(tint.g, info.colour.g), mul8(tint.b, info.colour.b),
+            mul8(tint.a, info.colour.a)};
+  if (cut && img.fillMethod == Image::FillMethod::Radial) {
+    drawRadial(info.uniform ? nullptr : tex, box, f, tint);
+    return;
+  }
+  const SDL_FRect dst = box.part(u0, u1, v0, v1);
+  if (info.uniform && box.rotation == 0) {
+    fill(dst, tint);
+    return;
+  }
+  if (info.uniform) tex = white_;  // a turned rect: the plain texture turns with it
+  // Turned or mirrored copies go through a rotated surface that needs its alpha.
+  const bool plain = info.opaque && tint.a == 255 && box.rotation == 0 && !box.flipX && !box.flipY;
+  modulate(tex, tint, plain ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+  if (!cut || tex == white_) {
+    copy(tex, nullptr, dst, box);
+    return;
   }
   int tw = 1, th = 1;
   SDL_QueryTexture(tex, nullptr, nullptr, &tw, &th);
   SDL_Rect src{static_cast<int>(std::lround(u0 * tw)), static_cast<int>(std::lround(v0 * th)), 0, 0};
   src.w = std::max(1, static_cast<int>(std::lround(u1 * tw)) - src.x);
   src.h = std::max(1, static_cast<int>(std::lround(v1 * th)) - src.y);
-  copy(tex, tex == white_ ? nullptr : &src, box.part(u0, u1, v0, v1), box);
+  copy(tex, &src, dst, box);
+}
+
+void Renderer::fill(const SDL_FRect& dst, SDL_Color c) {
+  const SDL_BlendMode blend = c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND;
+  if (trace_) {
+    DrawCommand cmd;
+    cmd.kind = DrawCommand::Kind::Fill;
+    cmd.mod = c;
+    cmd.blend = blend;
+    cmd.dst = dst;
+    trace_->push_back(cmd);
+  }
+  SDL_SetRenderDrawBlendMode(target_, blend);
+  SDL_SetRenderDrawColor(target_, c.r, c.g, c.b, c.a);
+  SDL_RenderFillRectF(target_, &dst);
+}
+
+void Renderer::modulate(SDL_Texture* tex, SDL_Color c, SDL_BlendMode blend) {
+  SDL_SetTextureColorMod(tex, c.r, c.g, c.b);
+  SDL_SetTextureAlphaMod(tex, c.a);
+  SDL_SetTextureBlendMode(tex, blend);
+  lastMod_ = c;
+  lastBlend_ = blend;
 }
 
 void Renderer::copy(SDL_Texture* tex, const SDL_Rect* src, const SDL_FRect& dst, const Box& box) {
   const int flip = (box.flipX ? SDL_FLIP_HORIZONTAL : 0) | (box.flipY ? SDL_FLIP_VERTICAL : 0);
+  const SDL_FPoint centre{box.pivotX - dst.x, box.pivotY - dst.y};
+  if (trace_) {
+    DrawCommand c;
+    c.texture = tex;
+    c.mod = lastMod_;
+    c.blend = lastBlend_;
+    c.hasSrc = src != nullptr;
+    if (src) c.src = *src;
+    c.dst = dst;
+    c.angle = box.rotation;
+    c.centre = centre;
+    c.flip = static_cast<SDL_RendererFlip>(flip);
+    trace_->push_back(c);
+  }
   if (box.rotation == 0 && flip == 0) {
     SDL_RenderCopyF(target_, tex, src, &dst);
     return;
   }
-  const SDL_FPoint centre{box.pivotX - dst.x, box.pivotY - dst.y};
   SDL_RenderCopyExF(target_, tex, src, &dst, box.rotation, &centre, static_cast<SDL_RendererFlip>(flip));
 }
 
@@ -250,9 +301,16 @@ void Renderer::drawRadial(SDL_Texture* tex, const Box& box, float amount, SDL_Co
   int idx[15];
   int ni = 0;
   for (int i = 1; i + 1 < n; ++i) idx[ni++] = 0, idx[ni++] = i, idx[ni++] = i + 1;
-  if (tex) {
-    SDL_SetTextureColorMod(tex, 255, 255, 255);
-    SDL_SetTextureAlphaMod(tex, 255);
+  if (tex) modulate(tex, {255, 255, 255, 255});  // the tint is in the vertices
+  if (trace_) {
+    DrawCommand c;
+    c.kind = DrawCommand::Kind::Geometry;
+    c.texture = tex;
+    std::copy(v, v + n, c.vertices);
+    c.vertexCount = n;
+    std::copy(idx, idx + ni, c.indices);
+    c.indexCount = ni;
+    trace_->push_back(c);
   }
   SDL_RenderGeometry(target_, tex, v, n, idx, ni);
 }
@@ -316,8 +374,7 @@ void Renderer::drawText(const Text& t, const Object& o, const Button* button) {
   if (m->outlineTexture) {
     static constexpr float kRing[8][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1},
                                           {0.7071f, 0.7071f}, {-0.7071f, 0.7071f}, {0.7071f, -0.7071f}, {-0.7071f, -0.7071f}};
-    SDL_SetTextureColorMod(m->outlineTexture, tint.r, tint.g, tint.b);
-    SDL_SetTextureAlphaMod(m->outlineTexture, a);
+    modulate(m->outlineTexture, {tint.r, tint.g, tint.b, a});
     const float d = t.outline * std::fabs(r.scale.x);
     for (const auto& k : kRing) {
       Box shifted = box;
@@ -326,8 +383,7 @@ void Renderer::drawText(const Text& t, const Object& o, const Button* button) {
       copy(m->outlineTexture, nullptr, {shifted.x, shifted.y, shifted.w, shifted.h}, shifted);
     }
   }
-  SDL_SetTextureColorMod(m->texture, tint.r, tint.g, tint.b);
-  SDL_SetTextureAlphaMod(m->texture, a);
+  modulate(m->texture, {tint.r, tint.g, tint.b, a});
   copy(m->texture, nullptr, {box.x, box.y, box.w, box.h}, box);
 }
 

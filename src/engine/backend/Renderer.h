@@ -20,6 +20,7 @@
 #include <cstdint>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "engine/backend/SpriteCache.h"
 #include "engine/core/Log.h"
@@ -42,6 +43,25 @@ struct DrawStats {
   int texts = 0;
 };
 
+// One SDL call of a frame, as the draw pass made it (for measuring the pass against plain SDL
+// and for looking at what a frame draws).
+struct DrawCommand {
+  enum class Kind { Copy, Geometry, Fill } kind = Kind::Copy;
+  SDL_Texture* texture = nullptr;
+  SDL_Color mod{255, 255, 255, 255};  // texture modulation, or the colour of a fill
+  SDL_BlendMode blend = SDL_BLENDMODE_BLEND;
+  bool hasSrc = false;
+  SDL_Rect src{};
+  SDL_FRect dst{};
+  double angle = 0;
+  SDL_FPoint centre{};
+  SDL_RendererFlip flip = SDL_FLIP_NONE;
+  SDL_Vertex vertices[7]{};
+  int vertexCount = 0;
+  int indices[15]{};
+  int indexCount = 0;
+};
+
 class Renderer {
  public:
   Renderer(SDL_Renderer* target, text::TextEngine& text, Log& log);
@@ -58,6 +78,9 @@ class Renderer {
 
   // Lays out the world and draws it; does not present.
   void draw(World& world, const Canvas& canvas);
+
+  // While set, every SDL draw call of draw() is also appended here.
+  void setTrace(std::vector<DrawCommand>* trace) { trace_ = trace; }
 
   SDL_Renderer* target() const { return target_; }
   SpriteCache& sprites() { return sprites_; }
@@ -79,11 +102,13 @@ class Renderer {
 
   void drawObject(Object& o);
   void drawImage(const Image& img, const Object& o, const Button* button);
-  void drawPicture(SDL_Texture* tex, const Image& img, const Box& box, SDL_Color tint);
+  void drawPicture(SDL_Texture* tex, const TextureInfo& info, const Image& img, const Box& box, SDL_Color tint);
+  void fill(const SDL_FRect& dst, SDL_Color c);
   void drawRadial(SDL_Texture* tex, const Box& box, float amount, SDL_Color tint);
   void drawText(const Text& t, const Object& o, const Button* button);
   bool textTextures(const Text& t, float w, float h, TextMemo*& memo);
   void copy(SDL_Texture* tex, const SDL_Rect* src, const SDL_FRect& dst, const Box& box);
+  void modulate(SDL_Texture* tex, SDL_Color c, SDL_BlendMode blend = SDL_BLENDMODE_BLEND);
   void pruneTextMemos();
 
   SDL_Renderer* target_;
@@ -94,6 +119,9 @@ class Renderer {
   float pixelScale_ = 1;
   Color background_{43, 32, 36};
   DrawStats stats_;
+  std::vector<DrawCommand>* trace_ = nullptr;
+  SDL_Color lastMod_{255, 255, 255, 255};
+  SDL_BlendMode lastBlend_ = SDL_BLENDMODE_BLEND;
 
   const UiLanguage* language_ = nullptr;
   std::uint64_t drawCount_ = 0;

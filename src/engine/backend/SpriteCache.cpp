@@ -3,7 +3,10 @@
 #include <SDL2/SDL_image.h>
 
 #include <algorithm>
+#include <fstream>
 #include <functional>
+#include <iterator>
+#include <regex>
 #include <string>
 
 namespace engine::backend {
@@ -12,6 +15,50 @@ namespace {
 
 bool isSvg(const std::string& path) {
   return path.size() >= 4 && path.compare(path.size() - 4, 4, ".svg") == 0;
+}
+
+// The rasteriser scales an SVG uniformly; a picture stretched into a rect of another shape is
+// drawn by giving the document that box and letting its viewBox stretch to fill it.
+bool sizedSvg(const std::string& svg, const Sprite& sprite, int w, int h, std::string& out) {
+  const std::size_t open = svg.find("<svg");
+  if (open == std::string::npos) return false;
+  const std::size_t close = svg.find('>', open);
+  if (close == std::string::npos) return false;
+  static const std::regex sizing(R"(\s(width|height|preserveAspectRatio)\s*=\s*("[^"]*"|'[^']*'))");
+  std::string tag = std::regex_replace(svg.substr(open, close - open), sizing, "");
+  if (!tag.empty() && tag.back() == '/') tag.pop_back();
+  // Without a viewBox the drawing keeps its own units: give it the size it was read with.
+  if (tag.find("viewBox") == std::string::npos)
+    tag += " viewBox=\"0 0 " + std::to_string(sprite.width) + " " + std::to_string(sprite.height) + "\"";
+  out.reserve(svg.size() + 64);
+  out.assign(svg, 0, open);
+  out += tag;
+  out += " width=\"" + std::to_string(w) + "\" height=\"" + std::to_string(h) + "\" preserveAspectRatio=\"none\"";
+  if (svg[close - 1] == '/') out += '/';
+  out.append(svg, close, std::string::npos);
+  return true;
+}
+
+// Backgrounds are opaque (copied without blending, several times cheaper); the plain square
+// is one colour (filled as a rect instead of stretched).
+TextureInfo inspect(SDL_Surface* s) {
+  TextureInfo info;
+  if (s->format->BytesPerPixel != 4 || SDL_LockSurface(s) != 0) return info;
+  const Uint32 amask = s->format->Amask;
+  const Uint32 first = *static_cast<const Uint32*>(s->pixels);
+  bool opaque = true, uniform = true;
+  for (int y = 0; y < s->h && (opaque || uniform); ++y) {
+    const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) + y * s->pitch);
+    for (int x = 0; x < s->w; ++x) {
+      if (amask && (row[x] & amask) != amask) opaque = false;
+      if (row[x] != first) uniform = false;
+    }
+  }
+  info.opaque = opaque;
+  info.uniform = uniform;
+  SDL_GetRGBA(first, s->format, &info.colour.r, &info.colour.g, &info.colour.b, &info.colour.a);
+  SDL_UnlockSurface(s);
+  return info;
 }
 
 }  // namespace
@@ -34,41 +81,37 @@ void SpriteCache::clear() {
   bytes_ = 0;
 }
 
-SDL_Texture* SpriteCache::texture(const Sprite& sprite, int w, int h) {
+SDL_Texture* SpriteCache::texture(const Sprite& sprite, int w, int h, TextureInfo* info) {
   if (sprite.missing || sprite.path.empty()) return nullptr;
   const bool svg = isSvg(sprite.path);
   // A bitmap has one size; the renderer scales it.
   Key key{&sprite, svg ? std::clamp(w, 1, kLargestSide) : 0, svg ? std::clamp(h, 1, kLargestSide) : 0};
   if (auto it = index_.find(key); it != index_.end()) {
     entries_.splice(entries_.begin(), entries_, it->second);
+    if (info) *info = it->second->info;
     return it->second->texture;
   }
-  SDL_Texture* t = load(sprite, key.w, key.h, svg);
+  TextureInfo found;
+  SDL_Texture* t = load(sprite, key.w, key.h, svg, found);
+  if (info) *info = found;
   int tw = 0, th = 0;
   if (t) SDL_QueryTexture(t, nullptr, nullptr, &tw, &th);
   const std::size_t bytes = static_cast<std::size_t>(tw) * static_cast<std::size_t>(th) * 4;
-  entries_.push_front({key, t, bytes});
+  entries_.push_front({key, t, bytes, found});
   index_[key] = entries_.begin();
   bytes_ += bytes;
   evictBeyondBudget();
   return t;
 }
 
-SDL_Texture* SpriteCache::load(const Sprite& sprite, int w, int h, bool svg) {
+SDL_Texture* SpriteCache::load(const Sprite& sprite, int w, int h, bool svg, TextureInfo& info) {
   ++rasterised_;
-  SDL_Surface* surface = nullptr;
-  if (svg) {
-    if (SDL_RWops* rw = SDL_RWFromFile(sprite.path.c_str(), "rb")) {
-      surface = IMG_LoadSizedSVG_RW(rw, w, h);
-      SDL_RWclose(rw);
-    }
-  } else {
-    surface = IMG_Load(sprite.path.c_str());
-  }
+  SDL_Surface* surface = svg ? rasterise(sprite, w, h) : IMG_Load(sprite.path.c_str());
   if (!surface) {
     log_.error("sprite " + sprite.name + ": cannot read " + sprite.path + ": " + IMG_GetError());
     return nullptr;
   }
+  info = inspect(surface);
   SDL_Texture* t = SDL_CreateTextureFromSurface(renderer_, surface);
   SDL_FreeSurface(surface);
   if (!t) {
@@ -78,6 +121,24 @@ SDL_Texture* SpriteCache::load(const Sprite& sprite, int w, int h, bool svg) {
   SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
   SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
   return t;
+}
+
+SDL_Surface* SpriteCache::rasterise(const Sprite& sprite, int w, int h) {
+  auto [it, fresh] = svgText_.try_emplace(&sprite);
+  if (fresh) {
+    std::ifstream in(sprite.path, std::ios::binary);
+    it->second.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+  std::string text;
+  if (!sizedSvg(it->second, sprite, w, h, text)) {
+    IMG_SetError("no <svg> element");
+    return nullptr;
+  }
+  SDL_RWops* rw = SDL_RWFromConstMem(text.data(), static_cast<int>(text.size()));
+  if (!rw) return nullptr;
+  SDL_Surface* s = IMG_LoadSizedSVG_RW(rw, w, h);
+  SDL_RWclose(rw);
+  return s;
 }
 
 void SpriteCache::evictBeyondBudget() {

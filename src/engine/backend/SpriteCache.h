@@ -1,6 +1,7 @@
 #pragma once
 // Sprites rasterised for one SDL renderer: an SVG is drawn once at the pixel size it is shown
-// at, a PNG is read once at its own size; each texture is then reused until the byte budget
+// at (stretched to that box when its shape differs, as the picture is), a PNG is read once at
+// its own size; each texture is then reused until the byte budget
 // makes room for newer ones (least recently used first). A sprite that cannot be read is
 // reported once and drawn as the missing-sprite placeholder by the caller.
 #include <SDL2/SDL.h>
@@ -8,12 +9,21 @@
 #include <cstddef>
 #include <cstdint>
 #include <list>
+#include <string>
 #include <unordered_map>
 
 #include "engine/core/Log.h"
 #include "engine/data/Assets.h"
 
 namespace engine::backend {
+
+// What the pixels of a texture allow: copying without blending (opaque), or drawing as a
+// filled rect of one colour (uniform, e.g. the plain white square the game tints).
+struct TextureInfo {
+  bool opaque = false;
+  bool uniform = false;
+  SDL_Color colour{255, 255, 255, 255};
+};
 
 class SpriteCache {
  public:
@@ -27,7 +37,7 @@ class SpriteCache {
 
   // The texture of `sprite` for a picture of w x h device pixels; nullptr when the sprite is
   // missing or unreadable. Valid until the next call that rasterises (a miss).
-  SDL_Texture* texture(const Sprite& sprite, int w, int h);
+  SDL_Texture* texture(const Sprite& sprite, int w, int h, TextureInfo* info = nullptr);
   void clear();
 
   std::uint64_t rasterised() const { return rasterised_; }
@@ -46,12 +56,16 @@ class SpriteCache {
     Key key;
     SDL_Texture* texture;  // nullptr: the file could not be read
     std::size_t bytes;
+    TextureInfo info;
   };
-  SDL_Texture* load(const Sprite& sprite, int w, int h, bool svg);
+  SDL_Texture* load(const Sprite& sprite, int w, int h, bool svg, TextureInfo& info);
   void evictBeyondBudget();
+
+  SDL_Surface* rasterise(const Sprite& sprite, int w, int h);
 
   SDL_Renderer* renderer_;
   Log& log_;
+  std::unordered_map<const Sprite*, std::string> svgText_;  // read once per sprite
   std::size_t budget_;
   std::size_t bytes_ = 0;
   std::uint64_t rasterised_ = 0;
