@@ -126,8 +126,8 @@ void Renderer::draw(World& world, const Canvas& canvas) {
   stats_ = {};
   language_ = world.service<UiLanguage>();
   layoutAll(world, canvas);
-  SDL_SetRenderDrawColor(target_, background_.r, background_.g, background_.b, 255);
-  SDL_RenderClear(target_);
+  check(SDL_SetRenderDrawColor(target_, background_.r, background_.g, background_.b, 255), "SDL_SetRenderDrawColor");
+  check(SDL_RenderClear(target_), "SDL_RenderClear");
   world.forEachObject([this](Object& o) { drawObject(o); });
   if (drawCount_ % kMemoPruneEvery == 0) pruneTextMemos();
 }
@@ -239,15 +239,15 @@ void Renderer::fill(const SDL_FRect& dst, SDL_Color c) {
     cmd.dst = dst;
     trace_->push_back(cmd);
   }
-  SDL_SetRenderDrawBlendMode(target_, blend);
-  SDL_SetRenderDrawColor(target_, c.r, c.g, c.b, c.a);
-  SDL_RenderFillRectF(target_, &dst);
+  check(SDL_SetRenderDrawBlendMode(target_, blend), "SDL_SetRenderDrawBlendMode");
+  check(SDL_SetRenderDrawColor(target_, c.r, c.g, c.b, c.a), "SDL_SetRenderDrawColor");
+  check(SDL_RenderFillRectF(target_, &dst), "SDL_RenderFillRectF");
 }
 
 void Renderer::modulate(SDL_Texture* tex, SDL_Color c, SDL_BlendMode blend) {
-  SDL_SetTextureColorMod(tex, c.r, c.g, c.b);
-  SDL_SetTextureAlphaMod(tex, c.a);
-  SDL_SetTextureBlendMode(tex, blend);
+  check(SDL_SetTextureColorMod(tex, c.r, c.g, c.b), "SDL_SetTextureColorMod");
+  check(SDL_SetTextureAlphaMod(tex, c.a), "SDL_SetTextureAlphaMod");
+  check(SDL_SetTextureBlendMode(tex, blend), "SDL_SetTextureBlendMode");
   lastMod_ = c;
   lastBlend_ = blend;
 }
@@ -269,10 +269,11 @@ void Renderer::copy(SDL_Texture* tex, const SDL_Rect* src, const SDL_FRect& dst,
     trace_->push_back(c);
   }
   if (box.rotation == 0 && flip == 0) {
-    SDL_RenderCopyF(target_, tex, src, &dst);
+    check(SDL_RenderCopyF(target_, tex, src, &dst), "SDL_RenderCopyF");
     return;
   }
-  SDL_RenderCopyExF(target_, tex, src, &dst, box.rotation, &centre, static_cast<SDL_RendererFlip>(flip));
+  check(SDL_RenderCopyExF(target_, tex, src, &dst, box.rotation, &centre, static_cast<SDL_RendererFlip>(flip)),
+        "SDL_RenderCopyExF");
 }
 
 void Renderer::drawRadial(SDL_Texture* tex, const Box& box, float amount, SDL_Color tint) {
@@ -312,7 +313,7 @@ void Renderer::drawRadial(SDL_Texture* tex, const Box& box, float amount, SDL_Co
     c.indexCount = ni;
     trace_->push_back(c);
   }
-  SDL_RenderGeometry(target_, tex, v, n, idx, ni);
+  check(SDL_RenderGeometry(target_, tex, v, n, idx, ni), "SDL_RenderGeometry");
 }
 
 bool Renderer::textTextures(const Text& t, float w, float h, TextMemo*& memo) {
@@ -385,6 +386,14 @@ void Renderer::drawText(const Text& t, const Object& o, const Button* button) {
   }
   modulate(m->texture, {tint.r, tint.g, tint.b, a});
   copy(m->texture, nullptr, {box.x, box.y, box.w, box.h}, box);
+}
+
+void Renderer::check(int status, const char* what) {
+  if (status == 0) return;
+  const char* why = SDL_GetError();
+  if (lastError_ == why) return;
+  lastError_ = why;
+  log_.error(std::string("renderer: ") + what + " failed: " + why);
 }
 
 void Renderer::pruneTextMemos() {

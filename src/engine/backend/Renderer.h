@@ -110,6 +110,8 @@ class Renderer {
   void copy(SDL_Texture* tex, const SDL_Rect* src, const SDL_FRect& dst, const Box& box);
   void modulate(SDL_Texture* tex, SDL_Color c, SDL_BlendMode blend = SDL_BLENDMODE_BLEND);
   void pruneTextMemos();
+  // Reports a failed SDL call once per distinct error, not once per frame.
+  void check(int status, const char* what);
 
   SDL_Renderer* target_;
   text::TextEngine& text_;
@@ -122,6 +124,7 @@ class Renderer {
   std::vector<DrawCommand>* trace_ = nullptr;
   SDL_Color lastMod_{255, 255, 255, 255};
   SDL_BlendMode lastBlend_ = SDL_BLENDMODE_BLEND;
+  std::string lastError_;
 
   const UiLanguage* language_ = nullptr;
   std::uint64_t drawCount_ = 0;

@@ -36,7 +36,7 @@ OffscreenRenderer::~OffscreenRenderer() {
 void OffscreenRenderer::drawFrame() {
   if (!renderer_ || !runtime_.world) return;
   renderer_->draw(*runtime_.world, runtime_.canvas);
-  SDL_RenderFlush(sdl_);
+  if (SDL_RenderFlush(sdl_) != 0) runtime_.log.error(std::string("offscreen: SDL_RenderFlush failed: ") + SDL_GetError());
 }
 
 bool OffscreenRenderer::screenshot(const std::string& pngPath, std::string& error) {

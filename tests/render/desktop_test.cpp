@@ -1,0 +1,105 @@
+// The desktop loop on SDL's offscreen video driver (no display needed): frames run, a click on
+// a button taps it, keys reach the app, the window's placement is remembered; and with no
+// display at all it says to use --headless and returns 1.
+#include <SDL2/SDL.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <vector>
+
+#include "engine/Runtime.h"
+#include "engine/backend/sdl/DesktopWindow.h"
+#include "engine/backend/sdl/WindowPlacement.h"
+#include "engine/register_engine_types.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
+
+using namespace engine;
+using namespace engine::backend;
+
+namespace {
+
+SDL_Window* theWindow() {
+  for (Uint32 id = 1; id < 16; ++id)
+    if (SDL_Window* w = SDL_GetWindowFromID(id)) return w;
+  return nullptr;
+}
+
+void push(SDL_Window* w, Uint32 type, int x, int y) {
+  SDL_Event e{};
+  e.type = type;
+  e.button.windowID = SDL_GetWindowID(w);
+  e.button.button = SDL_BUTTON_LEFT;
+  e.button.x = x;
+  e.button.y = y;
+  SDL_PushEvent(&e);
+}
+
+void pushKey(SDL_Window* w, SDL_Keycode k) {
+  SDL_Event e{};
+  e.type = SDL_KEYDOWN;
+  e.key.windowID = SDL_GetWindowID(w);
+  e.key.keysym.sym = k;
+  SDL_PushEvent(&e);
+}
+
+TEST(Desktop, RunsFramesTapsButtonsPassesKeysAndRemembersTheWindow) {
+  setenv("SDL_VIDEODRIVER", "offscreen", 1);
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  const auto dir = std::filesystem::temp_directory_path() / "sir_desktop_test";
+  std::filesystem::remove_all(dir);
+  const std::string placement = (dir / "window.json").string();
+  Runtime rt(SIR_DEFAULT_DATA_DIR);
+  register_engine_types(rt.registry);
+  ASSERT_TRUE(saveWindowPlacement(placement, {0, 0, 540, 960}, rt.log));
+
+  Object* play = rt.world->createObject("Play");  // covers the canvas centre
+  play->rect.size = {400, 200};
+  play->add<Image>();
+  play->add<Button>();
+
+  std::vector<std::string> keys;
+  int frames = 0, passes = 0;
+  DesktopOptions o;
+  o.placementFile = placement;
+  o.onKey = [&](const std::string& k) { keys.push_back(k); };
+  o.keepRunning = [&] {
+    SDL_Window* w = theWindow();
+    if (!w) return false;
+    ++passes;
+    if (passes == 2) push(w, SDL_MOUSEBUTTONDOWN, 270, 480);  // the window centre: canvas (540, 960)
+    if (passes == 3) EXPECT_TRUE(play->get<Button>()->pressed);
+    if (passes == 4) push(w, SDL_MOUSEBUTTONUP, 272, 481);
+    if (passes == 5) pushKey(w, SDLK_ESCAPE), pushKey(w, SDLK_m), pushKey(w, SDLK_x);
+    if (passes == 7) SDL_SetWindowSize(w, 600, 900);
+    return passes < 12;
+  };
+  ASSERT_EQ(runDesktop(rt, o, [&] { ++frames; }), 0);
+  EXPECT_GT(frames, 0);
+  EXPECT_EQ(rt.world->selected(), play);
+  EXPECT_FALSE(play->get<Button>()->pressed);
+  EXPECT_EQ(keys, (std::vector<std::string>{"back", "m"}));
+  const WindowPlacement kept = loadWindowPlacement(placement, rt.log);
+  EXPECT_EQ(kept.w, 600);
+  EXPECT_EQ(kept.h, 900);
+  std::filesystem::remove_all(dir);
+  unsetenv("SDL_VIDEODRIVER");
+  unsetenv("SDL_AUDIODRIVER");
+}
+
+TEST(Desktop, WithoutADisplayItSuggestsHeadless) {
+  unsetenv("DISPLAY");
+  unsetenv("WAYLAND_DISPLAY");
+  unsetenv("SDL_VIDEODRIVER");
+  Runtime rt(SIR_DEFAULT_DATA_DIR);
+  testing::internal::CaptureStderr();
+  const int status = runDesktop(rt, {}, nullptr);
+  const std::string said = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(status, 1);
+  EXPECT_NE(said.find("--headless"), std::string::npos) << said;
+  EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+}
+
+}  // namespace
