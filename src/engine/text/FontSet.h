@@ -34,6 +34,15 @@ enum FontFace : int {
 
 bool isCjkFace(int face);
 
+// Where a face's usual ink lies around the baseline, in em, and how much taller than the style's
+// line height its lines need to be. Arabic needs room for marks above and dots below.
+struct FaceMetrics {
+  float inkAscent;
+  float inkDescent;
+  float lineFactor;
+};
+FaceMetrics faceMetrics(int face);
+
 std::vector<std::filesystem::path> defaultFontRoots();
 
 class FontSet {
