@@ -20,7 +20,7 @@ struct Sentence {
 const Sentence kSentences[] = {
     {"en", "Do you remember the first time we met at the café by the sea?"},
     {"ar", "هل تتذكر أول مرة التقينا فيها في المقهى الصغير بجانب النهر؟"},
-    {"ja", "川のそばの小さなカフェで初めて会った日のこと、覚えていますか？「もちろん」と彼は言った。あの日は雨だった。"},
+    {"ja", "川のそばの小さなカフェで初めて会った日のこと、覚えていますか？「もちろん」と彼は言った。あの日は冷たい雨が降っていたね。"},
 };
 
 struct Fixture {

@@ -1,5 +1,6 @@
 #include <SDL2/SDL.h>
 
+#include <cmath>
 #include <utility>
 #include <vector>
 
@@ -115,4 +116,39 @@ TEST_F(TextTest, RenderedTextKeepsItsColourAndAlpha) {
     EXPECT_NEAR(static_cast<int>(maxAlpha), alpha, 1);
     SDL_FreeSurface(surface);
   }
+}
+
+TEST_F(TextTest, ArabicRunsAreShapedRightToLeft) {
+  // The engine's pixels for a word must be SDL_ttf's right-to-left shaping of it, not the
+  // left-to-right one (which reverses the letters and breaks the joins).
+  TextStyle s = style("ar", 40);
+  s.halign = HAlign::Left;
+  s.valign = VAlign::Top;
+  const char* word = "قالت";
+  const Layout layout = text.layout(word, s, 300, 100);
+  ASSERT_EQ(layout.lines.size(), 1u);
+  SDL_Surface* drawn = text.render(layout, 300, 100);
+  ASSERT_NE(drawn, nullptr);
+  TTF_Font* font = text.fonts().font(Arabic, 40, false, false);
+  ASSERT_NE(font, nullptr);
+  TTF_SetFontScriptName(font, "Arab");
+  auto matches = [&](TTF_Direction direction) {
+    TTF_SetFontDirection(font, direction);
+    SDL_Surface* ref = TTF_RenderUTF8_Blended(font, word, SDL_Color{0, 0, 0, 255});
+    const int top = static_cast<int>(std::lround(lineBaseline(layout.lines[0]))) - TTF_FontAscent(font);
+    int differing = 0;
+    for (int y = 0; y < ref->h; ++y)
+      for (int x = 0; x < ref->w; ++x) {
+        const int dy = top + y;
+        if (dy < 0 || dy >= drawn->h || x >= drawn->w) continue;
+        const uint32_t a = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(ref->pixels) + y * ref->pitch)[x] >> 24;
+        const uint32_t b = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(drawn->pixels) + dy * drawn->pitch)[x] >> 24;
+        differing += (a > 128) != (b > 128);
+      }
+    SDL_FreeSurface(ref);
+    return differing;
+  };
+  EXPECT_EQ(matches(TTF_DIRECTION_RTL), 0);
+  EXPECT_GT(matches(TTF_DIRECTION_LTR), 50);
+  SDL_FreeSurface(drawn);
 }

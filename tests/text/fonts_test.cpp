@@ -1,4 +1,6 @@
 #include <algorithm>
+#include <unistd.h>
+
 #include <filesystem>
 
 #include "Samples.h"
@@ -76,7 +78,7 @@ TEST_F(TextTest, BoldUsesTheBoldFaceAndIsWider) {
 
 TEST(TextFonts, MissingFontsAreReportedByNameAndNothingBreaks) {
   ASSERT_EQ(SDL_Init(0), 0);
-  const std::filesystem::path empty = std::filesystem::temp_directory_path() / "sir-text-no-fonts";
+  const std::filesystem::path empty = std::filesystem::temp_directory_path() / ("sir-text-no-fonts-" + std::to_string(getpid()));
   std::filesystem::create_directories(empty);
   engine::Log log;
   engine::RingLogSink ring;

@@ -100,3 +100,29 @@ TEST_F(TextTest, EmptyTextLaysOutNothing) {
   ASSERT_NE(surface, nullptr);
   SDL_FreeSurface(surface);
 }
+
+TEST_F(TextTest, OddInputsLayOutAndRenderSafely) {
+  struct Case {
+    const char* text;
+    float size, boxW, boxH;
+  };
+  const Case cases[] = {
+      {" ", 48, 400, 100},        {"\n\n", 48, 400, 100},          {"\u0301\u0302abc", 48, 400, 100},
+      {"  a  b  ", 48, 400, 100}, {"\xF0\x9F", 48, 400, 100},      {"ab\xED\xA0\x80" "cd", 48, 400, 100},
+      {"Word", 48, 5, 100},       {"漢字。、」", 48, 5, 20},         {"مرحبا", 1000, 300, 100},
+      {"Hello", 48, -10, -10},    {"x\u200D\u200Cy\uFEFF", 48, 400, 100}, {"\U0001F600 ok", 48, 60, 100},
+  };
+  for (const Case& c : cases) {
+    TextStyle s = style("en", c.size);
+    s.rich = true;
+    s.bestFit = true;
+    const Layout layout = text.layout(c.text, s, c.boxW, c.boxH);
+    for (const Line& line : layout.lines) {
+      EXPECT_GE(line.height, 0) << c.text;
+      for (const auto& run : line.runs) EXPECT_FALSE(run.text.empty()) << c.text;
+    }
+    SDL_Surface* surface = text.render(layout, c.boxW, c.boxH);
+    ASSERT_NE(surface, nullptr) << c.text;
+    SDL_FreeSurface(surface);
+  }
+}

@@ -54,6 +54,14 @@ std::string joined(const std::vector<const char*>& names, const char* separator)
 
 bool isCjkFace(int face) { return face >= CjkJapanese && face <= CjkHongKong; }
 
+FaceMetrics faceMetrics(int face) {
+  // Measured on the Noto faces: accented capitals and descenders for Latin, hamza and the dots
+  // under yeh for Arabic, the ideographic em box for CJK.
+  if (face == Arabic) return {0.92f, 0.42f, 1.2f};
+  if (isCjkFace(face)) return {0.88f, 0.12f, 1.0f};
+  return {0.90f, 0.25f, 1.0f};
+}
+
 std::vector<fs::path> defaultFontRoots() { return {"/usr/share/fonts", "/usr/local/share/fonts"}; }
 
 FontSet::FontSet(Log& log, std::vector<fs::path> roots) : log_(log), roots_(std::move(roots)) {}

@@ -1,7 +1,8 @@
 #pragma once
-// The Noto faces the text module draws with, found on disk by file name, opened lazily (the
-// CJK collection only once a CJK run needs it) and cached per file, face, pixel size and style.
-// A missing file is logged once, naming it, and its runs get no font (nullptr), never a crash.
+// The Noto faces the text module draws with, found on disk by file name, read into memory and
+// opened lazily (the CJK collection only once a CJK run needs it), and cached per file, face,
+// pixel size and style. A missing file is logged once, naming it, and its runs get no font
+// (nullptr), never a crash.
 #include <SDL2/SDL_ttf.h>
 
 #include <cstdint>
@@ -32,6 +33,15 @@ enum FontFace : int {
 };
 
 bool isCjkFace(int face);
+
+// Where a face's usual ink lies around the baseline, in em, and how much taller than the style's
+// line height its lines need to be. Arabic needs room for marks above and dots below.
+struct FaceMetrics {
+  float inkAscent;
+  float inkDescent;
+  float lineFactor;
+};
+FaceMetrics faceMetrics(int face);
 
 std::vector<std::filesystem::path> defaultFontRoots();
 

@@ -17,7 +17,6 @@ namespace engine::text {
 namespace {
 
 constexpr float kEpsilon = 0.01f;
-constexpr float kEmAscent = 0.88f;
 constexpr size_t kWidthsKept = 8192;
 
 struct BidiCloser {
@@ -297,7 +296,7 @@ class Attempt {
   Line makeLine(const Paragraph& para, int s, int e) {
     Line line{{}, 0, 0, 0, 0};
     const int te = trimEnd(s, e);
-    float largest = 0;
+    float lineHeight = 0;
     if (te > s) {
       const std::vector<Piece> pieces = linePieces(para, s, te);
       std::vector<UBiDiLevel> levels;
@@ -308,15 +307,15 @@ class Attempt {
         Run run = makeRun(pieces[logical]);
         run.x = line.width;
         line.width += run.width;
-        largest = std::max(largest, run.size);
+        lineHeight = std::max(lineHeight, run.size * faceMetrics(run.font).lineFactor);
         line.runs.push_back(std::move(run));
       }
     }
-    if (largest == 0) {
+    if (lineHeight == 0) {  // an empty line keeps the height of its style
       const int unit = std::min(s, static_cast<int>(p_.text.text.size()) - 1);
-      largest = unit >= 0 ? sizeAt(unit) : style_.size * scale_;
+      lineHeight = unit >= 0 ? sizeAt(unit) : style_.size * scale_;
     }
-    line.height = style_.lineSpacing * largest;
+    line.height = style_.lineSpacing * lineHeight;
     return line;
   }
 
@@ -412,9 +411,14 @@ Layout TextLayouter::layout(const StyledText& text, const TextStyle& style, floa
 }
 
 float lineBaseline(const Line& line) {
-  float largest = 0;
-  for (const Run& run : line.runs) largest = std::max(largest, run.size);
-  return line.y + (line.height - largest) / 2 + kEmAscent * largest;
+  float ascent = 0;
+  float descent = 0;
+  for (const Run& run : line.runs) {
+    const FaceMetrics m = faceMetrics(run.font);
+    ascent = std::max(ascent, m.inkAscent * run.size);
+    descent = std::max(descent, m.inkDescent * run.size);
+  }
+  return line.y + (line.height - ascent - descent) / 2 + ascent;
 }
 
 }  // namespace engine::text

@@ -28,8 +28,8 @@ class TextLayouter {
   std::unordered_map<std::string, float> widths_;
 };
 
-// The baseline of a line in box coordinates: every run of the line sits on it. The em box of the
-// largest run is centred in the line box, with the baseline 0.88 em below the em box's top.
+// The baseline of a line in box coordinates: every run of the line sits on it. The union of the
+// runs' ink boxes (FaceMetrics) is centred in the line box.
 float lineBaseline(const Line& line);
 
 }  // namespace engine::text
