@@ -70,9 +70,15 @@ TEST(Desktop, RunsFramesTapsButtonsPassesKeysAndRemembersTheWindow) {
     if (!w) return false;
     ++passes;
     if (passes == 2) push(w, SDL_MOUSEBUTTONDOWN, 270, 480);  // the window centre: canvas (540, 960)
-    if (passes == 3) EXPECT_TRUE(play->get<Button>()->pressed);
+    if (passes == 3) {
+      EXPECT_TRUE(play->get<Button>()->pressed);
+    }
     if (passes == 4) push(w, SDL_MOUSEBUTTONUP, 272, 481);
-    if (passes == 5) pushKey(w, SDLK_ESCAPE), pushKey(w, SDLK_m), pushKey(w, SDLK_x);
+    if (passes == 5) {
+      pushKey(w, SDLK_ESCAPE);
+      pushKey(w, SDLK_m);
+      pushKey(w, SDLK_x);  // not a key the game listens to
+    }
     if (passes == 7) SDL_SetWindowSize(w, 600, 900);
     return passes < 12;
   };
