@@ -64,6 +64,7 @@ TEST(Desktop, RunsFramesTapsButtonsPassesKeysAndRemembersTheWindow) {
   int frames = 0, passes = 0;
   DesktopOptions o;
   o.placementFile = placement;
+  o.softwareRenderer = true;  // no GL stack: the offscreen driver's leaks inside its own library
   o.onKey = [&](const std::string& k) { keys.push_back(k); };
   o.keepRunning = [&] {
     SDL_Window* w = theWindow();

@@ -124,6 +124,8 @@ bool DesktopSession::open(std::string& error) {
     return false;
   }
   SDL_SetWindowMinimumSize(window_, 180, 320);
+  // Asked for software drawing: the window's own surface need not go through GL either.
+  if (opt_.softwareRenderer) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   Uint32 flags = opt_.softwareRenderer ? SDL_RENDERER_SOFTWARE : SDL_RENDERER_ACCELERATED;
   if (opt_.vsync) flags |= SDL_RENDERER_PRESENTVSYNC;
   sdl_ = SDL_CreateRenderer(window_, -1, flags);
