@@ -1,1 +1,0 @@
-void sir_render_placeholder() {}

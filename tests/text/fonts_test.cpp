@@ -1,0 +1,103 @@
+#include <algorithm>
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "Samples.h"
+#include "TextFixture.h"
+
+using namespace engine::text;
+
+namespace {
+
+int faceOf(const Layout& layout, const std::string& piece) {
+  for (const Line& line : layout.lines)
+    for (const auto& run : line.runs)
+      if (run.text.find(piece) != std::string::npos) return run.font;
+  return -1;
+}
+
+bool opened(FontSet& fonts, const std::string& file) {
+  const auto files = fonts.openedFiles();
+  return std::find(files.begin(), files.end(), file) != files.end();
+}
+
+}  // namespace
+
+TEST_F(TextTest, EverySampleSentenceHasAllItsGlyphs) {
+  for (const auto& sample : text_samples::kSentences)
+    EXPECT_TRUE(text.hasGlyphs(sample.text, style(std::string(sample.language)))) << sample.language;
+  EXPECT_TRUE(text.hasGlyphs("", style()));
+  EXPECT_FALSE(text.hasGlyphs("\uE000", style()));           // private use: no font has it
+  EXPECT_FALSE(text.hasGlyphs("ok \uE123 ok", style("ja")));
+}
+
+TEST_F(TextTest, EachScriptGetsItsFace) {
+  struct Case {
+    const char* text;
+    const char* language;
+    const char* piece;
+    int face;
+  };
+  const Case cases[] = {
+      {"私はTokyoが好き", "ja", "私は", CjkJapanese},  {"私はTokyoが好き", "ja", "Tokyo", Sans},
+      {"我爱Tokyo", "zh", "我爱", CjkSimplified},       {"我爱Tokyo", "zh", "Tokyo", Sans},
+      {"我爱台北", "zh-TW", "我爱", CjkTraditional},    {"나는 Seoul", "ko", "나는", CjkKorean},
+      {"かな", "en", "かな", CjkJapanese},              {"한글", "en", "한글", CjkKorean},
+      {"مرحبا Sara", "ar", "مرحبا", Arabic},            {"مرحبا Sara", "ar", "Sara", Sans},
+      {"Привет, Tiếng Việt", "ru", "Привет", Sans},    {"Привет, Tiếng Việt", "ru", "Tiếng", Sans},
+  };
+  for (const Case& c : cases) {
+    const Layout layout = text.layout(c.text, style(c.language), 0, 0);
+    EXPECT_EQ(faceOf(layout, c.piece), c.face) << c.text << " / " << c.piece;
+  }
+}
+
+TEST_F(TextTest, TextIsComposedBeforeLayout) {
+  const Layout layout = text.layout("Cafe\u0301 Vie\u0323\u0302t", style("vi"), 0, 0);
+  ASSERT_EQ(layout.lines.size(), 1u);
+  EXPECT_EQ(visualText(layout.lines[0]), "Café Việt");
+}
+
+TEST_F(TextTest, TheCjkCollectionOpensOnlyForCjkText) {
+  text.layout("Hello there, no ideographs here.", style("ja"), 800, 200);
+  text.layout("مرحبا", style("ar"), 800, 200);
+  EXPECT_TRUE(opened(text.fonts(), "NotoSans-Regular.ttf"));
+  EXPECT_FALSE(opened(text.fonts(), "NotoSansCJK-Regular.ttc"));
+  text.layout("日本語", style("ja"), 800, 200);
+  EXPECT_TRUE(opened(text.fonts(), "NotoSansCJK-Regular.ttc"));
+}
+
+TEST_F(TextTest, BoldUsesTheBoldFaceAndIsWider) {
+  TextStyle bold = style();
+  bold.bold = true;
+  const float regular = text.layout("Bold words", style(), 0, 0).width;
+  EXPECT_GT(text.layout("Bold words", bold, 0, 0).width, regular);
+  EXPECT_TRUE(opened(text.fonts(), "NotoSans-Bold.ttf"));
+}
+
+TEST(TextFonts, MissingFontsAreReportedByNameAndNothingBreaks) {
+  ASSERT_EQ(SDL_Init(0), 0);
+  const std::filesystem::path empty = std::filesystem::temp_directory_path() / ("sir-text-no-fonts-" + std::to_string(getpid()));
+  std::filesystem::create_directories(empty);
+  engine::Log log;
+  engine::RingLogSink ring;
+  log.addSink(&ring);
+  {
+    TextEngine text(log, {empty});
+    TextStyle s;
+    const Layout layout = text.layout("Hello 日本", s, 400, 100);
+    EXPECT_TRUE(ring.contains("NotoSans-Regular.ttf"));
+    EXPECT_TRUE(ring.contains("NotoSansCJK-Regular.ttc"));
+    EXPECT_TRUE(ring.contains(empty.string()));
+    EXPECT_FALSE(text.hasGlyphs("Hello", s));
+    SDL_Surface* surface = text.render(layout, 400, 100);
+    ASSERT_NE(surface, nullptr);
+    SDL_FreeSurface(surface);
+    const size_t lines = ring.lines().size();
+    text.layout("Hello again", s, 400, 100);
+    EXPECT_EQ(ring.lines().size(), lines);  // each missing file is reported once
+  }
+  log.removeSink(&ring);
+  std::filesystem::remove_all(empty);
+}
