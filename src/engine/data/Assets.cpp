@@ -159,7 +159,20 @@ const AudioClip* AssetStore::clip(std::string_view name) {
 }
 
 const nlohmann::json* AssetStore::json(std::string_view relPath) {
-  if (auto it = json_.find(relPath); it != json_.end()) return it->second.get();
+  if (auto it = json_.find(relPath); it != json_.end()) {
+    // A file that failed once is not read again; its first error stands.
+    if (!it->second) lastError_ = jsonErrors_[std::string(relPath)];
+    return it->second.get();
+  }
+  const nlohmann::json* doc = readJson(relPath);
+  if (!doc) {
+    json_[std::string(relPath)] = nullptr;
+    jsonErrors_[std::string(relPath)] = lastError_;
+  }
+  return doc;
+}
+
+const nlohmann::json* AssetStore::readJson(std::string_view relPath) {
   const std::string p = pathOf(relPath);
   std::string text;
   if (!readFile(p, text)) {
