@@ -159,8 +159,11 @@ void BrindleNativeAndroid::ShowToastOnUiThread(const std::string& toastString) {
     toastMessages.push_back(toastString);
   }
   try {
+    // The activity first: a runnable that is never handed over would keep its function.
+    const JavaRef activityNow = GetActivity();
+    if (!activityNow) throw engine::JavaException("java.lang.NullPointerException", "no current activity");
     ScopedJavaRef runnable(bridge_, bridge_.newRunnable([this] { ShowToast(); }));
-    discard(bridge_.callMethod(GetActivity(), "runOnUiThread", {runnable.get()}));
+    discard(bridge_.callMethod(activityNow, "runOnUiThread", {runnable.get()}));
   } catch (...) {
     // No run will come for this message: keep it from being shown by the next toast's run.
     // Only the engine thread adds messages, so the last one is ours.

@@ -27,6 +27,7 @@ struct JavaRef {
   void* handle = nullptr;
   JavaRefKind kind = JavaRefKind::Local;
   explicit operator bool() const { return handle != nullptr; }
+  bool operator==(const JavaRef&) const = default;
 };
 
 // Java null as an argument, and the result of a void method or a null object.
