@@ -22,10 +22,12 @@ class BrindleNativeAndroidTest : public testing::JniTest {
  protected:
   void SetUp() override {
     JniTest::SetUp();
+    if (IsSkipped()) return;
     log.addSink(&lines);
     native = std::make_unique<BrindleNativeAndroid>(*bridge, log);
   }
   void TearDown() override {
+    if (!bridge) return;  // skipped
     native.reset();
     EXPECT_EQ(bridge->liveReferences(), referencesBefore)
         << "references left behind after the object went";

@@ -11,6 +11,10 @@
 #include <utility>
 #include <vector>
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
+
 #include "WrapperFixture.h"
 #include "platform/BuildSettings.h"
 #include "platform/ImpressionForwarding.h"
@@ -95,31 +99,34 @@ TEST(ImpressionForwarding, EdgeCasesOfOneRecord) {
   }
 }
 
-// Under a Turkish culture, culture-aware lower-casing turns "IN" into a dotless "ın"; country
-// codes must come out as "in" whatever the device's culture.
-TEST(ImpressionForwarding, CountryIgnoresATurkishCulture) {
-  std::locale turkish;
-  bool found = false;
+// A Turkish culture, from the machine or from the build tree.
+std::optional<std::locale> turkishLocale() {
+#if defined(__SANITIZE_ADDRESS__)
+  // glibc keeps the LOCPATH list it reads; that is not ours to free.
+  __lsan::ScopedDisabler glibcKeepsItsLocalePath;
+#endif
   for (const char* name : {"tr_TR.UTF-8", "tr_TR.utf8"}) {
     try {
-      turkish = std::locale(name);
-      found = true;
-      break;
+      return std::locale(name);
     } catch (const std::runtime_error&) {
     }
   }
 #ifdef SIR_TEST_LOCALES
-  if (!found) {
-    // The build makes one into the build tree when the machine has none.
-    setenv("LOCPATH", SIR_TEST_LOCALES, 1);
-    try {
-      turkish = std::locale("tr_TR.UTF-8");
-      found = true;
-    } catch (const std::runtime_error&) {
-    }
+  setenv("LOCPATH", SIR_TEST_LOCALES, 1);
+  try {
+    return std::locale("tr_TR.UTF-8");
+  } catch (const std::runtime_error&) {
   }
 #endif
+  return std::nullopt;
+}
+
+// Under a Turkish culture, culture-aware lower-casing turns "IN" into a dotless "ın"; country
+// codes must come out as "in" whatever the device's culture.
+TEST(ImpressionForwarding, CountryIgnoresATurkishCulture) {
+  const std::optional<std::locale> found = turkishLocale();
   if (!found) GTEST_SKIP() << "no tr_TR.UTF-8 locale on this machine";
+  const std::locale& turkish = *found;
 
   const std::locale previous = std::locale::global(turkish);
   // The culture rule really is different here, or this test would prove nothing.

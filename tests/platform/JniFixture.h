@@ -29,6 +29,10 @@ inline engine::JniJavaBridge& sharedBridge() {
 class JniTest : public ::testing::Test {
  protected:
   void SetUp() override {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "LeakSanitizer's exit-time scan crashes on a Java VM's threads; the JNI tests "
+                    "run in the release and dev builds";
+#endif
     bridge = &sharedBridge();
     vmOutputBefore = engine::EmbeddedJvm::output().size();
     control("reset");
@@ -36,6 +40,7 @@ class JniTest : public ::testing::Test {
   }
 
   void TearDown() override {
+    if (!bridge) return;  // skipped
     const std::string said = engine::EmbeddedJvm::output().substr(vmOutputBefore);
     EXPECT_EQ(said.find("WARNING"), std::string::npos) << "the VM complained:\n" << said;
     EXPECT_EQ(said.find("FATAL"), std::string::npos) << said;

@@ -26,9 +26,11 @@ class JniJavaBridgeTest : public testing::JniTest {
  protected:
   void SetUp() override {
     JniTest::SetUp();
+    if (IsSkipped()) return;
     probeClass = bridge->findClass("org.sayitright.standin.Probe");
   }
   void TearDown() override {
+    if (!bridge) return;  // skipped
     bridge->release(probeClass);
     EXPECT_EQ(bridge->liveReferences(), referencesBefore) << "a reference was not released";
     JniTest::TearDown();
