@@ -57,7 +57,9 @@ JavaRef BrindleNativeAndroid::GetNative() {
   });
 }
 
-void BrindleNativeAndroid::discard(const JavaValue& result) { ScopedJavaRef(bridge_, result); }
+void BrindleNativeAndroid::discard(const JavaValue& result) {
+  ScopedJavaRef released(bridge_, result);
+}
 
 // ---- sharing -------------------------------------------------------------------------------
 

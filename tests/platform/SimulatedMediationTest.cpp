@@ -56,7 +56,7 @@ struct Listener {
 };
 
 struct SimWorld {
-  explicit SimWorld(MediationTimings timings = {}) : sim(timings, 42), events(sim.eventManager()) {
+  explicit SimWorld(MediationSimSettings settings = {}) : sim(settings, 42), events(sim.eventManager()) {
     sim.eventManager().setup();
     sim.loadBannerPluginsForAdUnits({kBanner});
     sim.loadInterstitialPluginsForAdUnits({kInter});
@@ -141,10 +141,7 @@ TEST(SimulatedMediation, RewardedVideoEndsAsTheOutcomeSays) {
 
 // Headless: a full-screen ad asked for in one frame ends in the next one.
 TEST(SimulatedMediation, ZeroShowTimeEndsInTheNextFrame) {
-  MediationTimings headless;
-  headless.interstitialShowTime = 0.0;
-  headless.rewardedShowTime = 0.0;
-  SimWorld w(headless);
+  SimWorld w(MediationSimSettings::headless());
   w.sim.setInterstitialReady(true);
   w.events.take();
   w.sim.showInterstitialAd(kInter);

@@ -49,8 +49,8 @@ class SimulatedMediation::Unit final : public mediation::AdUnit {
 
 // ---- set-up ----------------------------------------------------------------------------------
 
-SimulatedMediation::SimulatedMediation(MediationTimings timings, std::uint32_t seed)
-    : timings_(std::move(timings)),
+SimulatedMediation::SimulatedMediation(MediationSimSettings settings, std::uint32_t seed)
+    : settings_(std::move(settings)),
       random_(seed),
       self_(std::make_shared<SimulatedMediation*>(this)) {}
 
@@ -123,9 +123,9 @@ SimulatedMediation::Fill SimulatedMediation::fillOf(Format format) const {
 
 void SimulatedMediation::startLoading(UnitState& unit) {
   if (unit.state != State::Idle) return;  // already loading, loaded or on screen
-  double delay = timings_.bannerLoadDelay;
-  if (unit.format == Format::Interstitial) delay = timings_.interstitialLoadDelay;
-  if (unit.format == Format::Rewarded) delay = timings_.rewardedLoadDelay;
+  double delay = settings_.bannerLoadDelay;
+  if (unit.format == Format::Interstitial) delay = settings_.interstitialLoadDelay;
+  if (unit.format == Format::Rewarded) delay = settings_.rewardedLoadDelay;
   // "Always ready" still answers between frames, as a network would: at the next tick.
   if (fillOf(unit.format) == Fill::Always) delay = 0.0;
   unit.state = State::Loading;
@@ -311,7 +311,7 @@ void SimulatedMediation::showFullScreen(const std::string& id, Format format) {
   overlay_.kind = interstitial ? Overlay::Interstitial : Overlay::Rewarded;
   overlay_.adUnitId = id;
   overlay_.shownAt = now_;
-  overlay_.endsAt = now_ + (interstitial ? timings_.interstitialShowTime : timings_.rewardedShowTime);
+  overlay_.endsAt = now_ + (interstitial ? settings_.interstitialShowTime : settings_.rewardedShowTime);
   post([id, interstitial](EventManager& e) {
     if (interstitial) e.OnInterstitialShownEvent.raise(id);
     else e.OnRewardedVideoShownEvent.raise(id);
@@ -356,8 +356,8 @@ void SimulatedMediation::endOverlay(bool earned) {
     return;
   }
   if (earned) {
-    const std::string label = timings_.rewardLabel;
-    const float amount = timings_.rewardAmount;
+    const std::string label = settings_.rewardLabel;
+    const float amount = settings_.rewardAmount;
     post([id, label, amount](EventManager& e) {
       e.OnRewardedVideoReceivedRewardEvent.raise(id, label, amount);
     });
@@ -410,7 +410,7 @@ ImpressionData SimulatedMediation::makeImpression(const std::string& id, Format 
                     : format == Format::Interstitial ? Look{0.004, 0.02, "Interstitial", "INTER"}
                                                      : Look{0.008, 0.04, "Rewarded Video", "REWARDED"};
   ImpressionData d;
-  d.appVersion = timings_.appVersion;
+  d.appVersion = settings_.appVersion;
   d.adUnitId = id;
   d.adUnitName = look.name;
   d.adUnitFormat = look.format;

@@ -28,7 +28,7 @@ namespace game::sim {
 enum class Overlay { None, Interstitial, Rewarded };
 enum class RewardedOutcome { Earn, Decline };
 
-struct MediationTimings {
+struct MediationSimSettings {
   double bannerLoadDelay = 0.5;
   double interstitialLoadDelay = 1.5;
   double rewardedLoadDelay = 2.0;
@@ -39,6 +39,14 @@ struct MediationTimings {
   std::string rewardLabel = "reward";
   float rewardAmount = 1.0f;
   std::string appVersion = "0.1.0";
+
+  // The headless driver's: full-screen ads end in the frame after they were shown.
+  static MediationSimSettings headless() {
+    MediationSimSettings settings;
+    settings.interstitialShowTime = 0.0;
+    settings.rewardedShowTime = 0.0;
+    return settings;
+  }
 };
 
 struct BannerView {
@@ -49,7 +57,7 @@ struct BannerView {
 
 class SimulatedMediation final : public mediation::Sdk {
  public:
-  explicit SimulatedMediation(MediationTimings timings = {}, std::uint32_t seed = 1);
+  explicit SimulatedMediation(MediationSimSettings settings = {}, std::uint32_t seed = 1);
   ~SimulatedMediation() override;
 
   // mediation::Sdk
@@ -148,7 +156,7 @@ class SimulatedMediation final : public mediation::Sdk {
   void post(std::function<void(mediation::EventManager&)> delivery);
   void deliver();
 
-  MediationTimings timings_;
+  MediationSimSettings settings_;
   std::mt19937 random_;
   mediation::EventManager events_;
   std::map<std::string, UnitState> units_;

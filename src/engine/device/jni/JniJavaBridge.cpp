@@ -113,6 +113,42 @@ std::string describeArgs(const JavaArgs& args) {
   return out + ")";
 }
 
+// The boxing classes and their valueOf methods.
+struct Boxing {
+  jclass booleanClass;
+  jmethodID booleanValueOf;
+  jclass integerClass;
+  jmethodID integerValueOf;
+  jclass floatClass;
+  jmethodID floatValueOf;
+};
+
+// One argument as the chosen parameter takes it. Boxes and strings are locals of the caller's
+// frame; the caller checks for a pending exception.
+jvalue toJValue(JNIEnv* e, const Boxing& box, JType type, const JavaValue& arg) {
+  jvalue v;
+  v.l = nullptr;
+  if (const bool* b = std::get_if<bool>(&arg)) {
+    const jboolean z = *b ? JNI_TRUE : JNI_FALSE;
+    if (type == JType::Boolean) v.z = z;
+    else v.l = e->CallStaticObjectMethod(box.booleanClass, box.booleanValueOf, z);
+  } else if (const std::int32_t* n = std::get_if<std::int32_t>(&arg)) {
+    if (type == JType::Int) v.i = *n;
+    else if (type == JType::Long) v.j = *n;
+    else v.l = e->CallStaticObjectMethod(box.integerClass, box.integerValueOf, *n);
+  } else if (const float* f = std::get_if<float>(&arg)) {
+    // Through "..." a float travels as a double, which is what JNI reads for a jfloat.
+    if (type == JType::Float) v.f = *f;
+    else if (type == JType::Double) v.d = *f;
+    else v.l = e->CallStaticObjectMethod(box.floatClass, box.floatValueOf, static_cast<jdouble>(*f));
+  } else if (const std::string* s = std::get_if<std::string>(&arg)) {
+    v.l = newString(e, *s);
+  } else if (const JavaRef* ref = std::get_if<JavaRef>(&arg)) {
+    v.l = static_cast<jobject>(ref->handle);
+  }
+  return v;
+}
+
 [[noreturn]] void unsupported(const std::string& what) {
   throw JavaException("", what + ": the bridge carries boolean, int, float, strings and objects");
 }
@@ -184,7 +220,6 @@ struct JniJavaBridge::Reflection {
 struct JniJavaBridge::Resolved {
   jmethodID id = nullptr;
   std::vector<JType> params;
-  std::vector<jclass> paramClasses;  // locals of the caller's frame
   JType returns = JType::Void;
 };
 
@@ -423,7 +458,7 @@ JniJavaBridge::Resolved JniJavaBridge::resolve(JNIEnv* e, jclass cls, std::strin
   for (jsize p = 0; p < static_cast<jsize>(args.size()); ++p) {
     auto paramClass = static_cast<jclass>(e->GetObjectArrayElement(params, p));
     out.params.push_back(typeNamed(nameOf(e, paramClass)));
-    out.paramClasses.push_back(paramClass);
+    e->DeleteLocalRef(paramClass);
   }
   if (!constructor) {
     auto returnClass = static_cast<jclass>(e->CallObjectMethod(best, r_->methodGetReturnType));
@@ -442,28 +477,11 @@ JavaValue JniJavaBridge::invoke(JNIEnv* e, jclass cls, jobject target, std::stri
   if (m.returns == JType::Long || m.returns == JType::Double || m.returns == JType::Other) {
     unsupported(nameOf(e, cls) + "." + std::string(name) + " returns a type");
   }
+  const Boxing box{r_->booleanClass, r_->booleanValueOf, r_->integerClass,
+                   r_->integerValueOf, r_->floatClass,   r_->floatValueOf};
   std::vector<jvalue> values(args.size());
   for (std::size_t i = 0; i < args.size(); ++i) {
-    jvalue& v = values[i];
-    const JType type = m.params[i];
-    const JavaValue& arg = args[i];
-    v.l = nullptr;
-    if (const bool* b = std::get_if<bool>(&arg)) {
-      if (type == JType::Boolean) v.z = *b ? JNI_TRUE : JNI_FALSE;
-      else v.l = e->CallStaticObjectMethod(r_->booleanClass, r_->booleanValueOf, *b ? JNI_TRUE : JNI_FALSE);
-    } else if (const std::int32_t* n = std::get_if<std::int32_t>(&arg)) {
-      if (type == JType::Int) v.i = *n;
-      else if (type == JType::Long) v.j = *n;
-      else v.l = e->CallStaticObjectMethod(r_->integerClass, r_->integerValueOf, *n);
-    } else if (const float* f = std::get_if<float>(&arg)) {
-      if (type == JType::Float) v.f = *f;
-      else if (type == JType::Double) v.d = *f;
-      else v.l = e->CallStaticObjectMethod(r_->floatClass, r_->floatValueOf, static_cast<jdouble>(*f));
-    } else if (const std::string* s = std::get_if<std::string>(&arg)) {
-      v.l = newString(e, *s);
-    } else if (const JavaRef* ref = std::get_if<JavaRef>(&arg)) {
-      v.l = static_cast<jobject>(ref->handle);
-    }
+    values[i] = toJValue(e, box, m.params[i], args[i]);
     check(e);
   }
   const jvalue* a = values.data();
