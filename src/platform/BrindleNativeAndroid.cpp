@@ -41,7 +41,8 @@ JavaRef BrindleNativeAndroid::cached(CachedObject& slot, Make make) {
 JavaRef BrindleNativeAndroid::GetActivity() {
   return cached(activity, [this] {
     ScopedJavaRef player(bridge_, bridge_.findClass(engine::kJavaPlayerClass));
-    return ScopedJavaRef(bridge_, bridge_.getStaticField(player.get(), engine::kJavaCurrentActivityField));
+    return ScopedJavaRef(bridge_,
+                         bridge_.getStaticField(player.get(), engine::kJavaCurrentActivityField));
   });
 }
 
@@ -100,8 +101,8 @@ void BrindleNativeAndroid::ShareAndroid(const std::string& body, const std::stri
   player.reset();
   if (chooser) {
     ScopedJavaRef chooserIntent(
-        bridge_, bridge_.callStaticMethod(intentClass.get(), "createChooser",
-                                          {intent.get(), chooserText}));
+        bridge_,
+        bridge_.callStaticMethod(intentClass.get(), "createChooser", {intent.get(), chooserText}));
     discard(bridge_.callMethod(current.get(), "startActivity", {chooserIntent.get()}));
   } else {
     discard(bridge_.callMethod(current.get(), "startActivity", {intent.get()}));
@@ -135,8 +136,8 @@ void BrindleNativeAndroid::attachStream(const JavaRef& intentClass, const JavaRe
 bool BrindleNativeAndroid::IsAppInstalled(const std::string& bundleID) {
   ScopedJavaRef packageManager(bridge_, bridge_.callMethod(GetActivity(), "getPackageManager", {}));
   try {
-    ScopedJavaRef launch(bridge_, bridge_.callMethod(packageManager.get(),
-                                                     "getLaunchIntentForPackage", {bundleID}));
+    ScopedJavaRef launch(
+        bridge_, bridge_.callMethod(packageManager.get(), "getLaunchIntentForPackage", {bundleID}));
     return static_cast<bool>(launch);
   } catch (const std::exception& failure) {
     log_.info(std::string("exception") + failure.what());
@@ -163,7 +164,8 @@ void BrindleNativeAndroid::ShowToastOnUiThread(const std::string& toastString) {
   try {
     // The activity first: a runnable that is never handed over would keep its function.
     const JavaRef activityNow = GetActivity();
-    if (!activityNow) throw engine::JavaException("java.lang.NullPointerException", "no current activity");
+    if (!activityNow)
+      throw engine::JavaException("java.lang.NullPointerException", "no current activity");
     ScopedJavaRef runnable(bridge_, bridge_.newRunnable([this] { ShowToast(); }));
     discard(bridge_.callMethod(activityNow, "runOnUiThread", {runnable.get()}));
   } catch (...) {

@@ -8,7 +8,15 @@
 
 namespace game {
 
-enum class UIFeedbackType { Selection, ImpactLight, ImpactMedium, ImpactHeavy, Success, Warning, Error };
+enum class UIFeedbackType {
+  Selection,
+  ImpactLight,
+  ImpactMedium,
+  ImpactHeavy,
+  Success,
+  Warning,
+  Error
+};
 
 class BrindleNativeBase {
  public:

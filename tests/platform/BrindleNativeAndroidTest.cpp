@@ -67,22 +67,34 @@ TEST_F(BrindleNativeAndroidTest, ShareBuildsTheSendIntent) {
     Lines tail;
   };
   const std::vector<Row> rows = {
-      {"link and files: only the link, as it is", Lines{"/sdcard/a.png"}, "https://example.org/q?12",
+      {"link and files: only the link, as it is",
+       Lines{"/sdcard/a.png"},
+       "https://example.org/q?12",
        true,
        {"Uri.parse(https://example.org/q?12)",
         "Intent#1.putExtra(android.intent.extra.STREAM, Uri(https://example.org/q?12))",
         "Intent.createChooser(Intent#1, \"Share with\") -> Intent#2",
         "Activity(main).startActivity(Intent#2)"}},
-      {"files become file:// Uris in a list", Lines{"/sdcard/a.png", "/sdcard/b c.png"}, "", false,
+      {"files become file:// Uris in a list",
+       Lines{"/sdcard/a.png", "/sdcard/b c.png"},
+       "",
+       false,
        {"Uri.parse(file:///sdcard/a.png)", "Uri.parse(file:///sdcard/b c.png)",
         "Intent#1.putParcelableArrayListExtra(android.intent.extra.STREAM, "
         "[Uri(file:///sdcard/a.png), Uri(file:///sdcard/b c.png)])",
         "Activity(main).startActivity(Intent#1)"}},
-      {"an empty file list attaches an empty list", Lines{}, "", true,
+      {"an empty file list attaches an empty list",
+       Lines{},
+       "",
+       true,
        {"Intent#1.putParcelableArrayListExtra(android.intent.extra.STREAM, [])",
         "Intent.createChooser(Intent#1, \"Share with\") -> Intent#2",
         "Activity(main).startActivity(Intent#2)"}},
-      {"no file list: no stream", std::nullopt, "", false, {"Activity(main).startActivity(Intent#1)"}},
+      {"no file list: no stream",
+       std::nullopt,
+       "",
+       false,
+       {"Activity(main).startActivity(Intent#1)"}},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.what);
@@ -96,12 +108,11 @@ TEST_F(BrindleNativeAndroidTest, ShareBuildsTheSendIntent) {
 
 TEST_F(BrindleNativeAndroidTest, ShareOfOneFileIsAListOfOne) {
   native->Share("Can you answer it?", "/sdcard/shot.png", "", "Level 12", "image/png", false, "");
-  EXPECT_EQ(javaLog(),
-            concat(kIntentStart,
-                   {"Uri.parse(file:///sdcard/shot.png)",
-                    "Intent#1.putParcelableArrayListExtra(android.intent.extra.STREAM, "
-                    "[Uri(file:///sdcard/shot.png)])",
-                    "Activity(main).startActivity(Intent#1)"}));
+  EXPECT_EQ(javaLog(), concat(kIntentStart,
+                              {"Uri.parse(file:///sdcard/shot.png)",
+                               "Intent#1.putParcelableArrayListExtra(android.intent.extra.STREAM, "
+                               "[Uri(file:///sdcard/shot.png)])",
+                               "Activity(main).startActivity(Intent#1)"}));
 }
 
 // Sharing reads the live activity each time; the other operations keep the first one.
@@ -118,13 +129,15 @@ TEST_F(BrindleNativeAndroidTest, ShareUsesTheCurrentActivity) {
 
 TEST_F(BrindleNativeAndroidTest, InstalledAppCheck) {
   control("install", {std::string("org.example.chat")});
-  control("failLaunchQuery", {std::string("org.example.broken"), std::string("package manager has died")});
+  control("failLaunchQuery",
+          {std::string("org.example.broken"), std::string("package manager has died")});
 
   EXPECT_TRUE(native->IsAppInstalled("org.example.chat"));
   EXPECT_FALSE(native->IsAppInstalled("org.example.absent"));
   EXPECT_TRUE(lines.lines().empty()) << "a package without a launch intent logs nothing";
   EXPECT_FALSE(native->IsAppInstalled("org.example.broken"));
-  EXPECT_EQ(logTexts(), Lines{"exceptionjava.lang.IllegalStateException: package manager has died"});
+  EXPECT_EQ(logTexts(),
+            Lines{"exceptionjava.lang.IllegalStateException: package manager has died"});
   EXPECT_EQ(javaLog(), (Lines{"Activity(main).getPackageManager()",
                               "PackageManager.getLaunchIntentForPackage(org.example.chat)",
                               "Activity(main).getPackageManager()",
@@ -152,15 +165,13 @@ TEST_F(BrindleNativeAndroidTest, TwoToastsShareOneToastObject) {
   awaitUi();
   native->ShowToast("Third");
   awaitUi();
-  EXPECT_EQ(javaLog(), (Lines{"Activity(main).runOnUiThread", "Activity(main).runOnUiThread",
-                              "Activity(main).getApplicationContext()",
-                              "Toast.makeText(Context(app), \"First\", 0) -> Toast#1",
-                              "Toast#1.show(\"First\") on ui-thread",
-                              "Toast#1.setText(\"Second\")",
-                              "Toast#1.show(\"Second\") on ui-thread",
-                              "Activity(main).runOnUiThread",
-                              "Toast#1.setText(\"Third\")",
-                              "Toast#1.show(\"Third\") on ui-thread"}));
+  EXPECT_EQ(javaLog(),
+            (Lines{"Activity(main).runOnUiThread", "Activity(main).runOnUiThread",
+                   "Activity(main).getApplicationContext()",
+                   "Toast.makeText(Context(app), \"First\", 0) -> Toast#1",
+                   "Toast#1.show(\"First\") on ui-thread", "Toast#1.setText(\"Second\")",
+                   "Toast#1.show(\"Second\") on ui-thread", "Activity(main).runOnUiThread",
+                   "Toast#1.setText(\"Third\")", "Toast#1.show(\"Third\") on ui-thread"}));
   EXPECT_EQ(logTexts(), Lines(3, "Running on UI thread"));
 }
 

@@ -22,10 +22,11 @@ TEST(DesktopNative, ShareCopiesTheTextAndSaysSo) {
   native.ShareMultiple("Can you answer this?", std::vector<std::string>{"/tmp/shot.png"},
                        "https://example.org/q/12", "Say It Right", "text/plain", true, "Share via");
   native.Share("Just text", "/tmp/a.png", "", "", "text/plain", false, "");
-  native.ShareMultiple("Link https://example.org/x inside", std::nullopt, "https://example.org/x", "",
-                       "text/plain", false, "");
-  EXPECT_EQ(r.clipboard, (std::vector<std::string>{"Can you answer this?\nhttps://example.org/q/12",
-                                                   "Just text", "Link https://example.org/x inside"}));
+  native.ShareMultiple("Link https://example.org/x inside", std::nullopt, "https://example.org/x",
+                       "", "text/plain", false, "");
+  EXPECT_EQ(r.clipboard,
+            (std::vector<std::string>{"Can you answer this?\nhttps://example.org/q/12", "Just text",
+                                      "Link https://example.org/x inside"}));
   EXPECT_EQ(r.toasts, std::vector<std::string>(3, DesktopNative::kCopiedMessage));
 }
 
@@ -44,9 +45,18 @@ TEST(DesktopNative, ToastsAndFixedAnswers) {
 
 TEST(DesktopNative, RegionOfLocale) {
   const std::vector<std::pair<std::string, std::string>> rows = {
-      {"tr-TR", "TR"},     {"en_GB.UTF-8", "GB"}, {"pt-br", "BR"},       {"zh-Hans-CN", "CN"},
-      {"es-419", "419"},   {"de", ""},            {"C", ""},             {"", ""},
-      {"sr_RS@latin", "RS"}, {"en-US-posix", "US"}, {"zh-Hant", ""},     {"x-TR", "TR"},
+      {"tr-TR", "TR"},
+      {"en_GB.UTF-8", "GB"},
+      {"pt-br", "BR"},
+      {"zh-Hans-CN", "CN"},
+      {"es-419", "419"},
+      {"de", ""},
+      {"C", ""},
+      {"", ""},
+      {"sr_RS@latin", "RS"},
+      {"en-US-posix", "US"},
+      {"zh-Hant", ""},
+      {"x-TR", "TR"},
   };
   for (const auto& [locale, region] : rows) EXPECT_EQ(regionOfLocale(locale), region) << locale;
 }

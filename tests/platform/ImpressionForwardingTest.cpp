@@ -29,7 +29,7 @@ mediation::ImpressionData sampleImpression() {
   d.appVersion = "1.4.2";
   d.adUnitId = "ignored-by-the-forwarder";
   d.adUnitName = "Level End Interstitial";
-  d.adUnitFormat = "Fullscreen";
+  d.adUnitFormat = "Interstitial";
   d.impressionId = "imp-1";
   d.currency = "USD";
   d.publisherRevenue = 0.0125;
@@ -38,7 +38,7 @@ mediation::ImpressionData sampleImpression() {
   d.adGroupType = "network";
   d.adGroupPriority = 3;
   d.country = "GB";
-  d.precision = "Publisher_Defined";
+  d.precision = "Estimated_By_Network";
   d.networkName = "Sim Video";
   d.networkPlacementId = "Placement-X1";
   d.jsonRepresentation = "{}";
@@ -53,9 +53,9 @@ TEST(ImpressionForwarding, RecordTakesTheImpressionAndDeviceFields) {
 
   ASSERT_EQ(w.sink.sent.size(), 1u);
   const TrackingImpressionEvent expected(
-      unit, "Level End Interstitial", "Fullscreen", "USD", 0.0125, "Sim Video", "Placement-X1", 3,
-      "gb", "Publisher_Defined", 1, "", 1700000000123.0, "38400000-8cf0-11bd-b23e-10b96e40000d", "",
-      "device-user-17", "sirads", "android", "org.sayitright.game");
+      unit, "Level End Interstitial", "Interstitial", "USD", 0.0125, "Sim Video", "Placement-X1", 3,
+      "gb", "Estimated_By_Network", 1, "", 1700000000123.0, "38400000-8cf0-11bd-b23e-10b96e40000d",
+      "", "device-user-17", "sirads", "android", "org.sayitright.game");
   EXPECT_EQ(w.sink.sent[0], expected);
 }
 
@@ -94,7 +94,7 @@ TEST(ImpressionForwarding, EdgeCasesOfOneRecord) {
     EXPECT_EQ(e.impressions, 1);
     EXPECT_EQ(e.date, "");
     EXPECT_EQ(e.advertisingIdType, "");
-    EXPECT_EQ(e.precision, "Publisher_Defined");
+    EXPECT_EQ(e.precision, "Estimated_By_Network");
     EXPECT_EQ(e.adUnitName, "Level End Interstitial");
   }
 }
@@ -190,7 +190,8 @@ TEST(ImpressionClassification, ClassifiersRunInRegistrationOrder) {
       [&](std::string, std::string format) { calls.push_back("first " + format); });
   w.wrapper.Ads_RegisterOnImpressionTrackedEvent(
       [&](std::string, std::string format) { calls.push_back("second " + format); });
-  w.mediation.reportImpression(std::string(build_settings::kRewardedVideoAdUnit), sampleImpression());
+  w.mediation.reportImpression(std::string(build_settings::kRewardedVideoAdUnit),
+                               sampleImpression());
   EXPECT_EQ(calls, (std::vector<std::string>{"first RewardedVideo", "second RewardedVideo"}));
 }
 

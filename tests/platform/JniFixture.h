@@ -18,7 +18,8 @@ namespace game::testing {
 
 inline engine::JniJavaBridge& sharedBridge() {
   static engine::EmbeddedJvm* jvm =
-      engine::EmbeddedJvm::start({SIR_LIBJVM, SIR_TEST_CLASSPATH,
+      engine::EmbeddedJvm::start({SIR_LIBJVM,
+                                  SIR_TEST_CLASSPATH,
                                   {"-Xcheck:jni", "-Xmx64m", "-XX:+UseSerialGC",
                                    "-XX:TieredStopAtLevel=1", "-Xshare:auto"}})
           .release();

@@ -62,8 +62,12 @@ TEST_F(JniJavaBridgeTest, ChoosesTheBestOverload) {
   ScopedJavaRef javaString(*bridge, bridge->newObject("java.lang.String", {std::string("s")}));
   ScopedJavaRef list(*bridge, bridge->newObject("java.util.ArrayList", {}));
   const std::vector<std::pair<JavaValue, std::string>> rows = {
-      {std::string("text"), "String"}, {javaString.get(), "String"}, {other.get(), "Probe"},
-      {list.get(), "Object"},          {std::int32_t{3}, "int"},     {true, "boolean"},
+      {std::string("text"), "String"},
+      {javaString.get(), "String"},
+      {other.get(), "Probe"},
+      {list.get(), "Object"},
+      {std::int32_t{3}, "int"},
+      {true, "boolean"},
       {1.5f, "float"},
   };
   for (const auto& [arg, want] : rows) {
@@ -92,8 +96,13 @@ TEST_F(JniJavaBridgeTest, ConstructorsAndPrimitiveResults) {
 
 TEST_F(JniJavaBridgeTest, StringsKeepEveryCharacter) {
   // Beyond the BMP (the emoji) modified UTF-8 and UTF-8 differ.
-  const std::string samples[] = {"", "plain", "Ça va? ıİ ğ", "Tiếng Việt", "中文 日本語 한국어",
-                                 "العربية", "smile \xF0\x9F\x98\x80!"};
+  const std::string samples[] = {"",
+                                 "plain",
+                                 "Ça va? ıİ ğ",
+                                 "Tiếng Việt",
+                                 "中文 日本語 한국어",
+                                 "العربية",
+                                 "smile \xF0\x9F\x98\x80!"};
   for (const std::string& s : samples) EXPECT_EQ(staticText("echo", {s}), s);
   EXPECT_EQ(callStatic("length", {std::string("a\xF0\x9F\x98\x80")}), JavaValue(std::int32_t{3}))
       << "one emoji is two UTF-16 units in Java";
@@ -120,7 +129,10 @@ TEST_F(JniJavaBridgeTest, FailuresBecomeExceptionsAndLeaveTheVmUsable) {
        "java.lang.IllegalArgumentException", "boom"},
       {"no such class", [&] { bridge->findClass("org.sayitright.Missing"); },
        "java.lang.ClassNotFoundException", "org.sayitright.Missing"},
-      {"no matching overload", [&] { callStatic("echo", {std::int32_t{1}, std::int32_t{2}}); },
+      {"no matching overload",
+       [&] {
+         callStatic("echo", {std::int32_t{1}, std::int32_t{2}});
+       },
        "java.lang.NoSuchMethodError", "echo takes (int, int)"},
       {"instance method called as static", [&] { callStatic("label", {}); },
        "java.lang.NoSuchMethodError", "no public static label"},
@@ -128,7 +140,8 @@ TEST_F(JniJavaBridgeTest, FailuresBecomeExceptionsAndLeaveTheVmUsable) {
        "java.lang.NoSuchFieldException", "missing"},
       {"instance field read as static", [&] { bridge->getStaticField(probeClass, "notStatic"); },
        "java.lang.IncompatibleClassChangeError", "notStatic is not static"},
-      {"a long field", [&] { bridge->getStaticField(probeClass, "big"); }, "", "the bridge carries"},
+      {"a long field", [&] { bridge->getStaticField(probeClass, "big"); }, "",
+       "the bridge carries"},
       {"a long result", [&] { callStatic("bigValue", {}); }, "", "the bridge carries"},
       {"a null object", [&] { bridge->callMethod(JavaRef{}, "label", {}); },
        "java.lang.NullPointerException", "label"},
@@ -182,7 +195,8 @@ TEST_F(JniJavaBridgeTest, RunnablesCallBackIntoCppOnceOnTheirThread) {
   }
   EXPECT_EQ(runs, 1) << "a runnable runs its function once";
 
-  ScopedJavaRef failing(*bridge, bridge->newRunnable([] { throw std::runtime_error("native side broke"); }));
+  ScopedJavaRef failing(*bridge,
+                        bridge->newRunnable([] { throw std::runtime_error("native side broke"); }));
   EXPECT_EQ(staticText("runCatching", {failing.get()}),
             "java.lang.RuntimeException: native side broke");
 }
@@ -192,6 +206,8 @@ TEST_F(JniJavaBridgeTest, RunnablesCallBackIntoCppOnceOnTheirThread) {
 
 #else
 
-TEST(JniJavaBridge, NeedsAJdk) { GTEST_SKIP() << "built without a JDK: install default-jdk-headless"; }
+TEST(JniJavaBridge, NeedsAJdk) {
+  GTEST_SKIP() << "built without a JDK: install default-jdk-headless";
+}
 
 #endif

@@ -22,7 +22,9 @@ struct Listener {
       return [this, name](std::string id) { lines.push_back(std::string(name) + " " + id); };
     };
     auto error = [this](const char* name) {
-      return [this, name](std::string id, std::string) { lines.push_back(std::string(name) + " " + id); };
+      return [this, name](std::string id, std::string) {
+        lines.push_back(std::string(name) + " " + id);
+      };
     };
     e.OnAdLoadedEvent.subscribe([this](std::string id, float h) {
       lines.push_back("AdLoaded " + id + " " + std::to_string(static_cast<int>(h)));
@@ -41,10 +43,11 @@ struct Listener {
     e.OnRewardedVideoShownEvent.subscribe(unit("RewardedVideoShown"));
     e.OnRewardedVideoClickedEvent.subscribe(unit("RewardedVideoClicked"));
     e.OnRewardedVideoFailedToPlayEvent.subscribe(error("RewardedVideoFailedToPlay"));
-    e.OnRewardedVideoReceivedRewardEvent.subscribe([this](std::string id, std::string label, float n) {
-      lines.push_back("RewardedVideoReceivedReward " + id + " " + label + " " +
-                      std::to_string(static_cast<int>(n)));
-    });
+    e.OnRewardedVideoReceivedRewardEvent.subscribe(
+        [this](std::string id, std::string label, float n) {
+          lines.push_back("RewardedVideoReceivedReward " + id + " " + label + " " +
+                          std::to_string(static_cast<int>(n)));
+        });
     e.OnRewardedVideoClosedEvent.subscribe(unit("RewardedVideoClosed"));
     e.OnImpressionTrackedEvent.subscribe([this](std::string id, mediation::ImpressionData d) {
       lines.push_back("Impression " + id + " " + d.adUnitFormat);
@@ -56,7 +59,8 @@ struct Listener {
 };
 
 struct SimWorld {
-  explicit SimWorld(MediationSimSettings settings = {}) : sim(settings, 42), events(sim.eventManager()) {
+  explicit SimWorld(MediationSimSettings settings = {})
+      : sim(settings, 42), events(sim.eventManager()) {
     sim.eventManager().setup();
     sim.loadBannerPluginsForAdUnits({kBanner});
     sim.loadInterstitialPluginsForAdUnits({kInter});
@@ -100,9 +104,9 @@ TEST(SimulatedMediation, InterstitialLoadsAfterItsDelayAndPlaysInOrder) {
   EXPECT_NEAR(w.sim.overlayRemaining(), 4.0, 1e-9);
   w.run(4.0);
   EXPECT_EQ(w.sim.currentOverlay(), Overlay::None);
-  EXPECT_EQ(w.events.take(), (Lines{"InterstitialShown inter-unit", "Impression inter-unit INTER",
-                                    "InterstitialClicked inter-unit",
-                                    "InterstitialDismissed inter-unit"}));
+  EXPECT_EQ(w.events.take(),
+            (Lines{"InterstitialShown inter-unit", "Impression inter-unit Interstitial",
+                   "InterstitialClicked inter-unit", "InterstitialDismissed inter-unit"}));
 }
 
 TEST(SimulatedMediation, RewardedVideoEndsAsTheOutcomeSays) {
@@ -112,7 +116,8 @@ TEST(SimulatedMediation, RewardedVideoEndsAsTheOutcomeSays) {
     Lines ending;
   };
   const std::vector<Row> rows = {
-      {RewardedOutcome::Earn, false,
+      {RewardedOutcome::Earn,
+       false,
        {"RewardedVideoReceivedReward rewarded-unit reward 1", "RewardedVideoClosed rewarded-unit"}},
       {RewardedOutcome::Decline, false, {"RewardedVideoClosed rewarded-unit"}},
       // The close button earns nothing, whatever the outcome setting.
@@ -132,7 +137,7 @@ TEST(SimulatedMediation, RewardedVideoEndsAsTheOutcomeSays) {
       w.run(15.0);
     }
     Lines want = {"RewardedVideoLoaded rewarded-unit", "RewardedVideoShown rewarded-unit",
-                  "Impression rewarded-unit REWARDED"};
+                  "Impression rewarded-unit Rewarded"};
     want.insert(want.end(), row.ending.begin(), row.ending.end());
     EXPECT_EQ(w.events.take(), want);
     EXPECT_EQ(w.sim.currentOverlay(), Overlay::None);
@@ -197,8 +202,9 @@ TEST(SimulatedMediation, InterstitialFillControl) {
   EXPECT_FALSE(w.sim.isInterstitialReady(kInter));
   w.sim.showInterstitialAd(kInter);
   EXPECT_EQ(w.sim.currentOverlay(), Overlay::None);
-  EXPECT_EQ(w.events.take(), (Lines{"InterstitialLoaded inter-unit", "InterstitialExpired inter-unit",
-                                    "InterstitialFailed inter-unit"}));
+  EXPECT_EQ(w.events.take(),
+            (Lines{"InterstitialLoaded inter-unit", "InterstitialExpired inter-unit",
+                   "InterstitialFailed inter-unit"}));
 }
 
 TEST(SimulatedMediation, BannerLoadsThenCountsOneImpressionPerLoad) {
@@ -213,8 +219,8 @@ TEST(SimulatedMediation, BannerLoadsThenCountsOneImpressionPerLoad) {
   EXPECT_TRUE(w.sim.visibleBanners().empty());
   w.sim.showBanner(kBanner, true);
   w.sim.clickBanner(kBanner);
-  EXPECT_EQ(w.events.take(),
-            (Lines{"AdLoaded banner-unit 50", "Impression banner-unit BANNER", "AdClicked banner-unit"}));
+  EXPECT_EQ(w.events.take(), (Lines{"AdLoaded banner-unit 50", "Impression banner-unit Banner",
+                                    "AdClicked banner-unit"}));
 }
 
 TEST(SimulatedMediation, UnknownUnitsAndSecondShowsFail) {
@@ -227,10 +233,11 @@ TEST(SimulatedMediation, UnknownUnitsAndSecondShowsFail) {
   w.sim.showRewardedVideo(kRewarded, std::nullopt);
   w.sim.showInterstitialAd(kInter);  // another ad is on screen
   EXPECT_EQ(w.sim.currentOverlay(), Overlay::Rewarded);
-  EXPECT_EQ(w.events.take(),
-            (Lines{"AdFailed nope", "InterstitialFailed rewarded-unit", "InterstitialLoaded inter-unit",
-                   "RewardedVideoLoaded rewarded-unit", "RewardedVideoShown rewarded-unit",
-                   "Impression rewarded-unit REWARDED", "InterstitialFailed inter-unit"}));
+  EXPECT_EQ(
+      w.events.take(),
+      (Lines{"AdFailed nope", "InterstitialFailed rewarded-unit", "InterstitialLoaded inter-unit",
+             "RewardedVideoLoaded rewarded-unit", "RewardedVideoShown rewarded-unit",
+             "Impression rewarded-unit Rewarded", "InterstitialFailed inter-unit"}));
 }
 
 TEST(SimulatedMediation, NothingIsDeliveredBeforeSetUp) {
@@ -258,7 +265,7 @@ TEST(SimulatedMediation, HandlersMayCallBackIn) {
   w.sim.completeOverlay();
   EXPECT_EQ(w.events.take(),
             (Lines{"RewardedVideoLoaded rewarded-unit", "RewardedVideoShown rewarded-unit",
-                   "Impression rewarded-unit REWARDED",
+                   "Impression rewarded-unit Rewarded",
                    "RewardedVideoReceivedReward rewarded-unit reward 1",
                    "RewardedVideoClosed rewarded-unit", "RewardedVideoLoaded rewarded-unit"}));
   EXPECT_TRUE(w.sim.isRewardedReady(kRewarded));
@@ -296,7 +303,7 @@ TEST(SimulatedMediation, TimeGoingBackwardsKeepsPendingDelays) {
   SimWorld w;
   w.run(10.0);
   w.sim.requestInterstitialAd(kInter, "", "");  // due 1.5 s from now
-  w.sim.tick(0.0);                             // a restarted game
+  w.sim.tick(0.0);                              // a restarted game
   w.sim.tick(1.4);
   EXPECT_FALSE(w.sim.isInterstitialReady(kInter));
   w.sim.tick(1.5);

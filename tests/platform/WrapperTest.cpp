@@ -19,11 +19,12 @@ TEST(WrapperSettings, HaveTheFormsTheSdksExpect) {
   const BrindleWrapperApp& app = w.wrapper;
   EXPECT_TRUE(std::regex_match(app.attributionApiKey, std::regex("[A-Z0-9]{32}")))
       << app.attributionApiKey;
-  EXPECT_TRUE(std::regex_match(
-      app.adRevenueAppKey,
-      std::regex("[0-9a-f]{8}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{12}")))
+  EXPECT_TRUE(
+      std::regex_match(app.adRevenueAppKey,
+                       std::regex("[0-9a-f]{8}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{12}")))
       << app.adRevenueAppKey;
-  for (const auto* list : {&app.bannerAdUnits, &app.interstitialAdUnits, &app.rewardedVideoAdUnits}) {
+  for (const auto* list :
+       {&app.bannerAdUnits, &app.interstitialAdUnits, &app.rewardedVideoAdUnits}) {
     ASSERT_EQ(list->size(), 1u);
     EXPECT_TRUE(std::regex_match(list->front(), std::regex("[0-9a-f]{32}"))) << list->front();
   }
@@ -34,21 +35,27 @@ TEST(WrapperSettings, HaveTheFormsTheSdksExpect) {
       << "the three ad unit ids must differ";
   EXPECT_EQ(app.bannerPosition, mediation::AdPosition::BottomCenter);
   EXPECT_EQ(app.bannerSize, (mediation::BannerSize{320, 50}));
-  EXPECT_TRUE(std::regex_match(std::string(build_settings::kMediationName), std::regex("[a-z0-9]+")));
+  EXPECT_TRUE(
+      std::regex_match(std::string(build_settings::kMediationName), std::regex("[a-z0-9]+")));
 }
 
 class MockMediation : public mediation::Sdk {
  public:
   MOCK_METHOD(mediation::EventManager&, eventManager, (), (override));
   MOCK_METHOD(std::unique_ptr<mediation::PlatformApi>, createPlatformApi, (), (override));
-  MOCK_METHOD(std::unique_ptr<mediation::AdUnit>, createAdUnit, (const std::string&, const std::string&), (override));
+  MOCK_METHOD(std::unique_ptr<mediation::AdUnit>, createAdUnit,
+              (const std::string&, const std::string&), (override));
   MOCK_METHOD(std::string, adapterConfigurationInfo, (), (const, override));
   MOCK_METHOD(void, loadBannerPluginsForAdUnits, (const std::vector<std::string>&), (override));
-  MOCK_METHOD(void, loadInterstitialPluginsForAdUnits, (const std::vector<std::string>&), (override));
-  MOCK_METHOD(void, loadRewardedVideoPluginsForAdUnits, (const std::vector<std::string>&), (override));
-  MOCK_METHOD(void, requestBanner, (const std::string&, mediation::AdPosition, mediation::BannerSize), (override));
+  MOCK_METHOD(void, loadInterstitialPluginsForAdUnits, (const std::vector<std::string>&),
+              (override));
+  MOCK_METHOD(void, loadRewardedVideoPluginsForAdUnits, (const std::vector<std::string>&),
+              (override));
+  MOCK_METHOD(void, requestBanner,
+              (const std::string&, mediation::AdPosition, mediation::BannerSize), (override));
   MOCK_METHOD(void, showBanner, (const std::string&, bool), (override));
-  MOCK_METHOD(void, requestInterstitialAd, (const std::string&, const std::string&, const std::string&), (override));
+  MOCK_METHOD(void, requestInterstitialAd,
+              (const std::string&, const std::string&, const std::string&), (override));
   MOCK_METHOD(void, showInterstitialAd, (const std::string&), (override));
   MOCK_METHOD(bool, isInterstitialReady, (const std::string&), (const, override));
   MOCK_METHOD(void, requestRewardedVideo,
@@ -56,7 +63,8 @@ class MockMediation : public mediation::Sdk {
                const std::optional<std::string>&, const std::optional<std::string>&, double, double,
                const std::optional<std::string>&),
               (override));
-  MOCK_METHOD(void, showRewardedVideo, (const std::string&, const std::optional<std::string>&), (override));
+  MOCK_METHOD(void, showRewardedVideo, (const std::string&, const std::optional<std::string>&),
+              (override));
 };
 
 struct MockedWrapper {
@@ -79,14 +87,15 @@ TEST(WrapperRequests, UseElementZeroAndTheFixedArguments) {
                                          mediation::BannerSize{320, 50}));
   EXPECT_CALL(m.mediation, requestInterstitialAd(interstitial, "", ""));
   // No mediation settings, keywords or customer id, and never a location.
-  EXPECT_CALL(m.mediation, requestRewardedVideo(rewarded, Eq(std::nullopt), none, none, 99999.0,
-                                                99999.0, none));
+  EXPECT_CALL(m.mediation,
+              requestRewardedVideo(rewarded, Eq(std::nullopt), none, none, 99999.0, 99999.0, none));
   EXPECT_CALL(m.mediation, showRewardedVideo("any-unit", none));
   EXPECT_CALL(m.mediation, showInterstitialAd("any-unit"));
   EXPECT_CALL(m.mediation, showBanner("any-unit", false));
   EXPECT_CALL(m.mediation, isInterstitialReady("any-unit")).WillOnce(Return(true));
   EXPECT_CALL(m.mediation, loadBannerPluginsForAdUnits(std::vector<std::string>{banner}));
-  EXPECT_CALL(m.mediation, loadInterstitialPluginsForAdUnits(std::vector<std::string>{interstitial}));
+  EXPECT_CALL(m.mediation,
+              loadInterstitialPluginsForAdUnits(std::vector<std::string>{interstitial}));
   EXPECT_CALL(m.mediation, loadRewardedVideoPluginsForAdUnits(std::vector<std::string>{rewarded}));
   EXPECT_CALL(m.mediation, adapterConfigurationInfo()).WillOnce(Return("{\"adapters\":[]}"));
 
@@ -198,14 +207,14 @@ TEST(WrapperRegistrations, ReachTheirOwnEvents) {
   e.OnRewardedVideoReceivedRewardEvent.raise("u", "coins", 3.0f);
   e.OnRewardedVideoClosedEvent.raise("u");
 
-  EXPECT_EQ(heard, (std::vector<std::string>{
-                       "AdLoaded u 50", "AdFailed u e1", "AdClicked u", "InterstitialLoaded u",
-                       "InterstitialFailed u e2", "InterstitialDismissed u",
-                       "InterstitialExpired u", "InterstitialShown u", "InterstitialClicked u",
-                       "RewardedVideoLoaded u", "RewardedVideoFailed u e3",
-                       "RewardedVideoExpired u", "RewardedVideoShown u", "RewardedVideoClicked u",
-                       "RewardedVideoFailedToPlay u e4", "RewardedVideoReceivedReward u coins 3",
-                       "RewardedVideoClosed u"}));
+  EXPECT_EQ(heard,
+            (std::vector<std::string>{
+                "AdLoaded u 50", "AdFailed u e1", "AdClicked u", "InterstitialLoaded u",
+                "InterstitialFailed u e2", "InterstitialDismissed u", "InterstitialExpired u",
+                "InterstitialShown u", "InterstitialClicked u", "RewardedVideoLoaded u",
+                "RewardedVideoFailed u e3", "RewardedVideoExpired u", "RewardedVideoShown u",
+                "RewardedVideoClicked u", "RewardedVideoFailedToPlay u e4",
+                "RewardedVideoReceivedReward u coins 3", "RewardedVideoClosed u"}));
 }
 
 }  // namespace

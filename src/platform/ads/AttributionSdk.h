@@ -19,8 +19,8 @@ class Sdk {
  public:
   virtual ~Sdk() = default;
   // The same key gives the same instance.
-  virtual std::shared_ptr<Instance> instanceForKey(const std::string& apiKey,
-                                                   const std::optional<std::string>& sharedSecret) = 0;
+  virtual std::shared_ptr<Instance> instanceForKey(
+      const std::string& apiKey, const std::optional<std::string>& sharedSecret) = 0;
 };
 
 }  // namespace game::attribution

@@ -14,7 +14,15 @@
 
 namespace game::mediation {
 
-enum class AdPosition { TopLeft, TopCenter, TopRight, Centered, BottomLeft, BottomCenter, BottomRight };
+enum class AdPosition {
+  TopLeft,
+  TopCenter,
+  TopRight,
+  Centered,
+  BottomLeft,
+  BottomCenter,
+  BottomRight
+};
 
 // The largest banner the slot accepts, in density-independent pixels.
 struct BannerSize {
@@ -110,12 +118,12 @@ class Sdk {
   virtual bool isInterstitialReady(const std::string& adUnitId) const = 0;
 
   // Latitude and longitude of kUnknownLocation mean "no location".
-  virtual void requestRewardedVideo(const std::string& adUnitId,
-                                    const std::optional<std::vector<MediationSetting>>& mediationSettings,
-                                    const std::optional<std::string>& keywords,
-                                    const std::optional<std::string>& userDataKeywords,
-                                    double latitude, double longitude,
-                                    const std::optional<std::string>& customerId) = 0;
+  virtual void requestRewardedVideo(
+      const std::string& adUnitId,
+      const std::optional<std::vector<MediationSetting>>& mediationSettings,
+      const std::optional<std::string>& keywords,
+      const std::optional<std::string>& userDataKeywords, double latitude, double longitude,
+      const std::optional<std::string>& customerId) = 0;
   virtual void showRewardedVideo(const std::string& adUnitId,
                                  const std::optional<std::string>& customData) = 0;
 

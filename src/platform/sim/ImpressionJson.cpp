@@ -2,10 +2,9 @@
 
 #include <cmath>
 #include <limits>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <stdexcept>
-
-#include <nlohmann/json.hpp>
 
 namespace game::sim {
 
@@ -38,20 +37,34 @@ std::int32_t int32(const std::string& key, const json& value) {
 
 void assign(mediation::ImpressionData& d, const std::string& key, const json& v) {
   std::string* field = nullptr;
-  if (key == "appVersion") field = &d.appVersion;
-  else if (key == "adUnitId") field = &d.adUnitId;
-  else if (key == "adUnitName") field = &d.adUnitName;
-  else if (key == "adUnitFormat") field = &d.adUnitFormat;
-  else if (key == "impressionId") field = &d.impressionId;
-  else if (key == "currency") field = &d.currency;
-  else if (key == "adGroupId") field = &d.adGroupId;
-  else if (key == "adGroupName") field = &d.adGroupName;
-  else if (key == "adGroupType") field = &d.adGroupType;
-  else if (key == "country") field = &d.country;
-  else if (key == "precision") field = &d.precision;
-  else if (key == "networkName") field = &d.networkName;
-  else if (key == "networkPlacementId") field = &d.networkPlacementId;
-  else if (key == "jsonRepresentation") field = &d.jsonRepresentation;
+  if (key == "appVersion")
+    field = &d.appVersion;
+  else if (key == "adUnitId")
+    field = &d.adUnitId;
+  else if (key == "adUnitName")
+    field = &d.adUnitName;
+  else if (key == "adUnitFormat")
+    field = &d.adUnitFormat;
+  else if (key == "impressionId")
+    field = &d.impressionId;
+  else if (key == "currency")
+    field = &d.currency;
+  else if (key == "adGroupId")
+    field = &d.adGroupId;
+  else if (key == "adGroupName")
+    field = &d.adGroupName;
+  else if (key == "adGroupType")
+    field = &d.adGroupType;
+  else if (key == "country")
+    field = &d.country;
+  else if (key == "precision")
+    field = &d.precision;
+  else if (key == "networkName")
+    field = &d.networkName;
+  else if (key == "networkPlacementId")
+    field = &d.networkPlacementId;
+  else if (key == "jsonRepresentation")
+    field = &d.jsonRepresentation;
   if (field) {
     *field = text(key, v);
   } else if (key == "publisherRevenue") {

@@ -2,11 +2,9 @@
 
 #include <algorithm>
 #include <array>
-#include <cstdio>
+#include <nlohmann/json.hpp>
 #include <stdexcept>
 #include <utility>
-
-#include <nlohmann/json.hpp>
 
 namespace game::sim {
 
@@ -187,8 +185,8 @@ void SimulatedMediation::requestRewardedVideo(
   UnitState* unit = unitOf(adUnitId, Format::Rewarded);
   if (!unit) {
     post([adUnitId](EventManager& e) {
-      e.OnRewardedVideoFailedEvent.raise(adUnitId,
-                                         "no rewarded video plug-in loaded for ad unit " + adUnitId);
+      e.OnRewardedVideoFailedEvent.raise(
+          adUnitId, "no rewarded video plug-in loaded for ad unit " + adUnitId);
     });
   } else {
     startLoading(*unit);
@@ -217,8 +215,10 @@ void SimulatedMediation::setFill(Format format, bool ready) {
       unit.state = State::Idle;
       const std::string unitId = id;
       post([unitId, format](EventManager& e) {
-        if (format == Format::Rewarded) e.OnRewardedVideoExpiredEvent.raise(unitId);
-        else e.OnInterstitialExpiredEvent.raise(unitId);
+        if (format == Format::Rewarded)
+          e.OnRewardedVideoExpiredEvent.raise(unitId);
+        else
+          e.OnInterstitialExpiredEvent.raise(unitId);
       });
     }
   }
@@ -300,10 +300,12 @@ void SimulatedMediation::showFullScreen(const std::string& id, Format format) {
   const bool interstitial = format == Format::Interstitial;
   if (!unit || unit->state != State::Ready || overlay_.kind != Overlay::None) {
     std::string why = overlay_.kind != Overlay::None ? "another ad is on screen"
-                                                      : "no ad loaded for ad unit " + id;
+                                                     : "no ad loaded for ad unit " + id;
     post([id, why, interstitial](EventManager& e) {
-      if (interstitial) e.OnInterstitialFailedEvent.raise(id, why);
-      else e.OnRewardedVideoFailedToPlayEvent.raise(id, why);
+      if (interstitial)
+        e.OnInterstitialFailedEvent.raise(id, why);
+      else
+        e.OnRewardedVideoFailedToPlayEvent.raise(id, why);
     });
     return;
   }
@@ -311,10 +313,13 @@ void SimulatedMediation::showFullScreen(const std::string& id, Format format) {
   overlay_.kind = interstitial ? Overlay::Interstitial : Overlay::Rewarded;
   overlay_.adUnitId = id;
   overlay_.shownAt = now_;
-  overlay_.endsAt = now_ + (interstitial ? settings_.interstitialShowTime : settings_.rewardedShowTime);
+  overlay_.endsAt =
+      now_ + (interstitial ? settings_.interstitialShowTime : settings_.rewardedShowTime);
   post([id, interstitial](EventManager& e) {
-    if (interstitial) e.OnInterstitialShownEvent.raise(id);
-    else e.OnRewardedVideoShownEvent.raise(id);
+    if (interstitial)
+      e.OnInterstitialShownEvent.raise(id);
+    else
+      e.OnRewardedVideoShownEvent.raise(id);
   });
   raiseImpression(id, format);
 }
@@ -329,8 +334,10 @@ void SimulatedMediation::clickOverlay() {
   const std::string id = overlay_.adUnitId;
   const bool interstitial = overlay_.kind == Overlay::Interstitial;
   post([id, interstitial](EventManager& e) {
-    if (interstitial) e.OnInterstitialClickedEvent.raise(id);
-    else e.OnRewardedVideoClickedEvent.raise(id);
+    if (interstitial)
+      e.OnInterstitialClickedEvent.raise(id);
+    else
+      e.OnRewardedVideoClickedEvent.raise(id);
   });
   deliver();
 }
@@ -348,7 +355,8 @@ void SimulatedMediation::closeOverlay() {
 void SimulatedMediation::endOverlay(bool earned) {
   const OverlayState ended = overlay_;
   overlay_ = OverlayState{};
-  const Format format = ended.kind == Overlay::Interstitial ? Format::Interstitial : Format::Rewarded;
+  const Format format =
+      ended.kind == Overlay::Interstitial ? Format::Interstitial : Format::Rewarded;
   if (UnitState* unit = unitOf(ended.adUnitId, format)) unit->state = State::Idle;
   const std::string id = ended.adUnitId;
   if (format == Format::Interstitial) {
@@ -376,7 +384,9 @@ void SimulatedMediation::reportImpression(const std::string& adUnitId, Impressio
 
 void SimulatedMediation::raiseImpression(const std::string& id, Format format) {
   ImpressionData data = makeImpression(id, format);
-  post([id, data = std::move(data)](EventManager& e) { e.OnImpressionTrackedEvent.raise(id, data); });
+  post([id, data = std::move(data)](EventManager& e) {
+    e.OnImpressionTrackedEvent.raise(id, data);
+  });
 }
 
 namespace {
@@ -397,18 +407,21 @@ std::string hexId(std::mt19937& random, int digits) {
 }  // namespace
 
 ImpressionData SimulatedMediation::makeImpression(const std::string& id, Format format) {
-  static constexpr std::array<const char*, 3> kNetworks = {"Sim Exchange", "Sim Video", "Sim Display"};
-  static constexpr std::array<const char*, 8> kCountries = {"US", "GB", "DE", "TR", "JP", "BR", "IN", "KR"};
-  static constexpr std::array<const char*, 3> kPrecisions = {"publisher_defined", "exact", "estimated"};
+  static constexpr std::array<const char*, 3> kNetworks = {"Sim Exchange", "Sim Video",
+                                                           "Sim Display"};
+  static constexpr std::array<const char*, 8> kCountries = {"US", "GB", "DE", "TR",
+                                                            "JP", "BR", "IN", "KR"};
+  static constexpr std::array<const char*, 3> kPrecisions = {"exact", "estimated", "undisclosed"};
   // Revenue per impression in USD: a fraction of the format's typical eCPM.
   struct Look {
     double low, high;
     const char* name;
     const char* format;
   };
-  const Look look = format == Format::Banner         ? Look{0.0002, 0.002, "Banner", "BANNER"}
-                    : format == Format::Interstitial ? Look{0.004, 0.02, "Interstitial", "INTER"}
-                                                     : Look{0.008, 0.04, "Rewarded Video", "REWARDED"};
+  const Look look = format == Format::Banner ? Look{0.0002, 0.002, "Banner", "Banner"}
+                    : format == Format::Interstitial
+                        ? Look{0.004, 0.02, "Interstitial", "Interstitial"}
+                        : Look{0.008, 0.04, "Rewarded Video", "Rewarded"};
   ImpressionData d;
   d.appVersion = settings_.appVersion;
   d.adUnitId = id;
@@ -425,16 +438,24 @@ ImpressionData SimulatedMediation::makeImpression(const std::string& id, Format 
   d.adGroupPriority = std::uniform_int_distribution<std::int32_t>(0, 9)(random_);
   d.country = pick(random_, kCountries);
   d.precision = pick(random_, kPrecisions);
-  d.networkPlacementId = std::to_string(std::uniform_int_distribution<int>(100000, 999999)(random_));
-  nlohmann::json json = {{"app_version", d.appVersion},     {"adunit_id", d.adUnitId},
-                         {"adunit_name", d.adUnitName},     {"adunit_format", d.adUnitFormat},
-                         {"id", d.impressionId},            {"currency", d.currency},
-                         {"publisher_revenue", *d.publisherRevenue},
-                         {"adgroup_id", d.adGroupId},       {"adgroup_name", d.adGroupName},
-                         {"adgroup_type", d.adGroupType},   {"adgroup_priority", *d.adGroupPriority},
-                         {"country", d.country},            {"precision", d.precision},
-                         {"network_name", d.networkName},
-                         {"network_placement_id", d.networkPlacementId}};
+  d.networkPlacementId =
+      std::to_string(std::uniform_int_distribution<int>(100000, 999999)(random_));
+  // The same keys the driver's impression reports use.
+  nlohmann::json json = {{"appVersion", d.appVersion},
+                         {"adUnitId", d.adUnitId},
+                         {"adUnitName", d.adUnitName},
+                         {"adUnitFormat", d.adUnitFormat},
+                         {"impressionId", d.impressionId},
+                         {"currency", d.currency},
+                         {"publisherRevenue", *d.publisherRevenue},
+                         {"adGroupId", d.adGroupId},
+                         {"adGroupName", d.adGroupName},
+                         {"adGroupType", d.adGroupType},
+                         {"adGroupPriority", *d.adGroupPriority},
+                         {"country", d.country},
+                         {"precision", d.precision},
+                         {"networkName", d.networkName},
+                         {"networkPlacementId", d.networkPlacementId}};
   d.jsonRepresentation = json.dump();
   return d;
 }

@@ -80,7 +80,8 @@ class SimulatedMediation final : public mediation::Sdk {
                             const std::optional<std::vector<mediation::MediationSetting>>& settings,
                             const std::optional<std::string>& keywords,
                             const std::optional<std::string>& userDataKeywords, double latitude,
-                            double longitude, const std::optional<std::string>& customerId) override;
+                            double longitude,
+                            const std::optional<std::string>& customerId) override;
   void showRewardedVideo(const std::string& adUnitId,
                          const std::optional<std::string>& customData) override;
 

@@ -13,8 +13,8 @@ namespace engine {
 class EmbeddedJvm {
  public:
   struct Options {
-    std::string libjvmPath;  // e.g. /usr/lib/jvm/default-java/lib/server/libjvm.so
-    std::string classPath;   // entries separated by ':'
+    std::string libjvmPath;              // e.g. /usr/lib/jvm/default-java/lib/server/libjvm.so
+    std::string classPath;               // entries separated by ':'
     std::vector<std::string> vmOptions;  // e.g. "-Xcheck:jni"
   };
 

@@ -109,7 +109,8 @@ const char* argKind(const JavaValue& arg) {
 
 std::string describeArgs(const JavaArgs& args) {
   std::string out = "(";
-  for (std::size_t i = 0; i < args.size(); ++i) out += (i ? ", " : "") + std::string(argKind(args[i]));
+  for (std::size_t i = 0; i < args.size(); ++i)
+    out += (i ? ", " : "") + std::string(argKind(args[i]));
   return out + ")";
 }
 
@@ -130,17 +131,25 @@ jvalue toJValue(JNIEnv* e, const Boxing& box, JType type, const JavaValue& arg) 
   v.l = nullptr;
   if (const bool* b = std::get_if<bool>(&arg)) {
     const jboolean z = *b ? JNI_TRUE : JNI_FALSE;
-    if (type == JType::Boolean) v.z = z;
-    else v.l = e->CallStaticObjectMethod(box.booleanClass, box.booleanValueOf, z);
+    if (type == JType::Boolean)
+      v.z = z;
+    else
+      v.l = e->CallStaticObjectMethod(box.booleanClass, box.booleanValueOf, z);
   } else if (const std::int32_t* n = std::get_if<std::int32_t>(&arg)) {
-    if (type == JType::Int) v.i = *n;
-    else if (type == JType::Long) v.j = *n;
-    else v.l = e->CallStaticObjectMethod(box.integerClass, box.integerValueOf, *n);
+    if (type == JType::Int)
+      v.i = *n;
+    else if (type == JType::Long)
+      v.j = *n;
+    else
+      v.l = e->CallStaticObjectMethod(box.integerClass, box.integerValueOf, *n);
   } else if (const float* f = std::get_if<float>(&arg)) {
     // Through "..." a float travels as a double, which is what JNI reads for a jfloat.
-    if (type == JType::Float) v.f = *f;
-    else if (type == JType::Double) v.d = *f;
-    else v.l = e->CallStaticObjectMethod(box.floatClass, box.floatValueOf, static_cast<jdouble>(*f));
+    if (type == JType::Float)
+      v.f = *f;
+    else if (type == JType::Double)
+      v.d = *f;
+    else
+      v.l = e->CallStaticObjectMethod(box.floatClass, box.floatValueOf, static_cast<jdouble>(*f));
   } else if (const std::string* s = std::get_if<std::string>(&arg)) {
     v.l = newString(e, *s);
   } else if (const JavaRef* ref = std::get_if<JavaRef>(&arg)) {
@@ -279,8 +288,9 @@ JniJavaBridge::JniJavaBridge(JavaVM* vm) : vm_(vm), r_(std::make_unique<Reflecti
 
   r_->runnableClass = global(kRunnableClass);
   r_->runnableInit = method(r_->runnableClass, "<init>", "(J)V");
-  static const JNINativeMethod natives[] = {
-      {const_cast<char*>("nativeRun"), const_cast<char*>("(J)V"), reinterpret_cast<void*>(&nativeRun)}};
+  static const JNINativeMethod natives[] = {{const_cast<char*>("nativeRun"),
+                                             const_cast<char*>("(J)V"),
+                                             reinterpret_cast<void*>(&nativeRun)}};
   e->RegisterNatives(r_->runnableClass, natives, 1);
   check(e);
   // The loader of the engine's own classes sees the app's classes, whatever thread asks later.
@@ -298,9 +308,9 @@ JniJavaBridge::~JniJavaBridge() {
     return;  // the VM is gone; so are our references
   }
   for (jobject ref : {static_cast<jobject>(r_->classClass), static_cast<jobject>(r_->stringClass),
-                      static_cast<jobject>(r_->booleanClass), static_cast<jobject>(r_->integerClass),
-                      static_cast<jobject>(r_->floatClass), static_cast<jobject>(r_->runnableClass),
-                      r_->loader}) {
+                      static_cast<jobject>(r_->booleanClass),
+                      static_cast<jobject>(r_->integerClass), static_cast<jobject>(r_->floatClass),
+                      static_cast<jobject>(r_->runnableClass), r_->loader}) {
     if (ref) e->DeleteGlobalRef(ref);
   }
 }
@@ -329,11 +339,15 @@ void JniJavaBridge::check(JNIEnv* e) const {
   if (canDescribe && e->PushLocalFrame(8) == 0) {
     jclass thrownClass = e->GetObjectClass(thrown);
     auto name = static_cast<jstring>(e->CallObjectMethod(thrownClass, r_->classGetName));
-    if (e->ExceptionCheck()) e->ExceptionClear();
-    else cls = stringOf(e, name);
+    if (e->ExceptionCheck())
+      e->ExceptionClear();
+    else
+      cls = stringOf(e, name);
     auto text = static_cast<jstring>(e->CallObjectMethod(thrown, r_->throwableGetMessage));
-    if (e->ExceptionCheck()) e->ExceptionClear();
-    else message = stringOf(e, text);
+    if (e->ExceptionCheck())
+      e->ExceptionClear();
+    else
+      message = stringOf(e, text);
     e->PopLocalFrame(nullptr);
   } else {
     e->ExceptionClear();
@@ -477,8 +491,8 @@ JavaValue JniJavaBridge::invoke(JNIEnv* e, jclass cls, jobject target, std::stri
   if (m.returns == JType::Long || m.returns == JType::Double || m.returns == JType::Other) {
     unsupported(nameOf(e, cls) + "." + std::string(name) + " returns a type");
   }
-  const Boxing box{r_->booleanClass, r_->booleanValueOf, r_->integerClass,
-                   r_->integerValueOf, r_->floatClass,   r_->floatValueOf};
+  const Boxing box{r_->booleanClass,   r_->booleanValueOf, r_->integerClass,
+                   r_->integerValueOf, r_->floatClass,     r_->floatValueOf};
   std::vector<jvalue> values(args.size());
   for (std::size_t i = 0; i < args.size(); ++i) {
     values[i] = toJValue(e, box, m.params[i], args[i]);
@@ -521,21 +535,24 @@ JavaRef JniJavaBridge::findClass(std::string_view className) {
   jstring name = newString(e, className);
   check(e);
   // forName initialises the class, so its static fields are ready to read.
-  jobject cls = e->CallStaticObjectMethod(r_->classClass, r_->classForName, name, JNI_TRUE, r_->loader);
+  jobject cls =
+      e->CallStaticObjectMethod(r_->classClass, r_->classForName, name, JNI_TRUE, r_->loader);
   check(e);
   return handOut(frame.keep(cls));
 }
 
 JavaRef JniJavaBridge::newObject(const JavaRef& cls, const JavaArgs& args) {
   JNIEnv* e = env();
-  JavaValue made = invoke(e, static_cast<jclass>(cls.handle), nullptr, "<init>", args,
-                          MemberKind::Constructor);
+  JavaValue made =
+      invoke(e, static_cast<jclass>(cls.handle), nullptr, "<init>", args, MemberKind::Constructor);
   return std::get<JavaRef>(made);
 }
 
 JavaValue JniJavaBridge::callMethod(const JavaRef& object, std::string_view method,
                                     const JavaArgs& args) {
-  if (!object) throw JavaException("java.lang.NullPointerException", "calling " + std::string(method) + " on null");
+  if (!object)
+    throw JavaException("java.lang.NullPointerException",
+                        "calling " + std::string(method) + " on null");
   JNIEnv* e = env();
   auto target = static_cast<jobject>(object.handle);
   jclass cls = e->GetObjectClass(target);
@@ -551,12 +568,16 @@ JavaValue JniJavaBridge::callMethod(const JavaRef& object, std::string_view meth
 
 JavaValue JniJavaBridge::callStaticMethod(const JavaRef& cls, std::string_view method,
                                           const JavaArgs& args) {
-  if (!cls) throw JavaException("java.lang.NullPointerException", "calling static " + std::string(method) + " on no class");
+  if (!cls)
+    throw JavaException("java.lang.NullPointerException",
+                        "calling static " + std::string(method) + " on no class");
   return invoke(env(), static_cast<jclass>(cls.handle), nullptr, method, args, MemberKind::Static);
 }
 
 JavaValue JniJavaBridge::getStaticField(const JavaRef& clsRef, std::string_view field) {
-  if (!clsRef) throw JavaException("java.lang.NullPointerException", "reading " + std::string(field) + " of no class");
+  if (!clsRef)
+    throw JavaException("java.lang.NullPointerException",
+                        "reading " + std::string(field) + " of no class");
   JNIEnv* e = env();
   auto cls = static_cast<jclass>(clsRef.handle);
   LocalFrame frame(e);
@@ -607,8 +628,10 @@ JavaRef JniJavaBridge::newGlobalRef(const JavaRef& ref) {
 void JniJavaBridge::release(JavaRef& ref) {
   if (!ref) return;
   JNIEnv* e = env();
-  if (ref.kind == JavaRefKind::Global) e->DeleteGlobalRef(static_cast<jobject>(ref.handle));
-  else e->DeleteLocalRef(static_cast<jobject>(ref.handle));
+  if (ref.kind == JavaRefKind::Global)
+    e->DeleteGlobalRef(static_cast<jobject>(ref.handle));
+  else
+    e->DeleteLocalRef(static_cast<jobject>(ref.handle));
   --live_;
   ref = JavaRef{};
 }

@@ -26,7 +26,8 @@ class JniJavaBridge final : public JavaBridge {
   JavaRef findClass(std::string_view className) override;
   JavaRef newObject(const JavaRef& cls, const JavaArgs& args) override;
   using JavaBridge::newObject;
-  JavaValue callMethod(const JavaRef& object, std::string_view method, const JavaArgs& args) override;
+  JavaValue callMethod(const JavaRef& object, std::string_view method,
+                       const JavaArgs& args) override;
   JavaValue callStaticMethod(const JavaRef& cls, std::string_view method,
                              const JavaArgs& args) override;
   JavaValue getStaticField(const JavaRef& cls, std::string_view field) override;
