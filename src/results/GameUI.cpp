@@ -87,10 +87,15 @@ bool GameUI::adOnScreen() const {
 
 // --- switching on ------------------------------------------------------------------------
 
+void GameUI::Created() { createdFrame_ = world().frameIndex(); }
+
 void GameUI::Enabled() {
   tt = 5;
   gauge_ = 1;
   if (auto* f = fillimg.get()) f->setFillAmount(1);
+  // Switched on while its scene is still coming to life: the flags are the previous scene's
+  // until the level controller resets them, and the level has not even started.
+  if (world().frameIndex() == createdFrame_) return;
   Prefs p(world());
   if (p.getInt(keys::LevelComplete) == 1) buildComplete();
   if (p.getInt(keys::LevelFailed) == 1) buildFailed();

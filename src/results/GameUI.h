@@ -5,6 +5,7 @@
 // only animate the label), paid once per level visit; a continue is charged once, and only
 // while the level is failed and the balance covers it. Ad callbacks hold a Ref to this
 // component, so one that answers after its scene was replaced is dropped.
+#include <cstdint>
 #include <string>
 
 #include "engine/core/Component.h"
@@ -70,6 +71,7 @@ class GameUI : public engine::Component {
   void OnAllBTNDisable();
   void OnResumeCheck();
 
+  void Created() override;
   void Enabled() override;
   void Update() override;
 
@@ -96,6 +98,7 @@ class GameUI : public engine::Component {
   bool nextPending_ = false;
   bool movedOn_ = false;
   float gauge_ = 1;
+  std::int64_t createdFrame_ = -1;
 };
 
 }  // namespace game

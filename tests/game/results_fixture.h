@@ -34,6 +34,8 @@ using engine::Object;
 class FixtureScenes : public engine::SceneProvider {
  public:
   explicit FixtureScenes(engine::Registry& reg) : reg_(reg) {}
+  // Puts the level controller on its own object after LvCandLvF, so GameUI comes to life first.
+  bool controllerLast = false;
   int sceneCount() const override { return 40; }
   int sceneIndex(std::string_view name) const override {
     if (name == "EndGame") return 39;
@@ -93,8 +95,10 @@ class FixtureScenes : public engine::SceneProvider {
     results->rect.anchorMin = {0, 0};
     results->rect.anchorMax = {1, 1};
     results->rect.size = {0, 0};
-    auto* level = static_cast<game::LevelController*>(results->add(*reg_.find("Level" + std::to_string(n))));
+    const engine::TypeInfo& levelType = *reg_.find("Level" + std::to_string(n));
+    auto* level = controllerLast ? nullptr : static_cast<game::LevelController*>(results->add(levelType));
     auto* ui = results->add<game::GameUI>();
+    if (controllerLast) level = static_cast<game::LevelController*>(make(w, "Level", canvas)->add(levelType));
     level->LvCandLvF = engine::ObjectRef(results);
     level->LevelFill = engine::Ref<engine::Image>(meter);
     level->QuestionBase = engine::ObjectRef(question);

@@ -204,6 +204,24 @@ TEST_F(ResultsTest, LastLevelLeadsToTheEndScene) {
   EXPECT_EQ(count("services next-level none"), 1);
 }
 
+TEST_F(ResultsTest, StaleFlagsOfThePreviousSceneBuildNoPanel) {
+  // A scene that brings GameUI to life before its level controller has reset the flags.
+  scenes.controllerLast = true;
+  prefs().setInt(game::keys::LevelComplete, 1);
+  lines.clear();
+  ASSERT_TRUE(w().loadSceneNow("Level1"));
+  frames(2);
+  EXPECT_EQ(count("services save-level"), 0);
+  EXPECT_EQ(count("event completed_level"), 0);
+  EXPECT_FALSE(shownSelf("LevelComplete"));
+  EXPECT_FALSE(ui().enabled());
+  // The level's own end still builds its panel.
+  prefs().setInt(game::keys::LevelComplete, 1);
+  ui().setEnabled(true);
+  EXPECT_TRUE(shownSelf("LevelComplete"));
+  EXPECT_EQ(count("services save-level 1"), 1);
+}
+
 TEST_F(ResultsTest, RetryReopensTheSameLevel) {
   openFailed(0, false);
   lines.clear();
