@@ -152,6 +152,7 @@ class ResultsTest : public ::testing::Test {
     store.openInMemory();
     settings.settings = {{"config", {{"chatLink", "https://chat.example.org/join"}}}};
     wire();
+    game::Prefs(w()).setInt(game::keys::CurrentLanguage, 1);
     rt.log.addSink(&ring);
     sub = rt.stream.subscribe([this](std::string_view l) { lines.emplace_back(l); });
     game::ensureServices(w());
