@@ -1,0 +1,104 @@
+#pragma once
+// The preference store: a persistent map from text keys to 32-bit ints, 32-bit floats and strings.
+// Reads come from memory; every set is written through to SQLite (WAL, synchronous=FULL) before it
+// returns, so a set that returned true survives a crash of the process or of the machine.
+// Main thread only. See docs/store.md.
+#include <cstdint>
+#include <map>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include "engine/core/Log.h"
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace engine {
+
+class PreferenceStore {
+ public:
+  // The numbers are the ones kept in the file's `type` column.
+  enum class Type { None = 0, Int = 1, Float = 2, String = 3 };
+
+  explicit PreferenceStore(Log& log);
+  ~PreferenceStore();
+  PreferenceStore(const PreferenceStore&) = delete;
+  PreferenceStore& operator=(const PreferenceStore&) = delete;
+
+  // Opens (creating when absent) the store at path. A damaged or unreadable file is moved aside
+  // next to itself as "<path>.damaged-YYYYMMDD-HHMMSS" (with its -wal/-shm), an error naming both
+  // paths is logged, and a fresh store is used. A read-only file is read; its sets fail. Returns
+  // false only when no store can be had at all: then values live in memory for this run and every
+  // set logs an error and returns false.
+  bool open(const std::string& path);
+  // A store that lives in memory only (tests, throw-away runs); its sets succeed.
+  void openInMemory();
+  // $XDG_DATA_HOME/sayitright/prefs.db, else ~/.local/share/sayitright/prefs.db; creates the folder.
+  static std::string defaultPath();
+
+  // An absent key, or one written as another type, reads as the plain default.
+  int32_t getInt(std::string_view key) const;
+  float getFloat(std::string_view key) const;
+  std::string getString(std::string_view key) const;
+
+  // True once the value is durable. On failure an error is logged and false returned; the new
+  // value is still kept in memory so play goes on, but it is lost when the game ends.
+  bool setInt(std::string_view key, int32_t v);
+  bool setFloat(std::string_view key, float v);
+  bool setString(std::string_view key, std::string_view v);
+
+  bool has(std::string_view key) const;
+  // Forgets the key (absent or not); true once the removal is durable.
+  bool remove(std::string_view key);
+  Type typeOf(std::string_view key) const;
+  std::vector<std::string> keys() const;  // sorted
+
+  // The store's own connection, so other parts can keep their tables in the same file. Do not
+  // leave a transaction open across calls into the store: a set refuses to run inside one.
+  // Null before the first open.
+  sqlite3* database();
+  // The file in use; empty when the store lives in memory.
+  const std::string& path() const;
+  // True when sets reach a writable file.
+  bool durable() const;
+
+ private:
+  using Value = std::variant<int32_t, float, std::string>;
+  enum class Backing { Closed, File, ReadOnlyFile, Memory, Lost };
+  struct Attempt;
+
+  // Opening: each attempt either leaves the connection ready and the map loaded, or closes it
+  // and says why.
+  Attempt attempt(const std::string& path, const std::string& target, bool readOnly);
+  Attempt attemptReadOnly(const std::string& path, const std::string& why);
+  Attempt checkFile(bool existed, bool& hasTable);
+  Attempt prepareStatements(bool existed);
+  Attempt loadValues();
+  Attempt makeWritable(bool existed, bool hasTable);
+  void loadRow(sqlite3_stmt* stmt);
+  Attempt classify(int rc, bool fileExists) const;
+  Attempt failAttempt(int rc, bool fileExists);
+  Attempt failAttempt(Attempt a);
+  bool moveAside(const std::string& path, const std::string& reason);
+  void useMemory(Backing backing);
+  void close();
+
+  const Value* find(std::string_view key) const;
+  bool write(std::string_view key, Value v);
+  bool canWrite(std::string_view what, std::string_view key);
+  bool finish(sqlite3_stmt* stmt, std::string_view what, std::string_view key);
+  bool writeFailed(std::string_view what, std::string_view key, const std::string& why);
+
+  Log& log_;
+  sqlite3* db_ = nullptr;
+  sqlite3_stmt* upsert_ = nullptr;
+  sqlite3_stmt* delete_ = nullptr;
+  Backing backing_ = Backing::Closed;
+  std::string path_;
+  std::string requestedPath_;
+  std::map<std::string, Value, std::less<>> values_;
+};
+
+}  // namespace engine
