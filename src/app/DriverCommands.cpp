@@ -165,6 +165,7 @@ void expect(Driver& d, const ScriptLine& line) {
   if (line.argCount() < 1) throw ScriptError("expect: expected QUERY... VALUE, seen \"TEXT\", unseen \"TEXT\" or count \"TEXT\" N");
   const std::vector<Token> t = argsOf(line);
   if (isStreamCheck(t)) {
+    d.world();  // the first scene's own lines count
     const std::string problem = checkStream(d, line, t);
     if (!problem.empty()) d.failed(line, problem);
     d.passed(line);
@@ -182,6 +183,7 @@ void waitfor(Driver& d, const ScriptLine& line) {
   const double seconds = parseNumber(secondsToken, "waitfor: S", 0, d.maxSeconds());
   const std::vector<Token> t(line.tokens.begin() + 2, line.tokens.end());
   const bool stream = isStreamCheck(t);
+  d.world();
   if (stream && t[0].text != "seen") throw ScriptError("waitfor takes seen \"TEXT\", not " + t[0].text);
   // A check that has not yet held: the failure text, or the error of an address that does not
   // name anything yet (it may appear).
@@ -424,6 +426,7 @@ void registerDriverCommands(Driver& d) {
   d.addCommand("app", "app pause|resume", appCommand);
   d.addCommand("mark", "mark", [](Driver& dr, const ScriptLine& line) {
     dr.checkArgs(line, 0, 0);
+    dr.world();  // a mark after the first scene's lines
     dr.mark();
   });
   d.addCommand("restart", "restart", [](Driver& dr, const ScriptLine& line) {

@@ -101,8 +101,10 @@ QueryValue getField(Driver& d, const std::vector<Token>& args) {
   return fieldValue(elementKind(f.kind), j[static_cast<std::size_t>(*t.ref.element)]);
 }
 
-void addObjectQuery(Driver& d, const std::string& name, std::function<QueryValue(Object&, const Token&)> fn) {
+void addObjectQuery(Driver& d, const std::string& name, std::function<QueryValue(Object&, const Token&)> fn,
+                    int valueTokens = 1) {
   QuerySpec q;
+  q.valueTokens = valueTokens;
   q.name = name;
   q.usage = name + " ADDR";
   q.minArgs = q.maxArgs = 1;
@@ -147,7 +149,7 @@ void registerDriverQueries(Driver& d) {
     const auto* canvas = o.world().service<engine::Canvas>();
     const engine::Vec2 p = engine::canvasPosition(o, canvas ? *canvas : engine::Canvas{});
     return QueryValue::numbers3(p.x, p.y, o.rect.z);
-  });
+  }, 3);
 
   QuerySpec exists;
   exists.name = "exists";
