@@ -57,7 +57,7 @@ int parseCommandLine(int argc, const char* const* argv, AppOptions& o, std::ostr
   cli.add_option("--build", o.build, "The scene list to start: main, interview, single-scene");
   cli.add_option("--services", o.servicesFile, "JSON replacing the publisher services' settings")->check(CLI::ExistingFile);
   std::uint64_t seed = 0;
-  auto* seedOpt = cli.add_option("--seed", seed, "Seeds the engine's random source");
+  auto* seedOpt = cli.add_option("--seed", seed, "Seeds the engine's random source")->check(CLI::NonNegativeNumber);
   cli.add_option("--fps", o.fps, "Headless frames per second of game time")->check(CLI::Range(1, 1000));
   cli.add_option("--scene", o.scene, "Open this scene of the build first");
   cli.add_option("--platform", o.platform, "The platform the app services report")
