@@ -24,8 +24,9 @@ struct QuitSignal {};
 // A failure that belongs to an earlier line than the one running (a tap found nothing when
 // its frame came).
 struct EarlierLineError : ScriptError {
-  EarlierLineError(int l, const std::string& m) : ScriptError(m), line(l) {}
+  EarlierLineError(int l, std::string t, const std::string& m) : ScriptError(m), line(l), text(std::move(t)) {}
   int line;
+  std::string text;
 };
 
 std::string withoutIndent(const std::string& s) {
@@ -96,7 +97,7 @@ int Driver::run(std::istream& script) {
     status = 1;
   } catch (const EarlierLineError& e) {
     err_ << "script " << options_.scriptName << ":" << e.line << ": " << e.what() << std::endl;
-    if (report_) report_->error(e.line, "tap", e.what());
+    if (report_) report_->error(e.line, e.text, e.what());
     status = 2;
   } catch (const std::exception& e) {
     // ScriptError and anything a bad value made a library throw: the line is at fault.
@@ -162,7 +163,7 @@ void Driver::runFrame() {
   if (inputError_) {
     std::string e = std::move(*inputError_);
     inputError_.reset();
-    throw EarlierLineError(inputErrorLine_, e);
+    throw EarlierLineError(inputErrorLine_, inputErrorText_, e);
   }
 }
 
@@ -193,7 +194,8 @@ void Driver::quit() { throw QuitSignal{}; }
 void Driver::queueTap(const ScriptLine& line, std::string what, std::function<engine::Object*(Driver&)> target) {
   ++tapsQueued_;
   const int number = line.number;
-  world().queueInput([this, number, what = std::move(what), target = std::move(target)] {
+  const std::string text = withoutIndent(line.text);
+  world().queueInput([this, number, text, what = std::move(what), target = std::move(target)] {
     if (inputError_) return;  // an earlier tap of this frame failed: the run stops after it
     engine::Object* o = nullptr;
     try {
@@ -201,6 +203,7 @@ void Driver::queueTap(const ScriptLine& line, std::string what, std::function<en
     } catch (const std::exception& e) {
       inputError_ = e.what();
       inputErrorLine_ = number;
+      inputErrorText_ = text;
       return;
     }
     const std::string name = what.empty() ? o->path() : what;

@@ -62,6 +62,7 @@ class Driver {
   // Adds or replaces a command. The handler checks its arguments (checkArgs) and throws
   // ScriptError for a bad line, ExpectFailed for a failed check.
   void addCommand(std::string name, std::string usage, Command run);
+  void addCommand(std::string name, Command run) { addCommand(name, name + " ...", std::move(run)); }
   // Adds or replaces a query; it also becomes a command that prints its value.
   void addQuery(QuerySpec query);
   bool hasCommand(const std::string& name) const { return commands_.count(name) > 0; }
@@ -135,6 +136,7 @@ class Driver {
   int tapsQueued_ = 0;
   std::optional<std::string> inputError_;  // a tap of the frame failed; reported after it
   int inputErrorLine_ = 0;
+  std::string inputErrorText_;
   std::unique_ptr<JUnitReport> report_;
 };
 

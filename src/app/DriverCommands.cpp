@@ -156,9 +156,12 @@ std::string checkStream(Driver& d, const ScriptLine& line, const std::vector<Tok
   return static_cast<long long>(n) == want ? "" : "got " + std::to_string(n) + ", want " + std::to_string(want) + " lines with " + quoteJson(text);
 }
 
+// `seen` and `unseen` are no queries, so their text may go unquoted; `count "TEXT" N` needs the
+// quotes to tell it from the query `count Type`.
 bool isStreamCheck(const std::vector<Token>& t) {
-  return !t.empty() && (t[0].text == "seen" || t[0].text == "unseen" || t[0].text == "count") && t.size() >= 2 &&
-         t[1].quoted();
+  if (t.size() < 2) return false;
+  if (t[0].text == "seen" || t[0].text == "unseen") return true;
+  return t[0].text == "count" && t[1].quoted();
 }
 
 void expect(Driver& d, const ScriptLine& line) {
