@@ -128,7 +128,8 @@ void registerDriverQueries(Driver& d) {
     return QueryValue::name(s ? s->name : "none");
   });
   addObjectQuery(d, "interactable", [](Object& o, const Token& a) {
-    if (auto* b = o.get<engine::Button>()) return QueryValue::flag(b->interactable && groupsAllowTaps(o));
+    // Whether a tap would count on an active object: the flag, the component on, the groups.
+    if (auto* b = o.get<engine::Button>()) return QueryValue::flag(b->enabled() && b->interactable && groupsAllowTaps(o));
     if (auto* g = o.get<engine::CanvasGroup>()) return QueryValue::flag(g->interactable && groupsAllowTaps(o));
     throw ScriptError(a.text + " (" + o.path() + ") has no Button or CanvasGroup");
   });
