@@ -56,12 +56,12 @@ void Driver::addCommand(std::string name, std::string usage, Command run) {
   commands_[name] = {std::move(usage), std::move(run)};
 }
 
-void Driver::addQuery(QuerySpec query) {
+void Driver::addQuery(QueryDef query) {
   const std::string name = query.name;
   const std::string usage = query.usage;
   queries_[name] = std::move(query);
   addCommand(name, usage, [name](Driver& d, const ScriptLine& line) {
-    const QuerySpec& q = d.queries_.at(name);
+    const QueryDef& q = d.queries_.at(name);
     d.checkArgs(line, static_cast<std::size_t>(q.minArgs), static_cast<std::size_t>(q.maxArgs));
     const std::vector<Token> args(line.tokens.begin() + 1, line.tokens.end());
     const QueryValue v = q.eval(d, args);
@@ -243,7 +243,7 @@ QueryValue Driver::evaluate(const ScriptLine& line, const std::vector<Token>& to
     for (const auto& n : nearestNames(tokens.front().text.substr(0, 64), names, 3)) near += (near.empty() ? "" : ", ") + n;
     throw ScriptError("\"" + tokens.front().text.substr(0, 64) + "\" is no query (nearest: " + near + ")");
   }
-  const QuerySpec& q = it->second;
+  const QueryDef& q = it->second;
   const std::size_t rest = tokens.size() - 1;
   const std::size_t valueTokens = want ? static_cast<std::size_t>(q.valueTokens) : 0;
   if (rest < valueTokens + static_cast<std::size_t>(q.minArgs) || rest > valueTokens + static_cast<std::size_t>(q.maxArgs))

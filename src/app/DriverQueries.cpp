@@ -103,7 +103,7 @@ QueryValue getField(Driver& d, const std::vector<Token>& args) {
 
 void addObjectQuery(Driver& d, const std::string& name, std::function<QueryValue(Object&, const Token&)> fn,
                     int valueTokens = 1) {
-  QuerySpec q;
+  QueryDef q;
   q.valueTokens = valueTokens;
   q.name = name;
   q.usage = name + " ADDR";
@@ -152,7 +152,7 @@ void registerDriverQueries(Driver& d) {
     return QueryValue::numbers3(p.x, p.y, o.rect.z);
   }, 3);
 
-  QuerySpec exists;
+  QueryDef exists;
   exists.name = "exists";
   exists.usage = "exists ADDR";
   exists.minArgs = exists.maxArgs = 1;
@@ -161,7 +161,7 @@ void registerDriverQueries(Driver& d) {
   };
   d.addQuery(std::move(exists));
 
-  QuerySpec pref;
+  QueryDef pref;
   pref.name = "pref";
   pref.usage = "pref int|float|string KEY";
   pref.minArgs = pref.maxArgs = 2;
@@ -183,7 +183,7 @@ void registerDriverQueries(Driver& d) {
   };
   d.addQuery(std::move(pref));
 
-  QuerySpec scene;
+  QueryDef scene;
   scene.name = "scene";
   scene.usage = "scene";
   scene.eval = [](Driver& dr, const std::vector<Token>&) {
@@ -192,7 +192,7 @@ void registerDriverQueries(Driver& d) {
   };
   d.addQuery(std::move(scene));
 
-  QuerySpec get;
+  QueryDef get;
   get.name = "get";
   get.usage = "get [ADDR] Type.field";
   get.minArgs = 1;
@@ -200,7 +200,7 @@ void registerDriverQueries(Driver& d) {
   get.eval = getField;
   d.addQuery(std::move(get));
 
-  QuerySpec enabled;
+  QueryDef enabled;
   enabled.name = "enabled";
   enabled.usage = "enabled [ADDR] Type";
   enabled.minArgs = 1;
@@ -211,7 +211,7 @@ void registerDriverQueries(Driver& d) {
   };
   d.addQuery(std::move(enabled));
 
-  QuerySpec count;
+  QueryDef count;
   count.name = "count";
   count.usage = "count Type";
   count.minArgs = count.maxArgs = 1;
@@ -222,7 +222,7 @@ void registerDriverQueries(Driver& d) {
   };
   d.addQuery(std::move(count));
 
-  QuerySpec time;
+  QueryDef time;
   time.name = "time";
   time.usage = "time";
   time.eval = [](Driver& dr, const std::vector<Token>&) {
