@@ -40,6 +40,7 @@ App::App(AppOptions options)
   else runtime_->log.addSink(&stderrLog_);
   engine::register_engine_types(runtime_->registry);
   game::register_game_types(runtime_->registry);
+  installGameServices(*this);
 
   engine::AppServices& services = runtime_->app;
   if (!options_.platform.empty()) services.platform = platformFor(options_.platform);

@@ -13,6 +13,7 @@
 #include "app/AppOptions.h"
 #include "engine/Runtime.h"
 #include "engine/store/PreferenceStore.h"
+#include "services/GameApplication.h"
 
 namespace app {
 
@@ -65,6 +66,8 @@ class App {
   engine::StderrLogSink stderrLog_;
   engine::PreferenceStore store_;
   AppEvents events_;
+  game::ServicesSettings servicesSettings_;
+  friend void installGameServices(App& app);
   nlohmann::json servicesConfig_;
   FrameCapture* capture_ = nullptr;
   bool started_ = false;
@@ -73,6 +76,9 @@ class App {
 
 // The desktop window loop (the SDL backend plugs in here).
 int runDesktop(App& app);
+// Each new world gets the publisher services, with data/services/services.json merged with the
+// --services file (its keys win), before its first scene opens.
+void installGameServices(App& app);
 // The headless loop: runs the --script through the driver.
 int runHeadless(App& app);
 // main(): parses the flags and runs the desktop or the headless loop. The exit status.

@@ -325,8 +325,8 @@ void World::clear() {
 // --- the frame ---------------------------------------------------------------------------
 
 void World::frame() {
-  runInput();                          // taps select their object and run bindings first
-  runFirstFrames();                    // FirstFrame before any Update of the same component
+  runFirstFrames();                    // a scene's components are set up before any tap reaches them
+  runInput();                          // taps select their object and run bindings
   runUpdates();                        // per-frame logic in tree order
   runHooks(FramePhase::LateSystems);   // physics and animation follow the logic of the frame
   runInvokes();                        // delayed calls now due, oldest due time first

@@ -1,7 +1,7 @@
 #pragma once
 // The World holds the loaded scene's object tree and runs frames. One frame, in this order:
-//   1. input          taps queued since the last frame select their object and run bindings
-//   2. first frame    FirstFrame() of every live component that has not had it, in tree order
+//   1. first frame    FirstFrame() of every live component that has not had it, in tree order
+//   2. input          taps queued since the last frame select their object and run bindings
 //   3. update         Update() of every live component, in tree order
 //   4. late systems   engine systems that follow the update (physics step and sync, animators)
 //   5. delayed calls  invoke()d operations now due, by due time, ties in scheduling order
