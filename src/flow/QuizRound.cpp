@@ -55,7 +55,8 @@ void QuizRound::LoadQuestion() {
   const int lang = Prefs(w).getInt(keys::CurrentLanguage);
   std::string code = languageCode(lang);
   if (code.empty()) {
-    w.log().error("QuizRound: language " + std::to_string(lang) + " is not 1..11; showing English");
+    // 0 is a language never chosen: English, without complaint.
+    if (lang != 0) w.log().error("QuizRound: language " + std::to_string(lang) + " is not 1..11; showing English");
     code = "en";
   }
   auto* assets = w.service<engine::AssetStore>();

@@ -180,9 +180,11 @@ const GameManager::TextList& GameManager::listFor(const TextList& base, const st
     if (i < byLanguage.size() && !byLanguage[i].empty()) return byLanguage[i];
     return base;
   }
-  if (!languageWarned_)
+  // 0 is a language never chosen (the home controller stores 1 on a first run): English.
+  if (lang != 0 && !languageWarned_) {
     world().log().error("GameManager: language " + std::to_string(lang) + " is not 1..11; showing English");
-  languageWarned_ = true;
+    languageWarned_ = true;
+  }
   return base;
 }
 

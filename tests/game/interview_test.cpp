@@ -124,6 +124,13 @@ class InterviewTest : public ::testing::Test {
     return false;
   }
 
+  // A log line that is exactly `line`.
+  bool logged(const std::string& line) const {
+    for (const auto& l : ring.lines())
+      if (l.text == line) return true;
+    return false;
+  }
+
   engine::Runtime rt{SIR_DEFAULT_DATA_DIR};
   engine::PreferenceStore store{rt.log};
   engine::RingLogSink ring;
@@ -232,7 +239,7 @@ TEST_F(InterviewTest, TwoWrongAnswersEmptyTheMeterAndFailTheRound) {
     store_({100, c.firstQuestion, c.rounds, 0, 30, "", ""});
     play();
     answerRight(false);
-    EXPECT_TRUE(ring.contains("15"));
+    EXPECT_TRUE(logged("15"));
     answerRight(false);
     EXPECT_FLOAT_EQ(store.getFloat(keys::Fillabout), 0.0f);
     EXPECT_EQ(store.getString(keys::LVF), "yes");
@@ -397,7 +404,7 @@ TEST_F(InterviewTest, QuestionsFollowTheStoredLanguage) {
     std::string start;  // the first question's opening, upper-cased
     bool warned;
   } const cases[] = {{3, "ようこそ", false}, {10, "ДОБРО ПОЖАЛОВАТЬ", false}, {7, "WILLKOMMEN", false},
-                     {0, "WELCOME!", true}, {42, "WELCOME!", true}};
+                     {0, "WELCOME!", false}, {42, "WELCOME!", true}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.language);
     ring.clear();
