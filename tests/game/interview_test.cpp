@@ -57,7 +57,7 @@ class InterviewTest : public ::testing::Test {
     frames(1);
     tap("Canvas/HomeUI/Play");
   }
-  void store_(const Stored& s) {
+  void storeRound(const Stored& s) {
     store.setInt(keys::Sss, s.sss);
     store.setInt(keys::Question, s.question);
     store.setInt(keys::Rounds, s.rounds);
@@ -190,6 +190,13 @@ TEST_F(InterviewTest, FiveRightAnswersWinTheRoundAndTheNextVisitStartsRoundTwoAt
     answerRight(true);
     fills.push_back(store.getFloat(keys::Fillabout));
     if (i == 0) {
+      EXPECT_EQ(controllerOf("Canvas/Camera/Interviewer"), "InterviewerTalk");
+      // The meter moves 0.03 a frame, from the tap's frame on: 14 points take five frames.
+      EXPECT_NEAR(meter(), 0.33f, 1e-6);
+      frames(3);
+      EXPECT_NEAR(meter(), 0.42f, 1e-6);
+      frames(1);
+      EXPECT_NEAR(meter(), 0.44f, 1e-6);
       // A second tap while the first is played out changes nothing.
       tap("Canvas/GameUI/" + gm().str);
       EXPECT_FLOAT_EQ(store.getFloat(keys::Fillabout), 44.0f);
@@ -236,7 +243,7 @@ struct FailCase {
 TEST_F(InterviewTest, TwoWrongAnswersEmptyTheMeterAndFailTheRound) {
   for (const FailCase& c : {FailCase{1, 1, "ROUND 01 FAILED!"}, FailCase{2, 6, "ROUND 02 FAILED!"}}) {
     SCOPED_TRACE(c.title);
-    store_({100, c.firstQuestion, c.rounds, 0, 30, "", ""});
+    storeRound({100, c.firstQuestion, c.rounds, 0, 30, "", ""});
     play();
     answerRight(false);
     EXPECT_TRUE(logged("15"));
@@ -281,7 +288,7 @@ TEST_F(InterviewTest, LoadingTheSceneRepairsTheStoredRound) {
   };
   for (const RepairCase& c : cases) {
     SCOPED_TRACE(c.what);
-    store_(c.before);
+    storeRound(c.before);
     load();
     frames(1);
     EXPECT_EQ(store.getInt(keys::Question), c.after.question);
@@ -297,7 +304,7 @@ TEST_F(InterviewTest, LoadingTheSceneRepairsTheStoredRound) {
 }
 
 TEST_F(InterviewTest, RoundTwoLeftAtQuestionTenIsWonWithItsLastAnswer) {
-  store_({100, 10, 2, 4, 86, "", ""});
+  storeRound({100, 10, 2, 4, 86, "", ""});
   play();
   seconds(2);
   EXPECT_EQ(text(gm().Qautiontxt), english(10, "q"));
@@ -313,7 +320,7 @@ TEST_F(InterviewTest, RoundTwoLeftAtQuestionTenIsWonWithItsLastAnswer) {
 }
 
 TEST_F(InterviewTest, AnAnswerThatEmptiesTheMeterLosesTheRoundEvenAtTheFifthDot) {
-  store_({100, 5, 1, 4, 13, "", ""});
+  storeRound({100, 5, 1, 4, 13, "", ""});
   play();
   answerRight(false);
   EXPECT_EQ(store.getInt(keys::Rounds), 1);
