@@ -11,6 +11,8 @@ void register_home_types(engine::Registry& registry);
 void register_level_types(engine::Registry& registry);
 void register_results_types(engine::Registry& registry);
 void register_effects_types(engine::Registry& registry);
+void register_interview_types(engine::Registry& registry);
+void register_state_flow_types(engine::Registry& registry);
 
 void register_game_types(engine::Registry& registry) {
   register_services_types(registry);
@@ -19,6 +21,8 @@ void register_game_types(engine::Registry& registry) {
   register_level_types(registry);
   register_results_types(registry);
   register_effects_types(registry);
+  register_interview_types(registry);
+  register_state_flow_types(registry);
 }
 
 }  // namespace game
