@@ -66,7 +66,9 @@ TEST_F(ContentTest, EveryLevelHasEveryEntryInEveryLanguage) {
           const int units = engine::utf16Length(text);
           EXPECT_GT(units, 0) << at << " " << key << " is empty";
           EXPECT_LE(units, std::string(key) == "q" ? lim.question : lim.answer) << at << " " << key << ": " << text;
-          if (code != "en") EXPECT_NE(text, en["levels"][std::to_string(n)][q][key].get<std::string>()) << at << " " << key << " is untranslated";
+          if (code != "en") {
+            EXPECT_NE(text, en["levels"][std::to_string(n)][q][key].get<std::string>()) << at << " " << key << " is untranslated";
+          }
         }
       }
     }
