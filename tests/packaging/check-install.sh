@@ -66,9 +66,11 @@ fi
 grep -q "sayitright $version" "$prefix/$man" || fail "$man: no version $version"
 flags=$("$prefix/bin/sayitright" --help | grep -o -- '--[a-z][a-z-]*' | sort -u)
 [[ -n $flags ]] || fail "sayitright --help lists no flags"
+# Option entries are the lines right after .TP; roff writes each hyphen of a flag as \-.
+awk 'previous == ".TP" {print} {previous = $0}' "$prefix/$man" >"$tmp/entries"
 for flag in $flags; do
-  # roff writes each hyphen of a flag as \-
-  grep -qF -- "${flag//-/\\-}" "$prefix/$man" || fail "$man does not document $flag"
+  pattern="(^|[ \"])$(sed 's/-/\\\\-/g' <<<"$flag")([ \"]|\$)"
+  grep -qE -- "$pattern" "$tmp/entries" || fail "$man has no entry for $flag"
 done
 
 # Run from a moved prefix, on a build list only the installed data has: a binary reading the
