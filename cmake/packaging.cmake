@@ -5,7 +5,7 @@
 #   share/sayitright/data/                      the whole data folder
 #   share/applications/sayitright.desktop
 #   share/icons/hicolor/scalable/apps/sayitright.svg
-#   share/metainfo/org.sayitright.sayitright.metainfo.xml
+#   share/metainfo/com.sayitright.game.metainfo.xml
 #   share/man/man6/sayitright.6
 #
 # The installed binary finds its data at ../share/sayitright/data from its own path, so any
@@ -13,7 +13,8 @@
 
 include(GNUInstallDirs)
 
-set(SIR_APP_ID org.sayitright.sayitright)
+# The id the app reports as its package id (AppServices::packageId) on every platform.
+set(SIR_APP_ID com.sayitright.game)
 set(SIR_PACKAGING_DIR "${CMAKE_SOURCE_DIR}/packaging")
 set(SIR_PACKAGING_OUT "${CMAKE_BINARY_DIR}/packaging")
 
@@ -40,12 +41,13 @@ set(CPACK_PACKAGE_VENDOR "Say It Right team")
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "conversation quiz game in eleven languages")
 set(CPACK_PACKAGE_DESCRIPTION
-  "Each of the 39 levels of Say It Right is a short conversation between a man and
-a girl: her question is typed out, the player picks one of two answers, and a
-meter and a row of dots show how it goes. A won level pays coins and opens the
-next one; a lost one can be continued or retried. The game speaks English,
-Vietnamese, Japanese, Portuguese, Simplified Chinese, French, German, Arabic,
-Spanish, Russian and Korean, and has an interview mode.
+  "Each of the 39 levels of Say It Right is a short conversation between
+a man and a girl: her question is typed out, the player picks one of two
+answers, and a meter and a row of dots show how it goes. A won level pays
+coins and opens the next one; a lost one can be continued or retried.
+The game speaks English, Vietnamese, Japanese, Portuguese, Simplified
+Chinese, French, German, Arabic, Spanish, Russian and Korean, and has an
+interview mode.
 
 It plays in a portrait window and also runs headless under a line-based
 script driver, for testing and demos.")
