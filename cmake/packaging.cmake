@@ -6,7 +6,7 @@
 #   share/applications/sayitright.desktop
 #   share/icons/hicolor/scalable/apps/sayitright.svg
 #   share/metainfo/com.sayitright.game.metainfo.xml
-#   share/man/man6/sayitright.6
+#   share/man/man6/sayitright.6.gz
 #
 # The installed binary finds its data at ../share/sayitright/data from its own path, so any
 # prefix works. The Noto fonts come from Debian's font packages and are not copied.
@@ -24,6 +24,15 @@ string(TIMESTAMP SIR_RELEASE_DATE "%Y-%m-%d" UTC)
 configure_file("${SIR_PACKAGING_DIR}/${SIR_APP_ID}.metainfo.xml.in"
   "${SIR_PACKAGING_OUT}/${SIR_APP_ID}.metainfo.xml" @ONLY)
 configure_file("${SIR_PACKAGING_DIR}/sayitright.6.in" "${SIR_PACKAGING_OUT}/sayitright.6" @ONLY)
+# Manual pages go compressed (-n: no name or time stamp inside, so the file is reproducible).
+set(SIR_MAN_PAGE "${SIR_PACKAGING_OUT}/sayitright.6")
+find_program(SIR_GZIP gzip)
+if(SIR_GZIP)
+  execute_process(COMMAND ${SIR_GZIP} -9nkf "${SIR_MAN_PAGE}" RESULT_VARIABLE gzip_status)
+  if(gzip_status EQUAL 0)
+    set(SIR_MAN_PAGE "${SIR_MAN_PAGE}.gz")
+  endif()
+endif()
 
 install(TARGETS sayitright RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(DIRECTORY "${CMAKE_SOURCE_DIR}/data/" DESTINATION ${CMAKE_INSTALL_DATADIR}/sayitright/data)
@@ -31,7 +40,7 @@ install(FILES "${SIR_PACKAGING_DIR}/sayitright.desktop" DESTINATION ${CMAKE_INST
 install(FILES "${CMAKE_SOURCE_DIR}/data/sprites/app_icon.svg"
   DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps RENAME sayitright.svg)
 install(FILES "${SIR_PACKAGING_OUT}/${SIR_APP_ID}.metainfo.xml" DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
-install(FILES "${SIR_PACKAGING_OUT}/sayitright.6" DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
+install(FILES "${SIR_MAN_PAGE}" DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
 
 # ---- the Debian package ---------------------------------------------------------------------
 

@@ -57,7 +57,7 @@ description=$(field Description)
 dpkg-deb -c "$deb" >"$tmp/contents"
 for path in ./usr/bin/sayitright ./usr/share/applications/sayitright.desktop \
   ./usr/share/icons/hicolor/scalable/apps/sayitright.svg \
-  ./usr/share/metainfo/com.sayitright.game.metainfo.xml ./usr/share/man/man6/sayitright.6 \
+  ./usr/share/metainfo/com.sayitright.game.metainfo.xml ./usr/share/man/man6/sayitright.6.gz \
   ./usr/share/sayitright/data/builds/main.json; do
   grep -q " $path\$" "$tmp/contents" || fail "not in the package: $path"
 done

@@ -17,7 +17,7 @@ prefix=$tmp/prefix
 desktop=share/applications/sayitright.desktop
 icon=share/icons/hicolor/scalable/apps/sayitright.svg
 metainfo=share/metainfo/com.sayitright.game.metainfo.xml
-man=share/man/man6/sayitright.6
+man=share/man/man6/sayitright.6.gz
 for f in bin/sayitright "$desktop" "$icon" "$metainfo" "$man"; do
   [[ -f $prefix/$f ]] || fail "not installed: $f"
 done
@@ -57,12 +57,14 @@ grep -q "<release version=\"$version\"" "$prefix/$metainfo" || fail "$metainfo: 
 grep -q '<launchable type="desktop-id">sayitright.desktop</launchable>' "$prefix/$metainfo" ||
   fail "$metainfo: does not launch sayitright.desktop"
 
-# Man page: renders without warnings and carries the version.
+# Man page: compressed, renders without warnings, carries the version.
+page=$tmp/sayitright.6
+gzip -dc "$prefix/$man" >"$page" 2>/dev/null || fail "$man is not gzip data"
 if command -v groff >/dev/null; then
-  groff -man -Tutf8 -ww -z "$prefix/$man" 2>"$tmp/groff.log" || fail "$man: groff failed"
+  groff -man -Tutf8 -ww -z "$page" 2>"$tmp/groff.log" || fail "$man: groff failed"
   if [[ -s $tmp/groff.log ]]; then fail "$man: groff warns: $(head -n 5 "$tmp/groff.log")"; fi
 fi
-grep -q "sayitright $version" "$prefix/$man" || fail "$man: no version $version"
+grep -q "sayitright $version" "$page" || fail "$man: no version $version"
 
 # The checks below need the real command line: a tree whose main is still a placeholder
 # (--version prints nothing) stops here as skipped.
@@ -82,7 +84,7 @@ fi
 # hyphen of a flag as \-.
 flags=$("$prefix/bin/sayitright" --help | grep -o -- '--[a-z][a-z-]*' | sort -u || true)
 [[ -n $flags ]] || fail "sayitright --help lists no flags"
-awk 'previous == ".TP" {print} {previous = $0}' "$prefix/$man" >"$tmp/entries"
+awk 'previous == ".TP" {print} {previous = $0}' "$page" >"$tmp/entries"
 for flag in $flags; do
   pattern="(^|[ \"])$(sed 's/-/\\\\-/g' <<<"$flag")([ \"]|\$)"
   grep -qE -- "$pattern" "$tmp/entries" || fail "$man has no entry for $flag"
