@@ -92,4 +92,6 @@ add_test(NAME packaging/install
 add_test(NAME packaging/deb
   COMMAND bash ${CMAKE_SOURCE_DIR}/tests/packaging/check-deb.sh
     ${CMAKE_CPACK_COMMAND} ${CMAKE_BINARY_DIR} ${CMAKE_SOURCE_DIR} ${PROJECT_VERSION})
-set_tests_properties(packaging/install packaging/deb PROPERTIES TIMEOUT 120 SKIP_RETURN_CODE 77)
+# Both install from the build tree, which writes its install_manifest.txt: one at a time.
+set_tests_properties(packaging/install packaging/deb PROPERTIES TIMEOUT 120 SKIP_RETURN_CODE 77
+  RESOURCE_LOCK sir_build_install)
