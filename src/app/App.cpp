@@ -41,6 +41,7 @@ App::App(AppOptions options)
   engine::register_engine_types(runtime_->registry);
   game::register_game_types(runtime_->registry);
   installGameServices(*this);
+  installKeyboard(*this);
 
   engine::AppServices& services = runtime_->app;
   if (!options_.platform.empty()) services.platform = platformFor(options_.platform);

@@ -33,6 +33,10 @@ class App {
   bool init(std::string& error);
 
   const AppOptions& options() const { return options_; }
+  // Esc on the home view: the desktop loop ends the run.
+  void requestQuit() { quitRequested_ = true; }
+  bool quitRequested() const { return quitRequested_; }
+  bool toggleMute() { return muted_ = !muted_; }
   engine::Runtime& runtime() { return *runtime_; }
   engine::World& world() { return *runtime_->world; }
   engine::PreferenceStore& store() { return store_; }
@@ -67,6 +71,8 @@ class App {
   engine::PreferenceStore store_;
   AppEvents events_;
   game::ServicesSettings servicesSettings_;
+  bool quitRequested_ = false;
+  bool muted_ = false;
   friend void installGameServices(App& app);
   nlohmann::json servicesConfig_;
   FrameCapture* capture_ = nullptr;
@@ -79,6 +85,9 @@ int runDesktop(App& app);
 // Each new world gets the publisher services, with data/services/services.json merged with the
 // --services file (its keys win), before its first scene opens.
 void installGameServices(App& app);
+// Keys press the buttons bound to them (KeyBinding); M mutes; Esc that no panel takes asks the
+// desktop to quit.
+void installKeyboard(App& app);
 // The headless loop: runs the --script through the driver.
 int runHeadless(App& app);
 // main(): parses the flags and runs the desktop or the headless loop. The exit status.
