@@ -15,7 +15,7 @@ ALLOWED = {"svg", "g", "defs", "path", "rect", "circle", "ellipse", "polygon", "
            "linearGradient", "radialGradient", "stop", "title", "desc"}
 FORBIDDEN_ATTRS = {"filter", "mask", "clip-path", "href", "style", "class"}
 URL = re.compile(r"url\(\s*([^)]*?)\s*\)")
-SIZE_ROW = re.compile(r"^\|\s*([a-z0-9_]+)\s*\|\s*(\d+)x(\d+)\s*\|")
+SIZE_ROW = re.compile(r"^\|\s*([A-Za-z0-9_]+)\s*\|\s*(\d+)x(\d+)\s*\|")
 
 
 def local(name):

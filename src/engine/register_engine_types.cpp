@@ -8,6 +8,8 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/KeyBinding.h"
+#include "engine/ui/RowLayout.h"
 #include "engine/ui/Text.h"
 
 namespace engine {
@@ -48,6 +50,8 @@ void register_engine_types(Registry& reg) {
       .field("alpha", &CanvasGroup::alpha)
       .field("interactable", &CanvasGroup::interactable)
       .field("blocksRaycasts", &CanvasGroup::blocksRaycasts);
+  reg.type<KeyBinding>("KeyBinding").field("keys", &KeyBinding::keys);
+  reg.type<RowLayout>("RowLayout").field("spacing", &RowLayout::spacing).field("count", &RowLayout::count);
   reg.type<Animator>("Animator")
       .field("controller", &Animator::controller)
       .op("SetTrigger", &Animator::SetTrigger)

@@ -1,4 +1,5 @@
 #include "engine/core/Registry.h"
+#include "home/ChangeLanguage.h"
 #include "home/Controller.h"
 #include "home/PremiumFeaturesManager.h"
 #include "home/SoundManager.h"
@@ -28,6 +29,15 @@ void register_home_types(engine::Registry& reg) {
       .op("OnSuccess", &VibrationManager::OnSuccess)
       .op("OnFailed", &VibrationManager::OnFailed);
   reg.type<PremiumFeaturesManager>("PremiumFeaturesManager");
+  reg.type<ChangeLanguage>("ChangeLanguage")
+      .field("ButtonParent", &ChangeLanguage::ButtonParent)
+      .field("Greenimg", &ChangeLanguage::Greenimg)
+      .field("Grayimg", &ChangeLanguage::Grayimg)
+      .op("OnChooseLanguage", &ChangeLanguage::OnChooseLanguage)
+      .op("LanguageCheck", &ChangeLanguage::LanguageCheck);
+  reg.type<LanguageSelection>("LanguageSelection")
+      .field("SelfText", &LanguageSelection::SelfText)
+      .field("txt", &LanguageSelection::txt);
   using C = Controller;
   reg.type<C>("Controller")
       .field("soundbtn", &C::soundbtn).field("musicbtn", &C::musicbtn).field("Haptic", &C::Haptic)

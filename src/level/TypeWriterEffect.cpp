@@ -36,12 +36,16 @@ engine::Sequence TypeWriterEffect::ShowText() {
     TextCounter();
     co_return;
   }
+  // Character i is due at start + i x delay. Due times are absolute, so a frame longer than the
+  // delay shows every character that has come due instead of slowing the whole question down.
+  const double start = world().time();
   for (int i = 0; i < length; ++i) {
     // Counted in UTF-16 units; the shown part never ends inside a surrogate pair.
     currentText = engine::utf16Prefix(fullText, i + 1);
     if (auto* label = object().get<engine::Text>()) label->text = currentText;
     if (i + 1 == length) TextCounter();
-    co_await engine::wait(delay);
+    const double due = start + (i + 1) * static_cast<double>(delay);
+    if (due > world().time() + 1e-9) co_await engine::wait(due - world().time());
   }
 }
 

@@ -20,6 +20,10 @@ class AdNetwork {
   virtual bool busy() const = 0;  // an ad is on screen
   virtual void tick(double gameTime) = 0;
 
+  // The overlay's buttons on the desktop: close (no reward) and watch (reward).
+  virtual void userClosed() {}
+  virtual void userWatched() {}
+
   // Controls for the driver and tests.
   virtual void setRewardedReady(bool ready) = 0;
   virtual void setRewardedOutcome(bool earn) = 0;

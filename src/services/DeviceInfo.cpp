@@ -11,7 +11,7 @@ namespace game {
 
 namespace {
 std::string makeId(engine::Random& r) {
-  char buf[40];
+  char buf[64];
   std::snprintf(buf, sizeof buf, "%08x-%04x-4%03x-%04x-%04x%08x", static_cast<unsigned>(r.range(0, 0x7fffffff)),
                 static_cast<unsigned>(r.range(0, 0xffff)), static_cast<unsigned>(r.range(0, 0xfff)),
                 static_cast<unsigned>(0x8000 | r.range(0, 0x3fff)), static_cast<unsigned>(r.range(0, 0xffff)),

@@ -48,11 +48,11 @@ void LocalAdNetwork::tick(double) {
   if (world_.frameIndex() > askedFrame_) finish(kind_ == Kind::Rewarded && earn_);
 }
 
-void LocalAdNetwork::closeOverlay() {
+void LocalAdNetwork::userClosed() {
   if (kind_ != Kind::None) finish(false);
 }
 
-void LocalAdNetwork::watchOverlay() {
+void LocalAdNetwork::userWatched() {
   if (kind_ == Kind::Rewarded) finish(true);
 }
 

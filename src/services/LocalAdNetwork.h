@@ -33,9 +33,8 @@ class LocalAdNetwork : public AdNetwork {
   void setRewardedOutcome(bool earn) override { earn_ = earn; }
   void setInterstitialReady(bool ready) override { interstitialReady_ = ready; }
 
-  // The desktop overlay's buttons.
-  void closeOverlay();
-  void watchOverlay();
+  void userClosed() override;
+  void userWatched() override;
 
  private:
   enum class Kind { None, Interstitial, Rewarded };

@@ -35,8 +35,8 @@ struct TrackingImpressionEvent {
                           std::string placement, std::int32_t adgroupPriority, std::string country,
                           std::string precision, std::int32_t impressions, std::string date,
                           double timestamp, std::string advertisingId,
-                          std::string advertisingIdType, std::string userId,
-                          std::string mediation, std::string platform, std::string bundleId)
+                          std::string advertisingIdType, std::string userId, std::string mediation,
+                          std::string platform, std::string bundleId)
       : adUnitId(std::move(adUnitId)),
         adUnitName(std::move(adUnitName)),
         adUnit(std::move(adUnit)),

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "engine/text/Utf16.h"
+#include "engine/core/Utf16.h"
 
-using engine::text::utf16Length;
-using engine::text::utf16Prefix;
+using engine::utf16Length;
+using engine::utf16Prefix;
 
 TEST(Utf16, LengthCountsSurrogatePairsTwice) {
   struct Case {

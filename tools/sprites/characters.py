@@ -226,18 +226,18 @@ def girl_face(mood):
         eyes = (eye(204, 298, 12, 15) + eye(292, 298, 12, 15) +
                 path("M186 290 L222 292", None, INK, 6) + path("M274 292 L310 290", None, INK, 6))
         mouth = path("M210 378 Q232 360 254 378", None, INK, 7)
-        cheeks = blush(176, 336, 18, 10, 0.4) + blush(320, 336, 18, 10, 0.4)
+        cheeks = blush(186, 336, 18, 10, 0.4) + blush(316, 336, 18, 10, 0.4)
         pout = path("M224 388 Q232 392 240 388", None, INK, 3, opacity=0.5)
         return brows + eyes + mouth + cheeks + pout
     brows = (path("M184 250 Q202 240 220 246", None, INK, 5) + path("M276 246 Q294 240 312 250", None, INK, 5))
     if mood == "happy":
         eyes = happy_eye(204, 294) + happy_eye(292, 294)
         mouth = open_mouth(232, 346, 34, 44, smile=True)
-        cheeks = blush(172, 330, 24, 13, 0.75) + blush(322, 330, 24, 13, 0.75)
+        cheeks = blush(186, 332, 22, 12, 0.75) + blush(318, 332, 22, 12, 0.75)
     else:
         eyes = (eye(204, 294, 13, 19) + eye(292, 294, 13, 19) +
                 path("M194 279 L183 270", None, INK, 4) + path("M302 279 L313 270", None, INK, 4))
-        cheeks = blush(174, 334) + blush(320, 334)
+        cheeks = blush(186, 336, 18, 10) + blush(316, 336, 18, 10)
         if mood == "talk":
             mouth = open_mouth(232, 350, 20, 30, smile=False)
         else:

@@ -82,11 +82,12 @@ def panel():
 
 def panel_header():
     defs = linear("ribbon", 0, 20, 0, 170, [(0, "#ff9a86"), (1, "#ef6a5a")])
-    body = polygon([(10, 70), (130, 70), (130, 190), (10, 190), (54, 130)], "#d9524a")
-    body += polygon([(890, 70), (770, 70), (770, 190), (890, 190), (846, 130)], "#d9524a")
-    body += polygon([(130, 170), (170, 150), (170, 190)], "#a83c3a")
-    body += polygon([(770, 170), (730, 150), (730, 190)], "#a83c3a")
-    body += path("M110 30 Q450 0 790 30 L790 160 Q450 130 110 160 Z", "url(#ribbon)", INK, 5)
+    # Tails sit behind the band; a dark fold joins each tail to the band's lower corner.
+    body = polygon([(8, 66), (150, 66), (150, 190), (8, 190), (52, 128)], "#e05a4f")
+    body += polygon([(892, 66), (750, 66), (750, 190), (892, 190), (848, 128)], "#e05a4f")
+    body += polygon([(110, 152), (150, 190), (150, 146)], "#a83c3a")
+    body += polygon([(790, 152), (750, 190), (750, 146)], "#a83c3a")
+    body += path("M110 30 Q450 2 790 30 L790 152 Q450 124 110 152 Z", "url(#ribbon)", INK, 5)
     body += path("M140 52 Q450 26 760 52", None, "#ffffff", 8, opacity=0.45)
     return document(900, 200, body, defs)
 

@@ -1,14 +1,21 @@
 #pragma once
-// Lengths and prefixes in UTF-16 code units, as the game's text rules count them (a character
-// outside the Basic Multilingual Plane, an emoji say, counts two).
+// UTF-8 <-> UTF-16 helpers. Labels count and cut text in 16-bit units (the typewriter shows
+// the first N units), so these are the only place that knows how.
 #include <string>
 #include <string_view>
 
 namespace engine {
 
+// Number of UTF-16 units of the text; a code point outside the BMP counts two, an invalid
+// UTF-8 byte sequence counts as one replacement character.
 int utf16Length(std::string_view utf8);
-// The first `units` UTF-16 units as UTF-8, whole code points only: a cut that would fall inside
-// a surrogate pair stops before that character. Invalid UTF-8 is replaced by U+FFFD.
+
+// The longest run of whole code points that fits in `units` UTF-16 units, as UTF-8. A cut that
+// would land inside a surrogate pair stops before that code point.
 std::string utf16Prefix(std::string_view utf8, int units);
+
+// Conversions used inside the module; invalid input becomes U+FFFD.
+std::u16string toUtf16(std::string_view utf8);
+std::string toUtf8(std::u16string_view utf16);
 
 }  // namespace engine

@@ -1,7 +1,7 @@
 #pragma once
 // The World holds the loaded scene's object tree and runs frames. One frame, in this order:
-//   1. input          taps queued since the last frame select their object and run bindings
-//   2. first frame    FirstFrame() of every live component that has not had it, in tree order
+//   1. first frame    FirstFrame() of every live component that has not had it, in tree order
+//   2. input          taps queued since the last frame select their object and run bindings
 //   3. update         Update() of every live component, in tree order
 //   4. late systems   engine systems that follow the update (physics step and sync, animators)
 //   5. delayed calls  invoke()d operations now due, by due time, ties in scheduling order
@@ -124,6 +124,9 @@ class World {
   // Destroys everything (quit): Disabled/Destroyed hooks run.
   void clear();
 
+  // Components in tree order (rebuilt when the tree changed).
+  const std::vector<Component*>& currentOrder() const;
+
   // Internal bookkeeping used by Object and Component.
   void markOrderDirty() { orderDirty_ = true; }
   void registerComponent(Component* c);
@@ -147,6 +150,12 @@ class World {
   void runDestroys();
   void runSceneLoad();
   void rebuildOrder();
+  void collectOrder(std::vector<Component*>& out) const;
+  struct PassGuard {
+    explicit PassGuard(World& w) : w(w) { ++w.inPass_; }
+    ~PassGuard() { --w.inPass_; }
+    World& w;
+  };
   void destroyNow(Object& o);
   void detach(Object& o);
   void resumeSequence(std::size_t index);
@@ -203,15 +212,16 @@ class World {
   std::vector<Hook> hooks_;
   int nextHookId_ = 0;
 
+  std::size_t unstarted_ = 0;  // registered components that have not had FirstFrame
   bool orderDirty_ = true;
   std::vector<Component*> order_;    // components in tree order, rebuilt when the tree changes
-  std::vector<Component*> scratch_;  // the snapshot a pass iterates
+  std::vector<Component*> queryOrder_;  // tree order for queries made during a pass
+  int inPass_ = 0;
 };
 
 template <class T>
 T* World::findObjectOfType() const {
-  if (orderDirty_) const_cast<World*>(this)->rebuildOrder();
-  for (Component* c : order_) {
+  for (Component* c : currentOrder()) {
     if (c->destroyed_ || !c->object().activeInTree()) continue;
     if (auto* t = dynamic_cast<T*>(c)) return t;
   }

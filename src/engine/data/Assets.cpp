@@ -26,7 +26,6 @@ bool readFile(const std::string& path, std::string& out) {
 }
 
 std::uint32_t le32(const unsigned char* p) { return p[0] | (p[1] << 8) | (p[2] << 16) | (std::uint32_t(p[3]) << 24); }
-std::uint16_t le16(const unsigned char* p) { return static_cast<std::uint16_t>(p[0] | (p[1] << 8)); }
 
 bool wavLength(const std::string& bytes, double& seconds) {
   const auto* b = reinterpret_cast<const unsigned char*>(bytes.data());
@@ -159,7 +158,20 @@ const AudioClip* AssetStore::clip(std::string_view name) {
 }
 
 const nlohmann::json* AssetStore::json(std::string_view relPath) {
-  if (auto it = json_.find(relPath); it != json_.end()) return it->second.get();
+  if (auto it = json_.find(relPath); it != json_.end()) {
+    // A file that failed once is not read again; its first error stands.
+    if (!it->second) lastError_ = jsonErrors_[std::string(relPath)];
+    return it->second.get();
+  }
+  const nlohmann::json* doc = readJson(relPath);
+  if (!doc) {
+    json_[std::string(relPath)] = nullptr;
+    jsonErrors_[std::string(relPath)] = lastError_;
+  }
+  return doc;
+}
+
+const nlohmann::json* AssetStore::readJson(std::string_view relPath) {
   const std::string p = pathOf(relPath);
   std::string text;
   if (!readFile(p, text)) {
@@ -170,7 +182,8 @@ const nlohmann::json* AssetStore::json(std::string_view relPath) {
   if (j->is_discarded()) {
     // Parse again with exceptions to get the position for the message.
     try {
-      (void)nlohmann::json::parse(text);
+      const nlohmann::json again = nlohmann::json::parse(text);
+      (void)again;
     } catch (const nlohmann::json::parse_error& e) {
       lastError_ = "data " + p + ": " + e.what();
     }

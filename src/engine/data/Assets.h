@@ -65,6 +65,8 @@ class AssetStore {
   std::map<std::string, std::unique_ptr<AnimatorController>, std::less<>> controllers_;
   std::map<std::string, std::unique_ptr<SceneTemplate>, std::less<>> templates_;
   std::map<std::string, std::unique_ptr<nlohmann::json>, std::less<>> json_;
+  std::map<std::string, std::string> jsonErrors_;
+  const nlohmann::json* readJson(std::string_view relPath);
 };
 
 // Reads a sound file's length in seconds (RIFF/WAVE or Ogg Vorbis); false when unreadable.

@@ -263,7 +263,10 @@ json SceneLibrary::expand(const json& value, const json& defines, const std::str
     const std::string& s = value.get_ref<const std::string&>();
     if (s.find("${") == std::string::npos) return value;
     std::smatch m;
-    if (std::regex_match(s, m, var) && defines.contains(m[1].str())) return defines[m[1].str()];
+    if (std::regex_match(s, m, var) && defines.contains(m[1].str())) {
+      const json& d = defines[m[1].str()];
+      return d.is_string() && d.get<std::string>() != s ? expandAgain(d, defines, file) : d;
+    }
     std::string out;
     auto begin = s.cbegin();
     for (std::sregex_iterator it(s.begin(), s.end(), var), end; it != end; ++it) {
@@ -278,6 +281,8 @@ json SceneLibrary::expand(const json& value, const json& defines, const std::str
       begin = s.cbegin() + it->position() + it->length();
     }
     out.append(begin, s.cend());
+    // A define may name others ("Level${N}"); expand again while that changes something.
+    if (out != s && out.find("${") != std::string::npos) return expandAgain(json(out), defines, file);
     return out;
   }
   if (value.is_array()) {
@@ -338,6 +343,18 @@ json SceneLibrary::expand(const json& value, const json& defines, const std::str
     for (int i = 0; i < pad; ++i) result.insert(result.begin(), empty);
   }
   return result;
+}
+
+json SceneLibrary::expandAgain(const json& value, const json& defines, const std::string& file) {
+  // Defines that name each other in a circle would never settle.
+  if (expandDepth_ >= 16) {
+    log_.error("scene " + file + ": defines refer to each other in a circle near " + value.dump());
+    return value;
+  }
+  ++expandDepth_;
+  json out = expand(value, defines, file);
+  --expandDepth_;
+  return out;
 }
 
 bool SceneLibrary::buildObjects(const json& specs, const std::string& file, World& world, Object* parent,

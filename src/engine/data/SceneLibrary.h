@@ -67,8 +67,11 @@ class SceneLibrary : public SceneProvider {
   bool applyOverrides(nlohmann::json& objects, const nlohmann::json& overrides, const std::string& file,
                       std::string& error);
 
+  nlohmann::json expandAgain(const nlohmann::json& value, const nlohmann::json& defines, const std::string& file);
+
   AssetStore& assets_;
   Registry& registry_;
+  int expandDepth_ = 0;
   Log& log_;
   std::vector<std::string> scenes_;
 };

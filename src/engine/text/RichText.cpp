@@ -8,7 +8,7 @@
 #include <charconv>
 #include <optional>
 
-#include "engine/text/Utf16.h"
+#include "engine/core/Utf16.h"
 
 namespace engine::text {
 

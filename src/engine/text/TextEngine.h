@@ -19,7 +19,7 @@
 #include "engine/text/TextLayouter.h"
 #include "engine/text/TextTypes.h"
 #include "engine/text/TextureCache.h"
-#include "engine/text/Utf16.h"
+#include "engine/core/Utf16.h"
 
 namespace engine::text {
 

@@ -10,7 +10,7 @@
 #include <unordered_map>
 
 #include "engine/text/ScriptItemizer.h"
-#include "engine/text/Utf16.h"
+#include "engine/core/Utf16.h"
 
 namespace engine::text {
 

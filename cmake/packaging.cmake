@@ -1,0 +1,97 @@
+# Installing and packaging: `cmake --install build --prefix DIR` lays out a Linux tree,
+# `cmake --build build --target package` (or cpack) makes the .deb from the same rules.
+#
+#   bin/sayitright
+#   share/sayitright/data/                      the whole data folder
+#   share/applications/sayitright.desktop
+#   share/icons/hicolor/scalable/apps/sayitright.svg
+#   share/metainfo/com.sayitright.game.metainfo.xml
+#   share/man/man6/sayitright.6.gz
+#
+# The installed binary finds its data at ../share/sayitright/data from its own path, so any
+# prefix works. The Noto fonts come from Debian's font packages and are not copied.
+
+include(GNUInstallDirs)
+
+# The id the app reports as its package id (AppServices::packageId) on every platform.
+set(SIR_APP_ID com.sayitright.game)
+set(SIR_PACKAGING_DIR "${CMAKE_SOURCE_DIR}/packaging")
+set(SIR_PACKAGING_OUT "${CMAKE_BINARY_DIR}/packaging")
+
+# The release date in the metadata: SOURCE_DATE_EPOCH when the caller sets it (reproducible
+# builds), else the day of configuring.
+string(TIMESTAMP SIR_RELEASE_DATE "%Y-%m-%d" UTC)
+configure_file("${SIR_PACKAGING_DIR}/${SIR_APP_ID}.metainfo.xml.in"
+  "${SIR_PACKAGING_OUT}/${SIR_APP_ID}.metainfo.xml" @ONLY)
+configure_file("${SIR_PACKAGING_DIR}/sayitright.6.in" "${SIR_PACKAGING_OUT}/sayitright.6" @ONLY)
+# Manual pages go compressed (-n: no name or time stamp inside, so the file is reproducible).
+set(SIR_MAN_PAGE "${SIR_PACKAGING_OUT}/sayitright.6")
+find_program(SIR_GZIP gzip)
+if(SIR_GZIP)
+  execute_process(COMMAND ${SIR_GZIP} -9nkf "${SIR_MAN_PAGE}" RESULT_VARIABLE gzip_status)
+  if(gzip_status EQUAL 0)
+    set(SIR_MAN_PAGE "${SIR_MAN_PAGE}.gz")
+  endif()
+endif()
+
+install(TARGETS sayitright RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(DIRECTORY "${CMAKE_SOURCE_DIR}/data/" DESTINATION ${CMAKE_INSTALL_DATADIR}/sayitright/data)
+install(FILES "${SIR_PACKAGING_DIR}/sayitright.desktop" DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+install(FILES "${CMAKE_SOURCE_DIR}/data/sprites/app_icon.svg"
+  DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps RENAME sayitright.svg)
+install(FILES "${SIR_PACKAGING_OUT}/${SIR_APP_ID}.metainfo.xml" DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+install(FILES "${SIR_MAN_PAGE}" DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
+
+# ---- the Debian package ---------------------------------------------------------------------
+
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME sayitright)
+set(CPACK_PACKAGE_VENDOR "Say It Right team")
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "conversation quiz game in eleven languages")
+set(CPACK_PACKAGE_DESCRIPTION
+  "Each of the 39 levels of Say It Right is a short conversation between
+a man and a girl: her question is typed out, the player picks one of two
+answers, and a meter and a row of dots show how it goes. A won level pays
+coins and opens the next one; a lost one can be continued or retried.
+The game speaks English, Vietnamese, Japanese, Portuguese, Simplified
+Chinese, French, German, Arabic, Spanish, Russian and Korean, and has an
+interview mode.
+
+It plays in a portrait window and also runs headless under a line-based
+script driver, for testing and demos.")
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_STRIP_FILES ON)
+
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER "Say It Right team")
+set(CPACK_DEBIAN_PACKAGE_SECTION games)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+# The shared libraries' packages come from dpkg-shlibdeps; the fonts are loaded by file name at
+# run time, so nothing links them and they are named here.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-noto-core, fonts-noto-cjk")
+find_program(SIR_DPKG_SHLIBDEPS dpkg-shlibdeps)
+if(SIR_DPKG_SHLIBDEPS)
+  set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+else()
+  message(STATUS "No dpkg-shlibdeps (dpkg-dev): the .deb will list only the font packages")
+endif()
+
+# `package_source`: the tree without build folders or version control.
+set(CPACK_SOURCE_GENERATOR TGZ)
+set(CPACK_SOURCE_IGNORE_FILES "/\\\\.git/" "/\\\\.git$" "/build[^/]*/" "/\\\\.cache/")
+
+include(CPack)
+
+# ---- tests ----------------------------------------------------------------------------------
+
+# Checked in a temporary prefix; the .deb check skips (77) when dpkg-deb is missing.
+add_test(NAME packaging/install
+  COMMAND bash ${CMAKE_SOURCE_DIR}/tests/packaging/check-install.sh
+    ${CMAKE_COMMAND} ${CMAKE_BINARY_DIR} ${CMAKE_SOURCE_DIR} ${PROJECT_VERSION})
+add_test(NAME packaging/deb
+  COMMAND bash ${CMAKE_SOURCE_DIR}/tests/packaging/check-deb.sh
+    ${CMAKE_CPACK_COMMAND} ${CMAKE_BINARY_DIR} ${CMAKE_SOURCE_DIR} ${PROJECT_VERSION})
+# Both install from the build tree, which writes its install_manifest.txt: one at a time.
+set_tests_properties(packaging/install packaging/deb PROPERTIES TIMEOUT 120 SKIP_RETURN_CODE 77
+  RESOURCE_LOCK sir_build_install)

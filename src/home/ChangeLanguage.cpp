@@ -1,0 +1,63 @@
+#include "home/ChangeLanguage.h"
+
+#include <charconv>
+
+#include "engine/core/World.h"
+#include "engine/ui/Image.h"
+#include "game/Store.h"
+#include "level/Keys.h"
+
+namespace game {
+
+const char* languageCode(int number) {
+  static const char* kCodes[] = {"en", "vi", "ja", "pt", "zh", "fr", "de", "ar", "es", "ru", "ko"};
+  return number >= 1 && number <= 11 ? kCodes[number - 1] : "";
+}
+
+namespace {
+// The interface language follows the stored one, so CJK labels get their own glyph forms.
+void syncUiLanguage(engine::World& w, int number) {
+  if (auto* ui = w.service<engine::UiLanguage>(); ui && *languageCode(number)) ui->code = languageCode(number);
+}
+}  // namespace
+
+void ChangeLanguage::FirstFrame() { LanguageCheck(); }
+
+void ChangeLanguage::OnChooseLanguage() {
+  engine::Object* tapped = world().selected();
+  if (!tapped) return;
+  const std::string& name = tapped->name();
+  int number = 0;
+  auto [p, ec] = std::from_chars(name.data(), name.data() + name.size(), number);
+  if (ec != std::errc() || p != name.data() + name.size() || name.empty()) {
+    world().log().error("ChangeLanguage: button \"" + name + "\" is not a language number");
+    return;
+  }
+  Prefs(world()).setInt(keys::CurrentLanguage, number);
+  syncUiLanguage(world(), number);
+  LanguageCheck();
+}
+
+void ChangeLanguage::LanguageCheck() {
+  engine::Object* parent = ButtonParent.get();
+  if (!parent) return;
+  const std::string stored = std::to_string(Prefs(world()).getInt(keys::CurrentLanguage));
+  for (std::size_t i = 0; i < parent->childCount(); ++i) {
+    engine::Object* child = parent->child(i);
+    if (auto* img = child->get<engine::Image>()) img->sprite = child->name() == stored ? Greenimg : Grayimg;
+  }
+}
+
+void LanguageSelection::FirstFrame() {
+  if (!txt) txt = engine::Ref<engine::Text>(object().get<engine::Text>());
+}
+
+void LanguageSelection::Update() {
+  engine::Text* t = txt.get();
+  if (!t) return;
+  const int lang = Prefs(world()).getInt(keys::CurrentLanguage);
+  syncUiLanguage(world(), lang);
+  if (lang >= 0 && lang < static_cast<int>(SelfText.size())) t->text = SelfText[static_cast<std::size_t>(lang)];
+}
+
+}  // namespace game

@@ -1,0 +1,34 @@
+#pragma once
+// The language panel: stores the language of the tapped button (buttons are named "1".."11")
+// and marks the button of the stored language.
+#include "engine/core/Component.h"
+#include "engine/core/Refs.h"
+#include "engine/ui/Text.h"
+
+namespace game {
+
+class ChangeLanguage : public engine::Component {
+ public:
+  engine::ObjectRef ButtonParent;
+  engine::SpriteRef Greenimg;
+  engine::SpriteRef Grayimg;
+
+  void OnChooseLanguage();
+  void LanguageCheck();
+  void FirstFrame() override;
+};
+
+// A label showing its own text for the stored language: SelfText[language], twelve entries.
+class LanguageSelection : public engine::Component {
+ public:
+  std::vector<std::string> SelfText;
+  engine::Ref<engine::Text> txt;
+
+  void FirstFrame() override;
+  void Update() override;
+};
+
+// Language numbers as the whole game uses them, and the codes of the content files.
+const char* languageCode(int number);  // 1 -> "en" ... 11 -> "ko"; "" outside 1..11
+
+}  // namespace game

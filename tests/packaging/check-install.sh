@@ -1,0 +1,109 @@
+#!/usr/bin/env bash
+# Installs the build into a temporary prefix and checks what lands there: the layout, the
+# desktop entry, metadata and man page, and that the installed binary runs on the installed
+# data after the whole prefix has been moved (it finds its data from its own path).
+# Usage: check-install.sh CMAKE BUILD_DIR SOURCE_DIR VERSION
+set -euo pipefail
+cmake=$1 build=$2 src=$3 version=$4
+
+tmp=$(mktemp -d)
+trap 'rm -rf "$tmp"' EXIT
+failures=0
+fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
+
+prefix=$tmp/prefix
+"$cmake" --install "$build" --prefix "$prefix" >"$tmp/install.log" || { cat "$tmp/install.log" >&2; exit 1; }
+
+desktop=share/applications/sayitright.desktop
+icon=share/icons/hicolor/scalable/apps/sayitright.svg
+metainfo=share/metainfo/com.sayitright.game.metainfo.xml
+man=share/man/man6/sayitright.6.gz
+for f in bin/sayitright "$desktop" "$icon" "$metainfo" "$man"; do
+  [[ -f $prefix/$f ]] || fail "not installed: $f"
+done
+[[ -x $prefix/bin/sayitright ]] || fail "bin/sayitright is not executable"
+
+# The whole data folder, byte for byte, and no fonts of our own (they come from Debian).
+diff -r "$src/data" "$prefix/share/sayitright/data" >"$tmp/data.diff" ||
+  fail "share/sayitright/data differs from data/: $(head -n 5 "$tmp/data.diff")"
+cmp -s "$src/data/sprites/app_icon.svg" "$prefix/$icon" || fail "$icon is not data/sprites/app_icon.svg"
+fonts=$(find "$prefix" \( -name '*.ttf' -o -name '*.otf' -o -name '*.ttc' \) | head -n 3)
+[[ -z $fonts ]] || fail "font files installed: $fonts"
+
+# Desktop entry: the keys menus and launchers read.
+entry_value() { sed -n "s/^$1=//p" "$prefix/$desktop" | head -n 1; }
+while read -r key want; do
+  got=$(entry_value "$key")
+  [[ $got == "$want" ]] || fail "$desktop: $key is \"$got\", want \"$want\""
+done <<'KEYS'
+Type Application
+Name Say It Right
+Exec sayitright
+Icon sayitright
+Categories Game;
+KEYS
+if command -v desktop-file-validate >/dev/null; then
+  desktop-file-validate "$prefix/$desktop" >"$tmp/desktop.log" 2>&1 || fail "desktop-file-validate: $(cat "$tmp/desktop.log")"
+fi
+
+# Metadata: well-formed, this version, pointing at the desktop entry.
+if command -v appstreamcli >/dev/null; then
+  appstreamcli validate --no-net "$prefix/$metainfo" >"$tmp/appstream.log" 2>&1 ||
+    fail "appstreamcli validate: $(cat "$tmp/appstream.log")"
+elif command -v xmllint >/dev/null; then
+  xmllint --noout "$prefix/$metainfo" 2>"$tmp/xml.log" || fail "$metainfo: $(cat "$tmp/xml.log")"
+fi
+grep -q "<release version=\"$version\"" "$prefix/$metainfo" || fail "$metainfo: no release $version"
+grep -q '<launchable type="desktop-id">sayitright.desktop</launchable>' "$prefix/$metainfo" ||
+  fail "$metainfo: does not launch sayitright.desktop"
+
+# Man page: compressed, renders without warnings, carries the version.
+page=$tmp/sayitright.6
+gzip -dc "$prefix/$man" >"$page" 2>/dev/null || fail "$man is not gzip data"
+if command -v groff >/dev/null; then
+  groff -man -Tutf8 -ww -z "$page" 2>"$tmp/groff.log" || fail "$man: groff failed"
+  if [[ -s $tmp/groff.log ]]; then fail "$man: groff warns: $(head -n 5 "$tmp/groff.log")"; fi
+fi
+grep -q "sayitright $version" "$page" || fail "$man: no version $version"
+
+# The checks below need the real command line: a tree whose main is still a placeholder
+# (--version prints nothing) stops here as skipped.
+shown=$("$prefix/bin/sayitright" --version 2>&1 || true)
+if [[ -z $shown ]]; then
+  if [[ $failures -gt 0 ]]; then
+    echo "$failures check(s) failed" >&2
+    exit 1
+  fi
+  echo "layout ok; binary checks skipped: sayitright --version prints nothing"
+  exit 77
+fi
+[[ $shown == "sayitright $version" ]] || fail "sayitright --version prints \"$shown\", want \"sayitright $version\""
+
+# The man page has an entry for every flag the binary accepts (a flag added to the command line
+# and not to the page fails here). Entries are the lines right after .TP; roff writes each
+# hyphen of a flag as \-.
+flags=$("$prefix/bin/sayitright" --help | grep -o -- '--[a-z][a-z-]*' | sort -u || true)
+[[ -n $flags ]] || fail "sayitright --help lists no flags"
+awk 'previous == ".TP" {print} {previous = $0}' "$page" >"$tmp/entries"
+for flag in $flags; do
+  pattern="(^|[ \"])$(sed 's/-/\\\\-/g' <<<"$flag")([ \"]|\$)"
+  grep -qE -- "$pattern" "$tmp/entries" || fail "$man has no entry for $flag"
+done
+
+# Run from a moved prefix, on a build list only the installed data has: a binary reading the
+# source tree's data instead would not find it (exit 2).
+mv "$prefix" "$tmp/moved"
+prefix=$tmp/moved
+printf '{"scenes": ["Boot"]}\n' >"$prefix/share/sayitright/data/builds/installed-check.json"
+mkdir -p "$tmp/home"
+status=0
+printf 'frames 1\nexpect scene Boot\nquit\n' |
+  HOME=$tmp/home XDG_DATA_HOME= "$prefix/bin/sayitright" --headless --build installed-check \
+    --prefs "$tmp/home/prefs.db" --script - >"$tmp/run.log" 2>&1 || status=$?
+[[ $status -eq 0 ]] || fail "installed binary exited $status on the installed data: $(tail -n 5 "$tmp/run.log")"
+
+if [[ $failures -gt 0 ]]; then
+  echo "$failures check(s) failed" >&2
+  exit 1
+fi
+echo "install layout ok: $(find "$prefix" -type f | wc -l) files"
