@@ -1,6 +1,7 @@
 #include "engine/backend/sdl/DesktopWindow.h"
 
 #include <SDL2/SDL.h>
+#include <SDL2/SDL_image.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -91,6 +92,7 @@ class DesktopSession {
   void toggleFullscreen();
   void rememberPlacement();
   void present();
+  void setIcon();
 
   Runtime& rt_;
   const DesktopOptions& opt_;
@@ -114,6 +116,18 @@ class DesktopSession {
   bool setUrlHandler_ = false;
 };
 
+// The app icon, rasterised for the title bar and task switcher; without it SDL's default.
+void DesktopSession::setIcon() {
+  const std::string path = rt_.assets.pathOf("sprites/app_icon.svg");
+  SDL_RWops* rw = SDL_RWFromFile(path.c_str(), "rb");
+  if (!rw) return;
+  if (SDL_Surface* icon = IMG_LoadSizedSVG_RW(rw, 128, 128)) {
+    SDL_SetWindowIcon(window_, icon);
+    SDL_FreeSurface(icon);
+  }
+  SDL_RWclose(rw);
+}
+
 bool DesktopSession::open(std::string& error) {
   placementFile_ = opt_.placementFile.empty() ? defaultWindowPlacementPath() : opt_.placementFile;
   WindowPlacement p = loadWindowPlacement(placementFile_, rt_.log);
@@ -124,6 +138,7 @@ bool DesktopSession::open(std::string& error) {
     return false;
   }
   SDL_SetWindowMinimumSize(window_, 180, 320);
+  setIcon();
   // Asked for software drawing: the window's own surface need not go through GL either.
   if (opt_.softwareRenderer) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   Uint32 flags = opt_.softwareRenderer ? SDL_RENDERER_SOFTWARE : SDL_RENDERER_ACCELERATED;
