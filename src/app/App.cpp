@@ -1,0 +1,156 @@
+#include "app/App.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
+
+#include "engine/register_engine_types.h"
+#include "game/register_game_types.h"
+
+namespace app {
+
+namespace {
+
+engine::RuntimePlatform platformFor(const std::string& name) {
+  if (name == "android") return engine::RuntimePlatform::Android;
+  if (name == "ios") return engine::RuntimePlatform::IPhone;
+  return engine::RuntimePlatform::Desktop;
+}
+
+// "de_DE.UTF-8" -> "de-DE"; "" when LANG says nothing useful.
+std::string localeFromEnvironment() {
+  const char* lang = std::getenv("LANG");
+  if (!lang) return "";
+  std::string s = lang;
+  s = s.substr(0, s.find_first_of(".@"));
+  if (s.empty() || s == "C" || s == "POSIX") return "";
+  for (char& c : s)
+    if (c == '_') c = '-';
+  return s;
+}
+
+}  // namespace
+
+App::App(AppOptions options)
+    : options_(std::move(options)),
+      runtime_(std::make_unique<engine::Runtime>(options_.dataDir.empty() ? defaultDataDir() : options_.dataDir,
+                                                 options_.seed.value_or(5489u))),
+      store_(runtime_->log) {
+  if (options_.headless) runtime_->forwardLogToStream();
+  else runtime_->log.addSink(&stderrLog_);
+  engine::register_engine_types(runtime_->registry);
+  game::register_game_types(runtime_->registry);
+
+  engine::AppServices& services = runtime_->app;
+  if (!options_.platform.empty()) services.platform = platformFor(options_.platform);
+  if (!options_.locale.empty()) services.locale = options_.locale;
+  else if (!options_.headless && !localeFromEnvironment().empty()) services.locale = localeFromEnvironment();
+  if (options_.screenWidth > 0) {
+    services.screenWidth = options_.screenWidth;
+    services.screenHeight = options_.screenHeight;
+  }
+}
+
+App::~App() {
+  end();
+  runtime_->world.reset();
+  runtime_->log.removeSink(&stderrLog_);
+}
+
+bool App::init(std::string& error) {
+  const std::string prefs = options_.prefs.empty() ? engine::PreferenceStore::defaultPath() : options_.prefs;
+  store_.open(prefs);  // a store that cannot be had is logged; play goes on in memory
+
+  if (!runtime_->scenes.loadBuild(options_.build, error)) {
+    error = "--build: " + error;
+    return false;
+  }
+  if (!options_.scene.empty() && runtime_->scenes.sceneIndex(options_.scene) < 0) {
+    std::string list;
+    for (const auto& s : runtime_->scenes.build()) list += (list.empty() ? "" : ", ") + s;
+    error = "--scene " + options_.scene + ": not in build " + options_.build + " (its scenes: " + list + ")";
+    return false;
+  }
+  if (!options_.servicesFile.empty()) {
+    std::ifstream in(options_.servicesFile);
+    servicesConfig_ = nlohmann::json::parse(in, nullptr, false);
+    if (servicesConfig_.is_discarded() || !servicesConfig_.is_object()) {
+      error = "--services " + options_.servicesFile + ": expected a JSON object";
+      servicesConfig_ = nullptr;
+      return false;
+    }
+  }
+  prepareWorld();
+  return true;
+}
+
+std::string App::firstScene() const {
+  return options_.scene.empty() ? runtime_->scenes.sceneName(0) : options_.scene;
+}
+
+void App::prepareWorld() {
+  engine::World& w = world();
+  w.setStep(1.0 / options_.fps);
+  w.setService<engine::PreferenceStore>(&store_);
+  w.setService<AppEvents>(&events_);
+  auto hooks = newWorldHooks_;
+  for (auto& h : hooks) h(*this);
+}
+
+bool App::start(std::string& error) {
+  if (started_) return true;
+  started_ = true;
+  const std::string name = firstScene();
+  if (!world().loadSceneNow(name)) {
+    error = "scene " + name + " of build " + options_.build + " could not be loaded (the log says why)";
+    return false;
+  }
+  return true;
+}
+
+void App::end() {
+  if (runtime_->world) runtime_->world->clear();
+}
+
+void App::restart() {
+  end();
+  runtime_->resetWorld();
+  started_ = false;
+  prepareWorld();
+}
+
+namespace {
+bool haveDisplay() {
+  const char* x11 = std::getenv("DISPLAY");
+  const char* wayland = std::getenv("WAYLAND_DISPLAY");
+  return (x11 && *x11) || (wayland && *wayland);
+}
+}  // namespace
+
+int runDesktop(App& app) {
+  (void)app;
+  std::cerr << "sayitright: the desktop window is not built yet; use --headless\n";
+  return 1;
+}
+
+int runMain(int argc, const char* const* argv) {
+  AppOptions options;
+  const int parsed = parseCommandLine(argc, argv, options, std::cout, std::cerr);
+  if (parsed >= 0) return parsed;
+  App app(options);
+  if (!options.headless) {
+    if (!haveDisplay()) {
+      std::cerr << "sayitright: no display here (DISPLAY and WAYLAND_DISPLAY are unset); run with --headless --script FILE\n";
+      return 1;
+    }
+    std::string error;
+    if (!app.init(error)) {
+      std::cerr << "sayitright: " << error << "\n";
+      return 2;
+    }
+    return runDesktop(app);
+  }
+  return runHeadless(app);
+}
+
+}  // namespace app

@@ -1,0 +1,81 @@
+#pragma once
+// One run of the game: the engine runtime with the engine's and the game's types, the
+// preference store, the build's scene list and the start-up flags. The headless driver and the
+// desktop loop both drive an App; `restart` gives a fresh world with the same store and flags.
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "app/AppEvents.h"
+#include "app/AppOptions.h"
+#include "engine/Runtime.h"
+#include "engine/store/PreferenceStore.h"
+
+namespace app {
+
+class FrameCapture;
+
+class App {
+ public:
+  // Makes the runtime and registers the types; nothing is read from disk yet. Headless, the
+  // engine log goes to the stream (the driver prints it); otherwise to standard error.
+  explicit App(AppOptions options);
+  ~App();
+  App(const App&) = delete;
+  App& operator=(const App&) = delete;
+
+  // Opens the preference store, reads the build's scene list and the --services file, and
+  // checks --scene. False with one message naming the flag or file (a bad command line).
+  bool init(std::string& error);
+
+  const AppOptions& options() const { return options_; }
+  engine::Runtime& runtime() { return *runtime_; }
+  engine::World& world() { return *runtime_->world; }
+  engine::PreferenceStore& store() { return store_; }
+  AppEvents& events() { return events_; }
+  // The --services file's JSON (null without the flag). The game's services read it.
+  const nlohmann::json& servicesConfig() const { return servicesConfig_; }
+  FrameCapture* frameCapture() const { return capture_; }
+  void setFrameCapture(FrameCapture* c) { capture_ = c; }
+  // The scene a start opens: --scene, else the build's first.
+  std::string firstScene() const;
+
+  // Whether the current world has opened its first scene.
+  bool started() const { return started_; }
+  // Opens the first scene now (hooks of onNewWorld have run). False with a message.
+  bool start(std::string& error);
+  // Ends the game as a quit does: every object is destroyed with its hooks.
+  void end();
+  // end(), then a fresh world with the same store, services and flags; game time 0 again.
+  // The first scene opens at the next start().
+  void restart();
+
+  // Called for each new world once it is wired, before its first scene loads (the game puts
+  // its publisher services there). Also after every restart.
+  void onNewWorld(std::function<void(App&)> hook) { newWorldHooks_.push_back(std::move(hook)); }
+
+ private:
+  void prepareWorld();
+
+  AppOptions options_;
+  std::unique_ptr<engine::Runtime> runtime_;
+  engine::StderrLogSink stderrLog_;
+  engine::PreferenceStore store_;
+  AppEvents events_;
+  nlohmann::json servicesConfig_;
+  FrameCapture* capture_ = nullptr;
+  bool started_ = false;
+  std::vector<std::function<void(App&)>> newWorldHooks_;
+};
+
+// The desktop window loop (the SDL backend plugs in here).
+int runDesktop(App& app);
+// The headless loop: runs the --script through the driver.
+int runHeadless(App& app);
+// main(): parses the flags and runs the desktop or the headless loop. The exit status.
+int runMain(int argc, const char* const* argv);
+
+}  // namespace app

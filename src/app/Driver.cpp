@@ -1,0 +1,269 @@
+#include "app/Driver.h"
+
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+
+#include "app/App.h"
+#include "app/DriverAddress.h"
+#include "app/FrameCapture.h"
+#include "app/JUnitReport.h"
+#include "engine/ui/Button.h"
+
+namespace app {
+
+namespace {
+
+// The most frames one command may run: about two days of game time at 60 fps.
+constexpr long long kMaxFrames = 10'000'000;
+constexpr double kTimeEpsilon = 1e-9;
+
+// Ends the run with status 0.
+struct QuitSignal {};
+
+// A failure that belongs to an earlier line than the one running (a tap found nothing when
+// its frame came).
+struct EarlierLineError : ScriptError {
+  EarlierLineError(int l, const std::string& m) : ScriptError(m), line(l) {}
+  int line;
+};
+
+std::string withoutIndent(const std::string& s) {
+  const auto a = s.find_first_not_of(" \t");
+  return a == std::string::npos ? "" : s.substr(a);
+}
+
+}  // namespace
+
+Driver::Driver(App& app, std::ostream& out, std::ostream& err, Options options)
+    : app_(app), out_(out), err_(err), options_(std::move(options)) {
+  streamSub_ = app_.runtime().stream.subscribe([this](std::string_view line) { onStreamLine(line); });
+  if (!options_.junitPath.empty()) report_ = std::make_unique<JUnitReport>(options_.scriptName);
+  registerBuiltins();
+}
+
+Driver::~Driver() { app_.runtime().stream.unsubscribe(streamSub_); }
+
+void Driver::registerBuiltins() {
+  registerDriverQueries(*this);
+  registerDriverCommands(*this);
+}
+
+// --- the tables ----------------------------------------------------------------------------
+
+void Driver::addCommand(std::string name, std::string usage, Command run) {
+  commands_[name] = {std::move(usage), std::move(run)};
+}
+
+void Driver::addQuery(QuerySpec query) {
+  const std::string name = query.name;
+  const std::string usage = query.usage;
+  queries_[name] = std::move(query);
+  addCommand(name, usage, [name](Driver& d, const ScriptLine& line) {
+    const QuerySpec& q = d.queries_.at(name);
+    d.checkArgs(line, static_cast<std::size_t>(q.minArgs), static_cast<std::size_t>(q.maxArgs));
+    const std::vector<Token> args(line.tokens.begin() + 1, line.tokens.end());
+    const QueryValue v = q.eval(d, args);
+    d.print((q.label ? q.label(args) : name + (args.empty() ? "" : " " + joinTokens(args))) + " = " + v.display);
+  });
+}
+
+// --- running -------------------------------------------------------------------------------
+
+int Driver::run(std::istream& script) {
+  ScriptReader reader(script);
+  int status = 0;
+  int lineNumber = 0;
+  std::string lineText;
+  try {
+    for (;;) {
+      std::optional<ScriptLine> line;
+      try {
+        line = reader.next();
+      } catch (const ScriptError&) {
+        lineNumber = reader.lineNumber();
+        throw;
+      }
+      if (!line) break;
+      if (line->tokens.empty()) continue;
+      lineNumber = line->number;
+      lineText = withoutIndent(line->text);
+      execute(*line);
+    }
+  } catch (const QuitSignal&) {
+    status = 0;
+  } catch (const ExpectFailed&) {
+    status = 1;
+  } catch (const EarlierLineError& e) {
+    err_ << "script " << options_.scriptName << ":" << e.line << ": " << e.what() << std::endl;
+    if (report_) report_->error(e.line, "tap", e.what());
+    status = 2;
+  } catch (const std::exception& e) {
+    // ScriptError and anything a bad value made a library throw: the line is at fault.
+    err_ << "script " << options_.scriptName << ":" << lineNumber << ": " << e.what() << std::endl;
+    if (report_) report_->error(lineNumber, lineText, e.what());
+    status = 2;
+  }
+  finish(status);
+  return status;
+}
+
+void Driver::finish(int status) {
+  (void)status;
+  app_.end();
+  if (report_) {
+    std::string error;
+    if (!report_->write(options_.junitPath, error)) err_ << "sayitright: --junit: " << error << std::endl;
+  }
+}
+
+void Driver::execute(const ScriptLine& line) {
+  auto it = commands_.find(line.command());
+  if (it == commands_.end()) {
+    std::vector<std::string> names;
+    for (const auto& [n, c] : commands_) names.push_back(n);
+    std::string near;
+    for (const auto& n : nearestNames(line.command().substr(0, 64), names, 3)) near += (near.empty() ? "" : ", ") + n;
+    throw ScriptError("unknown command \"" + line.command().substr(0, 64) + "\" (nearest: " + near + ")");
+  }
+  it->second.second(*this, line);
+}
+
+engine::World& Driver::world() {
+  if (!app_.started()) {
+    std::string error;
+    if (!app_.start(error)) throw ScriptError(error);
+  }
+  return app_.world();
+}
+
+void Driver::checkArgs(const ScriptLine& line, std::size_t min, std::size_t max) const {
+  const std::size_t n = line.argCount();
+  if (n >= min && n <= max) return;
+  const auto it = commands_.find(line.command());
+  const std::string usage = it == commands_.end() ? line.command() : it->second.first;
+  throw ScriptError(line.command() + " takes " +
+                    (min == max ? std::to_string(min) : std::to_string(min) + " to " + std::to_string(max)) +
+                    (max == 1 && min == 1 ? " argument" : " arguments") + ", got " + std::to_string(n) +
+                    " (usage: " + usage + ")");
+}
+
+// --- frames --------------------------------------------------------------------------------
+
+double Driver::maxSeconds() const { return static_cast<double>(kMaxFrames) / app_.options().fps; }
+
+void Driver::runFrame() {
+  engine::World& w = world();
+  streamTime_ = w.time();
+  w.frame();
+  lastFrameTime_ = streamTime_;
+  ++framesRun_;
+  tapsQueued_ = 0;
+  if (inputError_) {
+    std::string e = std::move(*inputError_);
+    inputError_.reset();
+    throw EarlierLineError(inputErrorLine_, e);
+  }
+}
+
+void Driver::runFrames(long long count) {
+  if (count < 0 || count > kMaxFrames) throw ScriptError("frames: at most " + std::to_string(kMaxFrames) + " at a time");
+  for (long long i = 0; i < count; ++i) runFrame();
+}
+
+void Driver::runFor(double seconds) {
+  if (!(seconds >= 0) || seconds > maxSeconds()) throw ScriptError("wait: too long");
+  const double target = (anyFrameRun() ? lastFrameTime_ : 0) + seconds;
+  while (!anyFrameRun() || lastFrameTime_ < target - kTimeEpsilon) runFrame();
+}
+
+void Driver::restart() {
+  app_.restart();
+  framesRun_ = 0;
+  lastFrameTime_ = 0;
+  streamTime_ = 0;
+  tapsQueued_ = 0;
+  inputError_.reset();
+}
+
+void Driver::quit() { throw QuitSignal{}; }
+
+// --- taps ----------------------------------------------------------------------------------
+
+void Driver::queueTap(const ScriptLine& line, std::string what, std::function<engine::Object*(Driver&)> target) {
+  ++tapsQueued_;
+  const int number = line.number;
+  world().queueInput([this, number, what = std::move(what), target = std::move(target)] {
+    if (inputError_) return;  // an earlier tap of this frame failed: the run stops after it
+    engine::Object* o = nullptr;
+    try {
+      o = target(*this);
+    } catch (const std::exception& e) {
+      inputError_ = e.what();
+      inputErrorLine_ = number;
+      return;
+    }
+    const std::string name = what.empty() ? o->path() : what;
+    switch (engine::tap(*o)) {
+      case engine::TapResult::Done: break;
+      case engine::TapResult::Inactive: print("tap ignored: " + name + " (inactive)"); break;
+      case engine::TapResult::NotInteractable: print("tap ignored: " + name + " (not interactable)"); break;
+    }
+  });
+}
+
+// --- output --------------------------------------------------------------------------------
+
+void Driver::print(const std::string& text) { out_ << text << std::endl; }
+
+void Driver::onStreamLine(std::string_view line) {
+  streamLines_.emplace_back(line);
+  char stamp[48];
+  std::snprintf(stamp, sizeof stamp, "@%.3f ", streamTime_);
+  out_ << stamp << line << std::endl;
+}
+
+// --- expectations --------------------------------------------------------------------------
+
+QueryValue Driver::evaluate(const ScriptLine& line, const std::vector<Token>& tokens, std::vector<Token>* want) {
+  if (tokens.empty()) throw ScriptError(line.command() + ": which query?");
+  auto it = queries_.find(tokens.front().text);
+  if (it == queries_.end()) {
+    std::vector<std::string> names;
+    for (const auto& [n, q] : queries_) names.push_back(n);
+    std::string near;
+    for (const auto& n : nearestNames(tokens.front().text.substr(0, 64), names, 3)) near += (near.empty() ? "" : ", ") + n;
+    throw ScriptError("\"" + tokens.front().text.substr(0, 64) + "\" is no query (nearest: " + near + ")");
+  }
+  const QuerySpec& q = it->second;
+  const std::size_t rest = tokens.size() - 1;
+  const std::size_t valueTokens = want ? static_cast<std::size_t>(q.valueTokens) : 0;
+  if (rest < valueTokens + static_cast<std::size_t>(q.minArgs) || rest > valueTokens + static_cast<std::size_t>(q.maxArgs))
+    throw ScriptError(line.command() + " " + q.name + ": expected " + q.usage + (want ? " VALUE" : "") + ", got " +
+                      std::to_string(rest) + " words after " + q.name);
+  const std::vector<Token> args(tokens.begin() + 1, tokens.end() - static_cast<std::ptrdiff_t>(valueTokens));
+  if (want) want->assign(tokens.end() - static_cast<std::ptrdiff_t>(valueTokens), tokens.end());
+  return q.eval(*this, args);
+}
+
+void Driver::passed(const ScriptLine& line) {
+  if (report_) report_->pass(line.number, withoutIndent(line.text), 0);
+}
+
+void Driver::failed(const ScriptLine& line, const std::string& gotWant) {
+  const std::string message = "expect failed (line " + std::to_string(line.number) + "): " + gotWant;
+  print(message);
+  if (report_) report_->fail(line.number, withoutIndent(line.text), message, 0);
+  if (!options_.screenshotDir.empty()) {
+    namespace fs = std::filesystem;
+    const std::string path = (fs::path(options_.screenshotDir) / ("line-" + std::to_string(line.number) + ".png")).string();
+    std::string error;
+    std::error_code ec;
+    fs::create_directories(options_.screenshotDir, ec);
+    if (!app_.frameCapture()) err_ << "sayitright: --screenshot-on-fail: this build has no frame capture" << std::endl;
+    else if (!app_.frameCapture()->capture(path, error)) err_ << "sayitright: --screenshot-on-fail: " << error << std::endl;
+  }
+  throw ExpectFailed(message);
+}
+
+}  // namespace app

@@ -1,0 +1,142 @@
+#pragma once
+// The headless driver: reads a script line by line, runs its commands against the App's world
+// and prints the stream. Commands and queries live in tables, so the game layer can add its
+// own (`ads`, `services`, `social`) with addCommand / addQuery.
+//
+// Sections: the tables (addCommand, addQuery) - running a script (run) - what handlers use
+// (world, frames, taps, output, expectations).
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "app/DriverScript.h"
+#include "app/DriverValues.h"
+
+namespace engine {
+class World;
+class Object;
+}  // namespace engine
+
+namespace app {
+
+class App;
+class Driver;
+class JUnitReport;
+
+// A query: a command that prints "LABEL = VALUE" and that `expect` and `waitfor` can compare.
+struct QuerySpec {
+  std::string name;
+  std::string usage;           // "text ADDR"
+  int minArgs = 0, maxArgs = 0;  // tokens between the name and the wanted value
+  int valueTokens = 1;         // tokens the wanted value takes (a position takes three)
+  std::function<QueryValue(Driver&, const std::vector<Token>& args)> eval;
+  // What is printed before " = "; by default the name and the arguments as written.
+  std::function<std::string(const std::vector<Token>& args)> label;
+};
+
+// Thrown by a handler to end the run with status 1 (an expectation failed).
+struct ExpectFailed : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+class Driver {
+ public:
+  struct Options {
+    std::string scriptName = "-";  // for messages and the report
+    std::string junitPath;         // "" : no report
+    std::string screenshotDir;     // "" : no screenshots on failure
+  };
+  using Command = std::function<void(Driver&, const ScriptLine&)>;
+
+  Driver(App& app, std::ostream& out, std::ostream& err, Options options);
+  ~Driver();
+  Driver(const Driver&) = delete;
+  Driver& operator=(const Driver&) = delete;
+
+  // --- the tables ------------------------------------------------------------------------
+  // Adds or replaces a command. The handler checks its arguments (checkArgs) and throws
+  // ScriptError for a bad line, ExpectFailed for a failed check.
+  void addCommand(std::string name, std::string usage, Command run);
+  // Adds or replaces a query; it also becomes a command that prints its value.
+  void addQuery(QuerySpec query);
+  bool hasCommand(const std::string& name) const { return commands_.count(name) > 0; }
+
+  // --- running ---------------------------------------------------------------------------
+  // Runs the script to its end, a quit, a failed expectation or a bad line; then ends the game
+  // as a quit does. The exit status: 0, 1 or 2.
+  int run(std::istream& script);
+
+  // --- for handlers ----------------------------------------------------------------------
+  App& app() { return app_; }
+  // The world, its first scene opened if this is the first command that needs it.
+  engine::World& world();
+  // Throws a usage error unless the line has min..max arguments.
+  void checkArgs(const ScriptLine& line, std::size_t min, std::size_t max) const;
+
+  void runFrames(long long count);
+  // Runs frames until `seconds` more of game time have passed: it lands on the first frame at
+  // or past the time of the last frame run (0 before any) plus seconds.
+  void runFor(double seconds);
+  bool anyFrameRun() const { return framesRun_ > 0; }
+  double lastFrameTime() const { return lastFrameTime_; }
+  double maxSeconds() const;  // the longest wait one command may ask for
+
+  // Queues a tap for the next frame's input step, where `target` finds the object (seeing
+  // what earlier taps of that frame left). Prints "tap ignored: WHAT (inactive)" etc. there
+  // (WHAT "" : the path of the object found).
+  void queueTap(const ScriptLine& line, std::string what, std::function<engine::Object*(Driver&)> target);
+  // Whether taps are queued for the next frame (a later tap's target may not exist yet).
+  bool tapsQueued() const { return tapsQueued_ > 0; }
+
+  // A driver output line (query values, notices), flushed.
+  void print(const std::string& text);
+  // Runs a query and compares (expect / waitfor). tokens: the query name and what follows.
+  QueryValue evaluate(const ScriptLine& line, const std::vector<Token>& tokens, std::vector<Token>* want);
+  // Records a passed check, or prints the failure, writes the screenshot and throws ExpectFailed.
+  void passed(const ScriptLine& line);
+  [[noreturn]] void failed(const ScriptLine& line, const std::string& gotWant);
+
+  // Stream lines seen so far (without the time), and where the last `mark` put the window.
+  const std::vector<std::string>& streamLines() const { return streamLines_; }
+  std::size_t markIndex() const { return markIndex_; }
+  void mark() { markIndex_ = streamLines_.size(); }
+  void restart();
+  // Ends the run with status 0 (quit).
+  [[noreturn]] void quit();
+
+ private:
+  struct QueryEntry;
+  void execute(const ScriptLine& line);
+  void runFrame();
+  void onStreamLine(std::string_view line);
+  void registerBuiltins();
+  void finish(int status);
+
+  App& app_;
+  std::ostream& out_;
+  std::ostream& err_;
+  Options options_;
+  std::map<std::string, std::pair<std::string, Command>> commands_;
+  std::map<std::string, QuerySpec> queries_;
+  int streamSub_ = 0;
+  std::vector<std::string> streamLines_;
+  std::size_t markIndex_ = 0;
+  double streamTime_ = 0;  // the time printed on stream lines: of the frame running, else of the last
+  double lastFrameTime_ = 0;
+  std::int64_t framesRun_ = 0;  // since the world was made
+  int tapsQueued_ = 0;
+  std::optional<std::string> inputError_;  // a tap of the frame failed; reported after it
+  int inputErrorLine_ = 0;
+  std::unique_ptr<JUnitReport> report_;
+};
+
+// Adds the contract's commands and queries (Driver's constructor calls it).
+void registerDriverCommands(Driver& driver);
+void registerDriverQueries(Driver& driver);
+
+}  // namespace app

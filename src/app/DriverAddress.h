@@ -1,0 +1,67 @@
+#pragma once
+// Addresses of objects in driver scripts:
+//   Root/Child/"Name with spaces"   object names from a root (kept roots count as roots)
+//   Type                             the object carrying the one live component of Type
+//   Type#i                           the i-th live component of Type in tree order (from 0)
+//   Type.field, Type.field[i]        the object a reference field (or element i) refers to
+//   ADDR/#i, ADDR/..                 the i-th child, the parent; any form may go on with /Child
+// Type may be a registered alias (LevelController, Level7). Two children of one parent with the
+// same name make a path through them ambiguous: refused, naming both.
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/DriverScript.h"
+
+namespace engine {
+class World;
+class Object;
+class Component;
+struct TypeInfo;
+struct FieldInfo;
+}  // namespace engine
+
+namespace app {
+
+// The address names nothing (the one error `exists` turns into 0).
+struct AddressMissing : ScriptError {
+  using ScriptError::ScriptError;
+};
+
+// "Type", "Type#i", "Type.field", "Type.field[i]" split up; type is null when the name is no
+// registered type.
+struct TypeRef {
+  const engine::TypeInfo* type = nullptr;
+  std::string typeName;
+  std::optional<int> componentIndex;  // #i
+  std::string field;                  // "" when none
+  std::optional<int> element;         // [i]
+};
+
+// Parses a type reference; nullopt when `text` is not of that form or names no registered type.
+std::optional<TypeRef> parseTypeRef(const engine::World& world, std::string_view text);
+// Like parseTypeRef but every failure is a ScriptError (for arguments that must be a type).
+TypeRef requireTypeRef(const engine::World& world, std::string_view text, bool allowField);
+
+// The object at an address; throws AddressMissing when it names nothing, ScriptError when it
+// is malformed or ambiguous.
+engine::Object& resolveAddress(engine::World& world, std::string_view address);
+// nullptr instead of AddressMissing.
+engine::Object* findAddress(engine::World& world, std::string_view address);
+
+// The component a type reference names: with `on`, the one of that type on that object;
+// otherwise the one live component (or, when none is live, the one there is), or #i.
+engine::Component& resolveComponent(engine::World& world, const TypeRef& ref, engine::Object* on);
+
+// Components of a type in tree order; liveOnly: enabled on objects active in the tree.
+std::vector<engine::Component*> componentsOf(const engine::World& world, const engine::TypeInfo& type, bool liveOnly);
+
+// The registered field a type reference names (throws when absent).
+const engine::FieldInfo& requireField(const TypeRef& ref);
+
+// Up to `count` of `names` nearest to `wanted`, nearest first.
+std::vector<std::string> nearestNames(std::string_view wanted, const std::vector<std::string>& names,
+                                      std::size_t count = 5);
+
+}  // namespace app

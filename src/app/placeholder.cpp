@@ -1,1 +1,0 @@
-void sir_app_placeholder() {}

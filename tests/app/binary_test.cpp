@@ -1,0 +1,165 @@
+// The real binary's exit statuses and messages: 0 to the end or quit, 1 for a failed expect,
+// 2 for a bad command line, script line or address, and never a crash or a hang.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+struct Outcome {
+  int status = -1;
+  std::string out, err;
+};
+
+std::string temp(const std::string& name) {
+  const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+  return ::testing::TempDir() + "driver-bin-" + info->name() + "-" + name;
+}
+
+std::string slurp(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// Runs the game binary with `args` (shell words) and, when given, a script file of `script`.
+Outcome run(const std::string& args, const std::string* script = nullptr, const std::string& env = "") {
+  const std::string out = temp("out"), err = temp("err"), prefs = temp("prefs.db");
+  std::remove(prefs.c_str());
+  std::string cmd = env + " '" SIR_GAME_BINARY "' " + args;
+  if (script) {
+    const std::string file = temp("script.txt");
+    std::ofstream(file, std::ios::binary) << *script;
+    cmd += " --headless --build DriverTest --data '" SIR_TEST_DIR "/../data' --prefs '" + prefs + "' --script '" + file + "'";
+  }
+  cmd += " >'" + out + "' 2>'" + err + "' </dev/null";
+  const int raw = std::system(cmd.c_str());
+  Outcome r;
+  r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw);
+  r.out = slurp(out);
+  r.err = slurp(err);
+  return r;
+}
+
+bool has(const std::string& s, const std::string& part) { return s.find(part) != std::string::npos; }
+
+TEST(BinaryExitStatus, CommandLines) {
+  struct Case {
+    std::string args;
+    int status;
+    std::string message;
+  } cases[] = {
+      {"--version", 0, "sayitright "},
+      {"--help", 0, "--screenshot-on-fail"},
+      {"--bogus", 2, "--bogus"},
+      {"--headless", 2, "--headless needs --script"},
+      {"--headless --script /no/such/file.txt", 2, "no such file: /no/such/file.txt"},
+      {"--headless --script - --fps 0", 2, "--fps"},
+      {"--headless --script - --fps x", 2, "--fps"},
+      {"--headless --script - --seed -3", 2, "--seed"},
+      {"--headless --script - --platform web", 2, "--platform"},
+      {"--headless --script - --screen 10x", 2, "--screen"},
+      {"--headless --script - --data /no/such/dir", 2, "--data"},
+      {"--headless --script - --data '" SIR_TEST_DIR "/../data' --build nosuch --prefs /tmp/x.db", 2, "--build: build nosuch"},
+      {"--headless --script - --data '" SIR_TEST_DIR "/../data' --build DriverTest --scene Nope --prefs /tmp/x.db", 2,
+       "--scene Nope: not in build DriverTest (its scenes: DriverTest, DriverTestNext)"},
+  };
+  for (const auto& c : cases) {
+    Outcome r = run(c.args);
+    EXPECT_EQ(r.status, c.status) << c.args << "\n" << r.err;
+    EXPECT_TRUE(has(r.out + r.err, c.message)) << c.args << "\n" << r.out << r.err;
+  }
+  Outcome noDisplay = run("--data '" SIR_TEST_DIR "/../data'", nullptr, "env -u DISPLAY -u WAYLAND_DISPLAY");
+  EXPECT_EQ(noDisplay.status, 1);
+  EXPECT_TRUE(has(noDisplay.err, "--headless")) << noDisplay.err;
+}
+
+TEST(BinaryExitStatus, Scripts) {
+  struct Case {
+    std::string script;
+    int status;
+    std::string message;
+  } cases[] = {
+      {"frames 3\nexpect time 0.033\n", 0, "@0.000 scene DriverTest"},
+      {"quit\nthis is no command\n", 0, ""},
+      {"frames 1\nexpect text Canvas/Title \"Bye\"\nframes 1\n", 1, "expect failed (line 2): got \"Hello, \\\"driver\\\"\", want \"Bye\""},
+      {"frames 1\njump 3\n", 2, "script.txt:2: unknown command \"jump\""},
+      {"frames\n", 2, ":1: frames takes 1 argument, got 0 (usage: frames N)"},
+      {"frames 1 2\n", 2, "frames takes 1 argument, got 2"},
+      {"frames 99999999999999999999999\n", 2, "frames: N must be a whole number from 0 to 10000000"},
+      {"wait 1e308\n", 2, "wait: S must be a number"},
+      {"wait nan\n", 2, "wait: S must be a number"},
+      {"tap Canvas/Ply\n", 2, "address Canvas/Ply names nothing: Canvas has no child \"Ply\"; nearest: Play"},
+      {"tap Canvas/List/Item\n", 2, "Canvas/List has 2 objects named \"Item\" (#0 and #1)"},
+      {"text \"open\n", 2, "unterminated quote"},
+      {"tap Canvas/\xFF\xFE\n", 2, ":1: the line is not UTF-8 text"},
+      {"expect text Canvas/Title\n", 2, "expected text ADDR VALUE"},
+      {"setpref int Coins 4294967296\n", 2, "setpref int: VALUE must be a whole number"},
+      {"screenshot shot.png\n", 2, "screenshot: this build has no frame capture"},
+      {"ads rewarded ready\n", 2, "not available in this build: ads rewarded ready"},
+  };
+  for (const auto& c : cases) {
+    Outcome r = run("", &c.script);
+    EXPECT_EQ(r.status, c.status) << c.script << "\n" << r.out << r.err;
+    EXPECT_TRUE(has(r.out + r.err, c.message)) << c.script << "\n" << r.out << r.err;
+  }
+}
+
+TEST(BinaryExitStatus, StandardInputScript) {
+  const std::string script = temp("stdin.txt");
+  std::ofstream(script) << "frames 1\nscene\n";
+  const std::string out = temp("out");
+  const std::string cmd = "'" SIR_GAME_BINARY "' --headless --script - --build DriverTest --data '" SIR_TEST_DIR
+                          "/../data' --prefs '" + temp("prefs.db") + "' <'" + script + "' >'" + out + "' 2>&1";
+  const int raw = std::system(cmd.c_str());
+  EXPECT_EQ(WEXITSTATUS(raw), 0) << slurp(out);
+  EXPECT_TRUE(has(slurp(out), "scene = DriverTest")) << slurp(out);
+}
+
+TEST(BinaryRobustness, AMillionLinesStreamThrough) {
+  std::string script;
+  script.reserve(8'000'000);
+  for (int i = 0; i < 1'000'000; ++i) script += i % 2 ? "mark\n" : "# note\n";
+  script += "expect count \"scene\" 0\nexpect seen \"scene DriverTest\"\n";
+  const auto t0 = std::chrono::steady_clock::now();
+  Outcome r = run("", &script);
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_LT(seconds, 30.0);
+}
+
+TEST(BinaryRobustness, GarbageNeverCrashes) {
+  // Each is a bad line: a clear message and status 2, never a signal.
+  const std::string lines[] = {
+      "\"", "[", "{", "]", "expect", "expect seen", "expect count \"x\" -1", "waitfor", "waitfor 1",
+      "waitfor -1 seen \"x\"", "get", "get Text.", "get .text", "get Text.text[", "get Text.text[99999999999]",
+      "set", "set Text", "call", "call .", "call Text.", "press", "press .x", "tap", "tap \"\"", "tap /",
+      "tap Canvas/#", "tap Canvas/#-1", "tap ..", "tree a b", "pref int", "pref bool X", "setpref x y z",
+      "key", "app fly", "restart now", std::string(5000, 'x'), "text Canvas/Title/" "\"\\u0000\"",
+      "expect text Canvas/Title \"\\ud800\"", "set Text#9999999999.text 1", "count", "count Nope",
+  };
+  for (const std::string& line : lines) {
+    const std::string script = line + "\n";
+    Outcome r = run("", &script);
+    EXPECT_EQ(r.status, 2) << line << "\n" << r.out << r.err;
+    EXPECT_TRUE(has(r.err, "script.txt:1: ")) << line << "\n" << r.err;
+  }
+}
+
+TEST(BinaryReport, JUnitFileAndScreenshotDirectory) {
+  const std::string junit = temp("report.xml");
+  std::remove(junit.c_str());
+  const std::string script = "expect scene DriverTest\nexpect scene Other\n";
+  Outcome r = run("--junit '" + junit + "' --screenshot-on-fail '" + temp("shots") + "'", &script);
+  EXPECT_EQ(r.status, 1);
+  const std::string xml = slurp(junit);
+  EXPECT_TRUE(has(xml, "tests=\"2\" failures=\"1\"")) << xml;
+  EXPECT_TRUE(has(xml, "expect failed (line 2): got DriverTest, want Other")) << xml;
+  EXPECT_TRUE(has(r.err, "--screenshot-on-fail: this build has no frame capture")) << r.err;
+}
+
+}  // namespace
