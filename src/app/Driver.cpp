@@ -206,8 +206,8 @@ void Driver::queueTap(const ScriptLine& line, std::string what, std::function<en
     const std::string name = what.empty() ? o->path() : what;
     switch (engine::tap(*o)) {
       case engine::TapResult::Done: break;
-      case engine::TapResult::Inactive: print("tap ignored: " + name + " (inactive)"); break;
-      case engine::TapResult::NotInteractable: print("tap ignored: " + name + " (not interactable)"); break;
+      case engine::TapResult::Inactive: notice("tap ignored: " + name + " (inactive)"); break;
+      case engine::TapResult::NotInteractable: notice("tap ignored: " + name + " (not interactable)"); break;
     }
   });
 }
@@ -215,6 +215,11 @@ void Driver::queueTap(const ScriptLine& line, std::string what, std::function<en
 // --- output --------------------------------------------------------------------------------
 
 void Driver::print(const std::string& text) { out_ << text << std::endl; }
+
+void Driver::notice(const std::string& text) {
+  print(text);
+  streamLines_.push_back(text);
+}
 
 void Driver::onStreamLine(std::string_view line) {
   streamLines_.emplace_back(line);

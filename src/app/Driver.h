@@ -95,6 +95,9 @@ class Driver {
 
   // A driver output line (query values, notices), flushed.
   void print(const std::string& text);
+  // A line printed like print() that `expect seen`, `unseen` and `count` also look at
+  // ("tap ignored: ...").
+  void notice(const std::string& text);
   // Runs a query and compares (expect / waitfor). tokens: the query name and what follows.
   QueryValue evaluate(const ScriptLine& line, const std::vector<Token>& tokens, std::vector<Token>* want);
   // Records a passed check, or prints the failure, writes the screenshot and throws ExpectFailed.

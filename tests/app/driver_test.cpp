@@ -148,7 +148,7 @@ TEST_F(DriverAddresses, RefuseWhatNamesNothingOrTwoThings) {
 TEST(DriverTaps, RefusedTapsSayWhyAndChangeNothing) {
   RunResult r = runScript(
       "tap Canvas/Hidden\ntap Canvas/Locked\ntap Canvas/Panel/Close\nframes 1\nstate Canvas/Girl\n"
-      "expect unseen \"trigger\"\n");
+      "expect unseen \"trigger\"\nexpect count \"tap ignored\" 3\n");
   ASSERT_EQ(r.status, 0) << r.err << r.out;
   EXPECT_EQ(printed(r.out), (std::vector<std::string>{"tap ignored: Canvas/Hidden (inactive)",
                                                       "tap ignored: Canvas/Locked (not interactable)",
