@@ -10,6 +10,7 @@ void register_flow_types(engine::Registry& registry);
 void register_home_types(engine::Registry& registry);
 void register_level_types(engine::Registry& registry);
 void register_results_types(engine::Registry& registry);
+void register_effects_types(engine::Registry& registry);
 void register_platform_types(engine::Registry& registry);
 
 void register_game_types(engine::Registry& registry) {
@@ -18,6 +19,7 @@ void register_game_types(engine::Registry& registry) {
   register_home_types(registry);
   register_level_types(registry);
   register_results_types(registry);
+  register_effects_types(registry);
   register_platform_types(registry);
 }
 
