@@ -116,6 +116,8 @@ void App::end() {
 void App::restart() {
   end();
   runtime_->resetWorld();
+  std::string error;  // the list was read at start; a failure now keeps the one in memory
+  if (!runtime_->scenes.loadBuild(options_.build, error)) runtime_->log.error(error);
   started_ = false;
   prepareWorld();
 }

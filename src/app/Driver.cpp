@@ -24,8 +24,9 @@ struct QuitSignal {};
 // A failure that belongs to an earlier line than the one running (a tap found nothing when
 // its frame came).
 struct EarlierLineError : ScriptError {
-  EarlierLineError(int l, const std::string& m) : ScriptError(m), line(l) {}
+  EarlierLineError(int l, std::string t, const std::string& m) : ScriptError(m), line(l), text(std::move(t)) {}
   int line;
+  std::string text;
 };
 
 std::string withoutIndent(const std::string& s) {
@@ -55,12 +56,12 @@ void Driver::addCommand(std::string name, std::string usage, Command run) {
   commands_[name] = {std::move(usage), std::move(run)};
 }
 
-void Driver::addQuery(QuerySpec query) {
+void Driver::addQuery(QueryDef query) {
   const std::string name = query.name;
   const std::string usage = query.usage;
   queries_[name] = std::move(query);
   addCommand(name, usage, [name](Driver& d, const ScriptLine& line) {
-    const QuerySpec& q = d.queries_.at(name);
+    const QueryDef& q = d.queries_.at(name);
     d.checkArgs(line, static_cast<std::size_t>(q.minArgs), static_cast<std::size_t>(q.maxArgs));
     const std::vector<Token> args(line.tokens.begin() + 1, line.tokens.end());
     const QueryValue v = q.eval(d, args);
@@ -96,7 +97,7 @@ int Driver::run(std::istream& script) {
     status = 1;
   } catch (const EarlierLineError& e) {
     err_ << "script " << options_.scriptName << ":" << e.line << ": " << e.what() << std::endl;
-    if (report_) report_->error(e.line, "tap", e.what());
+    if (report_) report_->error(e.line, e.text, e.what());
     status = 2;
   } catch (const std::exception& e) {
     // ScriptError and anything a bad value made a library throw: the line is at fault.
@@ -162,7 +163,7 @@ void Driver::runFrame() {
   if (inputError_) {
     std::string e = std::move(*inputError_);
     inputError_.reset();
-    throw EarlierLineError(inputErrorLine_, e);
+    throw EarlierLineError(inputErrorLine_, inputErrorText_, e);
   }
 }
 
@@ -193,7 +194,8 @@ void Driver::quit() { throw QuitSignal{}; }
 void Driver::queueTap(const ScriptLine& line, std::string what, std::function<engine::Object*(Driver&)> target) {
   ++tapsQueued_;
   const int number = line.number;
-  world().queueInput([this, number, what = std::move(what), target = std::move(target)] {
+  const std::string text = withoutIndent(line.text);
+  world().queueInput([this, number, text, what = std::move(what), target = std::move(target)] {
     if (inputError_) return;  // an earlier tap of this frame failed: the run stops after it
     engine::Object* o = nullptr;
     try {
@@ -201,6 +203,7 @@ void Driver::queueTap(const ScriptLine& line, std::string what, std::function<en
     } catch (const std::exception& e) {
       inputError_ = e.what();
       inputErrorLine_ = number;
+      inputErrorText_ = text;
       return;
     }
     const std::string name = what.empty() ? o->path() : what;
@@ -240,7 +243,7 @@ QueryValue Driver::evaluate(const ScriptLine& line, const std::vector<Token>& to
     for (const auto& n : nearestNames(tokens.front().text.substr(0, 64), names, 3)) near += (near.empty() ? "" : ", ") + n;
     throw ScriptError("\"" + tokens.front().text.substr(0, 64) + "\" is no query (nearest: " + near + ")");
   }
-  const QuerySpec& q = it->second;
+  const QueryDef& q = it->second;
   const std::size_t rest = tokens.size() - 1;
   const std::size_t valueTokens = want ? static_cast<std::size_t>(q.valueTokens) : 0;
   if (rest < valueTokens + static_cast<std::size_t>(q.minArgs) || rest > valueTokens + static_cast<std::size_t>(q.maxArgs))

@@ -29,7 +29,7 @@ class Driver;
 class JUnitReport;
 
 // A query: a command that prints "LABEL = VALUE" and that `expect` and `waitfor` can compare.
-struct QuerySpec {
+struct QueryDef {
   std::string name;
   std::string usage;           // "text ADDR"
   int minArgs = 0, maxArgs = 0;  // tokens between the name and the wanted value
@@ -62,8 +62,9 @@ class Driver {
   // Adds or replaces a command. The handler checks its arguments (checkArgs) and throws
   // ScriptError for a bad line, ExpectFailed for a failed check.
   void addCommand(std::string name, std::string usage, Command run);
+  void addCommand(std::string name, Command run) { addCommand(name, name + " ...", std::move(run)); }
   // Adds or replaces a query; it also becomes a command that prints its value.
-  void addQuery(QuerySpec query);
+  void addQuery(QueryDef query);
   bool hasCommand(const std::string& name) const { return commands_.count(name) > 0; }
 
   // --- running ---------------------------------------------------------------------------
@@ -125,7 +126,7 @@ class Driver {
   std::ostream& err_;
   Options options_;
   std::map<std::string, std::pair<std::string, Command>> commands_;
-  std::map<std::string, QuerySpec> queries_;
+  std::map<std::string, QueryDef> queries_;
   int streamSub_ = 0;
   std::vector<std::string> streamLines_;
   std::size_t markIndex_ = 0;
@@ -135,6 +136,7 @@ class Driver {
   int tapsQueued_ = 0;
   std::optional<std::string> inputError_;  // a tap of the frame failed; reported after it
   int inputErrorLine_ = 0;
+  std::string inputErrorText_;
   std::unique_ptr<JUnitReport> report_;
 };
 

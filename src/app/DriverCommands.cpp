@@ -83,19 +83,19 @@ Object* findPressTarget(engine::World& w, const PressWanted& p) {
 
 void press(Driver& d, const ScriptLine& line) {
   d.checkArgs(line, 1, 2);
-  const std::string& spec = line.tokens[1].text;
-  const auto dot = spec.rfind('.');
-  if (dot == std::string::npos || dot == 0 || dot + 1 == spec.size())
-    throw ScriptError("press: expected Type.Method, got " + spec);
+  const std::string& typeMethod = line.tokens[1].text;
+  const auto dot = typeMethod.rfind('.');
+  if (dot == std::string::npos || dot == 0 || dot + 1 == typeMethod.size())
+    throw ScriptError("press: expected Type.Method, got " + typeMethod);
   PressWanted p;
-  p.type = requireTypeRef(d.world(), spec.substr(0, dot), false).type;
-  p.method = spec.substr(dot + 1);
-  p.text = spec;
+  p.type = requireTypeRef(d.world(), typeMethod.substr(0, dot), false).type;
+  p.method = typeMethod.substr(dot + 1);
+  p.text = typeMethod;
   if (line.argCount() == 2) {
     p.arg = line.tokens[2].json();
     p.text += " " + line.tokens[2].text;
   }
-  if (!p.type->op(p.method)) throw ScriptError("press: " + spec.substr(0, dot) + " has no operation \"" + p.method + "\"");
+  if (!p.type->op(p.method)) throw ScriptError("press: " + typeMethod.substr(0, dot) + " has no operation \"" + p.method + "\"");
   auto find = [p](Driver& dr) -> Object* {
     Object* o = findPressTarget(dr.world(), p);
     if (!o) throw ScriptError("press " + p.text + ": no active button has that binding");
@@ -156,9 +156,12 @@ std::string checkStream(Driver& d, const ScriptLine& line, const std::vector<Tok
   return static_cast<long long>(n) == want ? "" : "got " + std::to_string(n) + ", want " + std::to_string(want) + " lines with " + quoteJson(text);
 }
 
+// `seen` and `unseen` are no queries, so their text may go unquoted; `count "TEXT" N` needs the
+// quotes to tell it from the query `count Type`.
 bool isStreamCheck(const std::vector<Token>& t) {
-  return !t.empty() && (t[0].text == "seen" || t[0].text == "unseen" || t[0].text == "count") && t.size() >= 2 &&
-         t[1].quoted();
+  if (t.size() < 2) return false;
+  if (t[0].text == "seen" || t[0].text == "unseen") return true;
+  return t[0].text == "count" && t[1].quoted();
 }
 
 void expect(Driver& d, const ScriptLine& line) {
@@ -326,13 +329,13 @@ engine::OpArg opArgument(const engine::OpInfo& op, const std::string& what, cons
 
 void call(Driver& d, const ScriptLine& line) {
   d.checkArgs(line, 1, 2);
-  const std::string& spec = line.tokens[1].text;
-  const auto dot = spec.rfind('.');
-  if (dot == std::string::npos || dot == 0 || dot + 1 == spec.size())
-    throw ScriptError("call: expected Type.Method, got " + spec);
+  const std::string& typeMethod = line.tokens[1].text;
+  const auto dot = typeMethod.rfind('.');
+  if (dot == std::string::npos || dot == 0 || dot + 1 == typeMethod.size())
+    throw ScriptError("call: expected Type.Method, got " + typeMethod);
   engine::World& w = d.world();
-  const TypeRef ref = requireTypeRef(w, spec.substr(0, dot), false);
-  const std::string method = spec.substr(dot + 1);
+  const TypeRef ref = requireTypeRef(w, typeMethod.substr(0, dot), false);
+  const std::string method = typeMethod.substr(dot + 1);
   const engine::OpInfo* op = ref.type->op(method);
   if (!op) {
     std::vector<std::string> names;
@@ -342,7 +345,7 @@ void call(Driver& d, const ScriptLine& line) {
     throw ScriptError("call: " + ref.typeName + " has no operation \"" + method + "\"" +
                       (near.empty() ? " (it has none)" : "; it has: " + near));
   }
-  const engine::OpArg arg = opArgument(*op, "call " + spec, line.argCount() == 2 ? &line.tokens[2] : nullptr);
+  const engine::OpArg arg = opArgument(*op, "call " + typeMethod, line.argCount() == 2 ? &line.tokens[2] : nullptr);
   engine::Component& c = resolveComponent(w, ref, nullptr);
   w.runGuarded(c, op->name.c_str(), [&] { op->call(c, arg); });
 }

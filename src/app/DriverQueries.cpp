@@ -103,7 +103,7 @@ QueryValue getField(Driver& d, const std::vector<Token>& args) {
 
 void addObjectQuery(Driver& d, const std::string& name, std::function<QueryValue(Object&, const Token&)> fn,
                     int valueTokens = 1) {
-  QuerySpec q;
+  QueryDef q;
   q.valueTokens = valueTokens;
   q.name = name;
   q.usage = name + " ADDR";
@@ -128,7 +128,8 @@ void registerDriverQueries(Driver& d) {
     return QueryValue::name(s ? s->name : "none");
   });
   addObjectQuery(d, "interactable", [](Object& o, const Token& a) {
-    if (auto* b = o.get<engine::Button>()) return QueryValue::flag(b->interactable && groupsAllowTaps(o));
+    // Whether a tap would count on an active object: the flag, the component on, the groups.
+    if (auto* b = o.get<engine::Button>()) return QueryValue::flag(b->enabled() && b->interactable && groupsAllowTaps(o));
     if (auto* g = o.get<engine::CanvasGroup>()) return QueryValue::flag(g->interactable && groupsAllowTaps(o));
     throw ScriptError(a.text + " (" + o.path() + ") has no Button or CanvasGroup");
   });
@@ -151,7 +152,7 @@ void registerDriverQueries(Driver& d) {
     return QueryValue::numbers3(p.x, p.y, o.rect.z);
   }, 3);
 
-  QuerySpec exists;
+  QueryDef exists;
   exists.name = "exists";
   exists.usage = "exists ADDR";
   exists.minArgs = exists.maxArgs = 1;
@@ -160,7 +161,7 @@ void registerDriverQueries(Driver& d) {
   };
   d.addQuery(std::move(exists));
 
-  QuerySpec pref;
+  QueryDef pref;
   pref.name = "pref";
   pref.usage = "pref int|float|string KEY";
   pref.minArgs = pref.maxArgs = 2;
@@ -182,7 +183,7 @@ void registerDriverQueries(Driver& d) {
   };
   d.addQuery(std::move(pref));
 
-  QuerySpec scene;
+  QueryDef scene;
   scene.name = "scene";
   scene.usage = "scene";
   scene.eval = [](Driver& dr, const std::vector<Token>&) {
@@ -191,7 +192,7 @@ void registerDriverQueries(Driver& d) {
   };
   d.addQuery(std::move(scene));
 
-  QuerySpec get;
+  QueryDef get;
   get.name = "get";
   get.usage = "get [ADDR] Type.field";
   get.minArgs = 1;
@@ -199,7 +200,7 @@ void registerDriverQueries(Driver& d) {
   get.eval = getField;
   d.addQuery(std::move(get));
 
-  QuerySpec enabled;
+  QueryDef enabled;
   enabled.name = "enabled";
   enabled.usage = "enabled [ADDR] Type";
   enabled.minArgs = 1;
@@ -210,7 +211,7 @@ void registerDriverQueries(Driver& d) {
   };
   d.addQuery(std::move(enabled));
 
-  QuerySpec count;
+  QueryDef count;
   count.name = "count";
   count.usage = "count Type";
   count.minArgs = count.maxArgs = 1;
@@ -221,7 +222,7 @@ void registerDriverQueries(Driver& d) {
   };
   d.addQuery(std::move(count));
 
-  QuerySpec time;
+  QueryDef time;
   time.name = "time";
   time.usage = "time";
   time.eval = [](Driver& dr, const std::vector<Token>&) {

@@ -64,8 +64,8 @@ TEST(BinaryExitStatus, CommandLines) {
       {"--headless --script - --platform web", 2, "--platform"},
       {"--headless --script - --screen 10x", 2, "--screen"},
       {"--headless --script - --data /no/such/dir", 2, "--data"},
-      {"--headless --script - --data '" SIR_TEST_DIR "/../data' --build nosuch --prefs /tmp/x.db", 2, "--build: build nosuch"},
-      {"--headless --script - --data '" SIR_TEST_DIR "/../data' --build DriverTest --scene Nope --prefs /tmp/x.db", 2,
+      {"--headless --script - --data '" SIR_TEST_DIR "/../data' --build nosuch --prefs " + temp("x.db"), 2, "--build: build nosuch"},
+      {"--headless --script - --data '" SIR_TEST_DIR "/../data' --build DriverTest --scene Nope --prefs " + temp("x.db"), 2,
        "--scene Nope: not in build DriverTest (its scenes: DriverTest, DriverTestNext)"},
   };
   for (const auto& c : cases) {
