@@ -25,6 +25,9 @@ void GameApplication::SetWrapper(engine::World& w, std::shared_ptr<BrindleWrappe
   const auto& j = app->settings_.settings;
   app->ads_->setRewardedReady(j.value("rewardedReady", true));
   app->ads_->setInterstitialReady(j.value("interstitialReady", true));
+  auto controls = std::move(app->pendingAdControls_);
+  app->pendingAdControls_.clear();
+  for (auto& c : controls) c(*app->ads_);
 }
 
 void GameApplication::SetNative(engine::World& w, std::shared_ptr<BrindleNativeBase> native) {
@@ -89,6 +92,11 @@ AdNetwork& GameApplication::ads() {
   if (!ads_) registerBridgeObjects(world());
   if (!ads_) throw std::logic_error("services: the platform registered no ads wrapper");
   return *ads_;
+}
+
+void GameApplication::controlAds(std::function<void(AdNetwork&)> control) {
+  if (ads_) control(*ads_);
+  else pendingAdControls_.push_back(std::move(control));
 }
 
 void GameApplication::setAdNetwork(std::unique_ptr<AdNetwork> ads) {

@@ -83,10 +83,12 @@ void adsFormat(Driver& d, const ScriptLine& line) {
   const bool readiness = what == "ready" || what == "unready";
   const bool outcome = rewarded && (what == "earn" || what == "decline");
   if (!readiness && !outcome) expected(line, rewarded ? "ads rewarded ready|unready|earn|decline" : "ads interstitial ready|unready");
-  AdNetwork& ads = servicesOf(d.world()).ads();
-  if (outcome) ads.setRewardedOutcome(what == "earn");
-  else if (rewarded) ads.setRewardedReady(what == "ready");
-  else ads.setInterstitialReady(what == "ready");
+  // A set-up line: before the first scene it waits for the boot's wrapper.
+  servicesOf(d.app().world()).controlAds([rewarded, outcome, on = what == "ready" || what == "earn"](AdNetwork& ads) {
+    if (outcome) ads.setRewardedOutcome(on);
+    else if (rewarded) ads.setRewardedReady(on);
+    else ads.setInterstitialReady(on);
+  });
 }
 
 void adsCommand(Driver& d, const ScriptLine& line) {
