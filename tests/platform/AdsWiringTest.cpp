@@ -172,6 +172,15 @@ TEST_F(Ads, ControlsGivenBeforeTheWrapperApplyWhenItIsSet) {
   EXPECT_FALSE(app().IsRewardedVideoReady());
 }
 
+TEST_F(Ads, ReadinessSettingsOfTheWrongTypeAreReportedAndDefaulted) {
+  services.settings = {{"loaded", "now"}, {"rewardedReady", "no"}, {"interstitialReady", false}};
+  services.sourceFile = "services.json";
+  start();
+  EXPECT_TRUE(ring.contains("services settings (services.json): \"rewardedReady\" has the wrong type: \"no\"; using true"));
+  EXPECT_TRUE(app().IsRewardedVideoReady());
+  EXPECT_FALSE(app().ads().interstitialReady());
+}
+
 TEST_F(Ads, AdsUsedBeforeAnyRegistrationRegisterThePlatformsOwn) {
   makeServices();
   EXPECT_TRUE(app().ads().rewardedReady());

@@ -36,7 +36,8 @@ void readSettings(app::App& a, ServicesSettings& out) {
   const nlohmann::json& extra = a.servicesConfig();
   if (extra.is_object()) {
     out.settings.merge_patch(extra);
-    if (extra.contains("levels")) out.sourceFile = a.options().servicesFile;
+    // A level list from the --services file is read there; other keys come from either.
+    out.sourceFile = extra.contains("levels") ? a.options().servicesFile : out.sourceFile + " + " + a.options().servicesFile;
   }
   out.interactiveAds = !a.options().headless;
 }
