@@ -1,11 +1,15 @@
 #include "app/App.h"
 
+#include <SDL2/SDL.h>
+
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
 
+#include "engine/backend/sdl/DesktopWindow.h"
 #include "engine/register_engine_types.h"
 #include "game/register_game_types.h"
+#include "platform/app/GameAppHooks.h"
 
 namespace app {
 
@@ -40,7 +44,6 @@ App::App(AppOptions options)
   else runtime_->log.addSink(&stderrLog_);
   engine::register_engine_types(runtime_->registry);
   game::register_game_types(runtime_->registry);
-  installGameServices(*this);
   installKeyboard(*this);
 
   engine::AppServices& services = runtime_->app;
@@ -132,9 +135,23 @@ bool haveDisplay() {
 }  // namespace
 
 int runDesktop(App& app) {
-  (void)app;
-  std::cerr << "sayitright: the desktop window is not built yet; use --headless\n";
-  return 1;
+  std::string error;
+  if (!app.start(error)) {
+    std::cerr << "sayitright: " << error << "\n";
+    return 2;
+  }
+  engine::backend::DesktopOptions desktop;
+  desktop.fps = app.options().fps;
+  desktop.onKey = [&app](const std::string& key) {
+    engine::World& w = app.world();
+    w.queueInput([&app, &w, key] { app.events().key(w, key); });
+  };
+  desktop.onApp = [&app](const std::string& event) {
+    engine::World& w = app.world();
+    w.queueInput([&app, &w, event] { app.events().pause(w, event == "pause"); });
+  };
+  desktop.keepRunning = [&app] { return !app.quitRequested(); };
+  return engine::backend::runDesktop(app.runtime(), desktop, nullptr);
 }
 
 int runMain(int argc, const char* const* argv) {
@@ -142,6 +159,9 @@ int runMain(int argc, const char* const* argv) {
   const int parsed = parseCommandLine(argc, argv, options, std::cout, std::cerr);
   if (parsed >= 0) return parsed;
   App app(options);
+  game::installServices(app, options.headless ? std::function<void(const std::string&)>() : [](const std::string& text) {
+    SDL_SetClipboardText(text.c_str());
+  });
   if (!options.headless) {
     if (!haveDisplay()) {
       std::cerr << "sayitright: no display here (DISPLAY and WAYLAND_DISPLAY are unset); run with --headless --script FILE\n";

@@ -12,12 +12,12 @@
 #include "app/AppEvents.h"
 #include "app/AppOptions.h"
 #include "engine/Runtime.h"
+#include "app/FrameCapture.h"
 #include "engine/store/PreferenceStore.h"
-#include "services/GameApplication.h"
 
 namespace app {
 
-class FrameCapture;
+// FrameCapture: see app/FrameCapture.h
 
 class App {
  public:
@@ -70,10 +70,8 @@ class App {
   engine::StderrLogSink stderrLog_;
   engine::PreferenceStore store_;
   AppEvents events_;
-  game::ServicesSettings servicesSettings_;
   bool quitRequested_ = false;
   bool muted_ = false;
-  friend void installGameServices(App& app);
   nlohmann::json servicesConfig_;
   FrameCapture* capture_ = nullptr;
   bool started_ = false;
@@ -82,9 +80,6 @@ class App {
 
 // The desktop window loop (the SDL backend plugs in here).
 int runDesktop(App& app);
-// Each new world gets the publisher services, with data/services/services.json merged with the
-// --services file (its keys win), before its first scene opens.
-void installGameServices(App& app);
 // Keys press the buttons bound to them (KeyBinding); M mutes; Esc that no panel takes asks the
 // desktop to quit.
 void installKeyboard(App& app);

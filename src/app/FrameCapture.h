@@ -1,15 +1,8 @@
 #pragma once
-// Writes the current frame, drawn as the player would see it, to a PNG. The renderer provides
-// one (App::setFrameCapture); without it `screenshot` and --screenshot-on-fail say so.
-#include <string>
+// Writes the current frame, drawn as the player would see it, to a PNG. The offscreen renderer
+// provides it (App::setFrameCapture); without one `screenshot` and --screenshot-on-fail say so.
+#include "engine/backend/FrameCapture.h"
 
 namespace app {
-
-class FrameCapture {
- public:
-  virtual ~FrameCapture() = default;
-  // True once the file is written; otherwise false with the reason in `error`.
-  virtual bool capture(const std::string& path, std::string& error) = 0;
-};
-
+using FrameCapture = engine::FrameCapture;
 }  // namespace app

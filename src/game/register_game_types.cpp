@@ -13,6 +13,7 @@ void register_results_types(engine::Registry& registry);
 void register_effects_types(engine::Registry& registry);
 void register_interview_types(engine::Registry& registry);
 void register_state_flow_types(engine::Registry& registry);
+void register_platform_types(engine::Registry& registry);
 
 void register_game_types(engine::Registry& registry) {
   register_services_types(registry);
@@ -23,6 +24,7 @@ void register_game_types(engine::Registry& registry) {
   register_effects_types(registry);
   register_interview_types(registry);
   register_state_flow_types(registry);
+  register_platform_types(registry);
 }
 
 }  // namespace game

@@ -2,6 +2,8 @@
 // 2 for a bad command line, script line or address, and never a crash or a hang.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include <sys/wait.h>
 
 #include <chrono>
@@ -100,7 +102,7 @@ TEST(BinaryExitStatus, Scripts) {
       {"expect text Canvas/Title\n", 2, "expected text ADDR VALUE"},
       {"setpref int Coins 4294967296\n", 2, "setpref int: VALUE must be a whole number"},
       {"screenshot shot.png\n", 2, "screenshot: this build has no frame capture"},
-      {"ads rewarded ready\n", 2, "not available in this build: ads rewarded ready"},
+      {"ads rewarded maybe\n", 2, "ads: expected ads rewarded ready|unready|earn|decline"},
   };
   for (const auto& c : cases) {
     Outcome r = run("", &c.script);
@@ -159,7 +161,8 @@ TEST(BinaryReport, JUnitFileAndScreenshotDirectory) {
   const std::string xml = slurp(junit);
   EXPECT_TRUE(has(xml, "tests=\"2\" failures=\"1\"")) << xml;
   EXPECT_TRUE(has(xml, "expect failed (line 2): got DriverTest, want Other")) << xml;
-  EXPECT_TRUE(has(r.err, "--screenshot-on-fail: this build has no frame capture")) << r.err;
+  // The failing expectation left its frame where the flag said.
+  EXPECT_TRUE(std::filesystem::exists(temp("shots") + "/line-2.png")) << r.err;
 }
 
 }  // namespace

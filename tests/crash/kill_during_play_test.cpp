@@ -2,6 +2,7 @@
 // open as it was left and hold every coin balance the game had reported as written.
 #include <gtest/gtest.h>
 
+#include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -73,17 +74,34 @@ TEST(KillDuringPlay, StoreOpensAndKeepsEveryReportedBalance) {
   std::ofstream(services) << R"({"loaded": "now"})";
 
   std::mt19937 rng(20261223);
-  std::uniform_int_distribution<int> delayMs(5, 250);
+  // Each round is killed once it has printed a chosen number of balances (0 to 2), plus a few
+  // milliseconds: the kill falls at a random point of play however fast the machine runs.
+  std::uniform_int_distribution<int> balances(0, 2);
+  std::uniform_int_distribution<int> extraMs(0, 40);
   int reported = 0;  // the highest balance a run printed after its write returned
   constexpr int kRounds = 120;
   for (int round = 0; round < kRounds; ++round) {
     Child run = launch(script, prefs, services);
-    std::this_thread::sleep_for(std::chrono::milliseconds(delayMs(rng)));
+    const int wanted = balances(rng);
+    std::string out;
+    char buf[4096];
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    auto printed = [&] {
+      int n = 0;
+      for (std::size_t p = out.find("pref Money = "); p != std::string::npos; p = out.find("pref Money = ", p + 1)) ++n;
+      return n;
+    };
+    while (printed() < wanted && std::chrono::steady_clock::now() < deadline) {
+      pollfd pfd{run.out, POLLIN, 0};
+      if (poll(&pfd, 1, 100) <= 0) continue;
+      const ssize_t n = read(run.out, buf, sizeof buf);
+      if (n <= 0) break;
+      out.append(buf, static_cast<std::size_t>(n));
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(extraMs(rng)));
     kill(run.pid, SIGKILL);
     int status = 0;
     waitpid(run.pid, &status, 0);
-    std::string out;
-    char buf[4096];
     for (ssize_t n; (n = read(run.out, buf, sizeof buf)) > 0;) out.append(buf, static_cast<std::size_t>(n));
     close(run.out);
     for (std::size_t p = out.find("pref Money = "); p != std::string::npos; p = out.find("pref Money = ", p + 1))

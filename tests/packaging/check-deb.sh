@@ -36,17 +36,21 @@ FIELDS
 depends=$(field Depends)
 has_dep() { tr ',' '\n' <<<"$depends" | sed 's/^ *//; s/ .*//' | grep -qx "$1"; }
 for pkg in fonts-noto-core fonts-noto-cjk; do has_dep "$pkg" || fail "Depends lacks $pkg: $depends"; done
-# Every shared library the packaged binary loads must come from a package it depends on (what
-# a clean machine installs). Libraries no package owns here are left to dpkg-shlibdeps.
-if command -v dpkg-shlibdeps >/dev/null && command -v ldd >/dev/null; then
+# Every shared library the packaged binary links directly (its NEEDED entries) must come from a
+# package it depends on; what those libraries need in turn their own packages bring. Libraries
+# no package owns here are left to dpkg-shlibdeps.
+if command -v dpkg-shlibdeps >/dev/null && command -v ldd >/dev/null && command -v objdump >/dev/null; then
   dpkg-deb -x "$deb" "$tmp/root"
-  ldd "$tmp/root/usr/bin/sayitright" >"$tmp/ldd" || fail "ldd failed on the packaged binary"
+  bin="$tmp/root/usr/bin/sayitright"
+  ldd "$bin" >"$tmp/ldd" || fail "ldd failed on the packaged binary"
   ! grep -q 'not found' "$tmp/ldd" || fail "libraries not found: $(grep 'not found' "$tmp/ldd")"
-  for lib in $(awk '$2 == "=>" && $3 ~ /^\// {print $3}' "$tmp/ldd"); do
+  for soname in $(objdump -p "$bin" | awk '$1 == "NEEDED" {print $2}'); do
+    lib=$(awk -v n="$soname" '$1 == n && $3 ~ /^\// {print $3}' "$tmp/ldd")
+    [[ -n $lib ]] || continue
     owner=$(dpkg -S "$lib" 2>/dev/null || dpkg -S "$(realpath "$lib")" 2>/dev/null || true)
     [[ -n $owner ]] || continue
     pkg=${owner%%:*}
-    has_dep "$pkg" || fail "the binary loads $lib from $pkg, which Depends lacks: $depends"
+    has_dep "$pkg" || fail "the binary links $lib from $pkg, which Depends lacks: $depends"
   done
 fi
 description=$(field Description)
