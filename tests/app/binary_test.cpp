@@ -101,7 +101,7 @@ TEST(BinaryExitStatus, Scripts) {
       {"tap Canvas/\xFF\xFE\n", 2, ":1: the line is not UTF-8 text"},
       {"expect text Canvas/Title\n", 2, "expected text ADDR VALUE"},
       {"setpref int Coins 4294967296\n", 2, "setpref int: VALUE must be a whole number"},
-      {"screenshot shot.png\n", 2, "screenshot: this build has no frame capture"},
+      {"frames 1\nscreenshot /dev/null/shot.png\n", 2, "screenshot /dev/null/shot.png: cannot write"},
       {"ads rewarded maybe\n", 2, "ads: expected ads rewarded ready|unready|earn|decline"},
   };
   for (const auto& c : cases) {
