@@ -1,0 +1,58 @@
+#!/usr/bin/env bash
+# Takes the screenshot matrix of docs/images/matrix/: for each of the eleven languages the home
+# view, a typed question, the answers, and both result panels, on a few levels; then one contact
+# sheet per view (docs/images/matrix-VIEW.png). Needs build/sayitright and ImageMagick.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+out=docs/images/matrix
+mkdir -p "$out"
+bin=build/sayitright
+tmp=$(mktemp -d)
+trap 'rm -rf "$tmp"' EXIT
+langs=(en vi ja pt zh fr de ar es ru ko)
+levels=(1 10 20 36)
+
+shoot() {  # shoot LANG_NUMBER LEVEL
+  local n=$1 level=$2 code=${langs[$(($1 - 1))]}
+  local right
+  right=$(python3 -c "import json;print(json.load(open('data/content/answers.json'))['levels']['$level'][0])")
+  local wrong=$((3 - right))
+  cat >"$tmp/s.txt" <<SCRIPT
+setpref int CurrentLanguage $n
+services loaded now
+services level $level
+waitfor 5 scene Level$level
+frames 2
+screenshot $out/L${level}-$code-home.png
+tap Canvas/HomeUI/Play
+wait 1.2
+screenshot $out/L${level}-$code-typing.png
+waitfor 20 active Canvas/GameUIC/2 1
+frames 2
+screenshot $out/L${level}-$code-answers.png
+tap Canvas/GameUIC/$wrong
+waitfor 10 active LvCandLvF/LevelFailed 1
+wait 0.5
+screenshot $out/L${level}-$code-failed.png
+quit
+SCRIPT
+  "$bin" --headless --script "$tmp/s.txt" --prefs "$tmp/p-$code-$level.db" >/dev/null
+  if [[ $level == 10 ]]; then  # one question: a right answer wins at once
+    sed -e "s/tap Canvas\/GameUIC\/$wrong/tap Canvas\/GameUIC\/$right/" \
+        -e 's/LvCandLvF\/LevelFailed 1/LvCandLvF\/LevelComplete 1/' \
+        -e "s/-failed.png/-complete.png/" "$tmp/s.txt" >"$tmp/w.txt"
+    sed -i '/-home.png\|-typing.png\|-answers.png/d' "$tmp/w.txt"
+    "$bin" --headless --script "$tmp/w.txt" --prefs "$tmp/w-$code.db" >/dev/null
+  fi
+}
+
+for n in $(seq 1 11); do
+  for level in "${levels[@]}"; do shoot "$n" "$level"; done
+done
+for view in home typing answers failed complete; do
+  files=$(ls "$out"/L*-*-"$view".png 2>/dev/null | sort -V)
+  [[ -n $files ]] || continue
+  # shellcheck disable=SC2086
+  montage $files -tile 11x -geometry 216x384+6+6 -background '#2b2024' "docs/images/matrix-$view.png"
+done
+echo "wrote $(ls "$out" | wc -l) screenshots to $out and contact sheets docs/images/matrix-*.png"
