@@ -158,6 +158,26 @@ TEST_F(CoreTest, HandlesFailInsteadOfReachingDestroyedObjects) {
   EXPECT_EQ(pref.get(), nullptr);
 }
 
+// Clearing a world frees its roots one after another; a Destroyed hook that looks components
+// up meanwhile must not reach the freed ones.
+struct Seeker : Component {
+  Probe** seen = nullptr;
+  void Destroyed() override { *seen = world().findObjectOfType<Probe>(); }
+};
+
+TEST_F(CoreTest, DestroyedHooksFindOnlyWhatIsStillThere) {
+  rt.registry.type<Seeker>("Seeker");
+  World& w = *rt.world;
+  Probe* seenFirst = reinterpret_cast<Probe*>(&w);  // anything but null
+  Probe* seenLast = seenFirst;
+  w.createObject("A")->add<Seeker>()->seen = &seenFirst;  // its look-up fills the order cache
+  w.createObject("B")->add<Probe>();
+  w.createObject("C")->add<Seeker>()->seen = &seenLast;  // looks after B was freed
+  w.clear();
+  EXPECT_EQ(seenFirst, nullptr) << "what is being destroyed is not found";
+  EXPECT_EQ(seenLast, nullptr);
+}
+
 TEST_F(CoreTest, ButtonTapsRunBindingsAndRespectState) {
   Object* btn = w().createObject("Btn");
   Probe* p = probe(btn, "a");

@@ -307,6 +307,9 @@ void World::destroyNow(Object& o) {
 }
 
 void World::detach(Object& o) {
+  // The tree-order cache must not keep the components freed here: a later Destroyed hook of the
+  // same pass may look components up.
+  markOrderDirty();
   if (o.parent_) {
     std::erase_if(o.parent_->children_, [&](auto& p) { return p.get() == &o; });
   } else {
