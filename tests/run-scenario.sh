@@ -1,12 +1,12 @@
 #!/usr/bin/env bash
-# Runs one driver scenario on a fresh preference store. A scenario's first lines may give extra
-# flags in a comment: "# flags: --build interview --seed 3". Paths in the flags are relative to
-# the repository root, where the game runs.
+# Runs one driver scenario on a fresh preference store, from the repository root, so that paths
+# in a scenario's flags are written from there. A scenario's first lines may give extra flags in
+# a comment: "# flags: --build interview --services tests/scenarios/boot/one_level.json".
 set -euo pipefail
-bin=$(realpath "$1") script=$(realpath "$2") prefs=$(realpath -m "$3")
+bin=$(realpath -m "$1") script=$(realpath -m "$2") prefs=$(realpath -m "$3")
+cd "$(dirname "$0")/.."
 mkdir -p "$(dirname "$prefs")"
 rm -f "$prefs" "$prefs"-wal "$prefs"-shm "${prefs%.db}"*.jsonl
-cd "$(dirname "$0")/.."
 flags=$(sed -n 's/^# flags: //p' "$script" | head -n 1)
 # shellcheck disable=SC2086
 exec "$bin" --headless --script "$script" --prefs "$prefs" $flags
