@@ -93,6 +93,9 @@ void GameUI::Enabled() {
   tt = 5;
   gauge_ = 1;
   if (auto* f = fillimg.get()) f->setFillAmount(1);
+  // The digits follow the gauge only from the countdown's first step; a panel reopened after a
+  // continue must not show the last countdown's digit over a full gauge meanwhile.
+  setLabel(TimerTXT, timerDigits());
   // Switched on while its scene is still coming to life: the flags are the previous scene's
   // until the level controller resets them, and the level has not even started.
   if (world().frameIndex() == createdFrame_) return;
@@ -199,6 +202,12 @@ void GameUI::MoneyChecker() {
 
 // --- the countdown -----------------------------------------------------------------------
 
+std::string GameUI::timerDigits() const {
+  const float shown = tt * (gauge_ * 100.0f) / 100.0f;
+  // nearbyint rounds halves to the even neighbour (the default rounding mode).
+  return std::to_string(static_cast<long>(std::nearbyint(shown)));
+}
+
 void GameUI::Update() {
   engine::Object* offer = AllLevelFailBTN.get();
   if (!offer || !offer->activeSelf()) return;
@@ -207,9 +216,7 @@ void GameUI::Update() {
   gauge_ = gauge_ - step > 0 ? gauge_ - step : 0;
   if (auto* f = fillimg.get()) f->setFillAmount(gauge_);
   if (gauge_ > 0) {
-    const float shown = tt * (gauge_ * 100.0f) / 100.0f;
-    // nearbyint rounds halves to the even neighbour (the default rounding mode).
-    setLabel(TimerTXT, std::to_string(static_cast<long>(std::nearbyint(shown))));
+    setLabel(TimerTXT, timerDigits());
   } else {
     setActive(AllLevelFailBTN, false);
     setActive(AllLevelFailRetry, true);

@@ -82,6 +82,7 @@ class GameUI : public engine::Component {
   void showOfferView();
   void setRVChildren(bool firstShown);
   void addX3Effects();
+  std::string timerDigits() const;
   void grant(const char* coinTemplate, int coinValue);
   void payCoins(const char* coinTemplate, int coinValue);
   bool canContinue(const char* who);

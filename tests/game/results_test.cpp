@@ -50,7 +50,9 @@ TEST_F(ResultsTest, FailedPanelOpensOnTheOfferThatVideoAndBalanceAllow) {
     EXPECT_EQ(shownSelf("LevelFailed/AllLevelFailBTN/MoneyRow/LevelFailMoney"), c.coinButtonAt2s);
     EXPECT_EQ(shownSelf("LevelFailed/AllLevelFailBTN/MoneyRow/LowBalance"), c.lowBalanceAt2s);
     if (!c.offer) {
-      EXPECT_EQ(ui().TimerTXT->text, "") << "no countdown runs on the retry view";
+      // The panel starts the digits at 5 with the full gauge; without a countdown neither moves.
+      EXPECT_EQ(ui().TimerTXT->text, "5") << "no countdown runs on the retry view";
+      EXPECT_FLOAT_EQ(ui().fillimg->fillAmount(), 1.0f) << "no countdown runs on the retry view";
     }
   }
 }
