@@ -6,6 +6,7 @@
 
 #include "engine/register_engine_types.h"
 #include "game/register_game_types.h"
+#include "platform/app/GameAppHooks.h"
 
 namespace app {
 
@@ -141,6 +142,7 @@ int runMain(int argc, const char* const* argv) {
   const int parsed = parseCommandLine(argc, argv, options, std::cout, std::cerr);
   if (parsed >= 0) return parsed;
   App app(options);
+  game::installServices(app);
   if (!options.headless) {
     if (!haveDisplay()) {
       std::cerr << "sayitright: no display here (DISPLAY and WAYLAND_DISPLAY are unset); run with --headless --script FILE\n";

@@ -3,6 +3,7 @@
 
 #include "app/App.h"
 #include "app/Driver.h"
+#include "platform/app/GameAppHooks.h"
 
 namespace app {
 
@@ -10,6 +11,7 @@ int runHeadless(App& app) {
   const AppOptions& o = app.options();
   // The driver listens before anything runs, so start-up log lines reach the stream too.
   Driver driver(app, std::cout, std::cerr, {o.script == "-" ? "<stdin>" : o.script, o.junit, o.screenshotOnFail});
+  game::addDriverCommands(driver);
   std::string error;
   if (!app.init(error)) {
     std::cerr << "sayitright: " << error << "\n";

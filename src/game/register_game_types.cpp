@@ -11,6 +11,7 @@ void register_home_types(engine::Registry& registry);
 void register_level_types(engine::Registry& registry);
 void register_results_types(engine::Registry& registry);
 void register_effects_types(engine::Registry& registry);
+void register_platform_types(engine::Registry& registry);
 
 void register_game_types(engine::Registry& registry) {
   register_services_types(registry);
@@ -19,6 +20,7 @@ void register_game_types(engine::Registry& registry) {
   register_level_types(registry);
   register_results_types(registry);
   register_effects_types(registry);
+  register_platform_types(registry);
 }
 
 }  // namespace game

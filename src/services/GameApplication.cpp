@@ -3,20 +3,38 @@
 #include "engine/core/World.h"
 #include "engine/data/Assets.h"
 #include "engine/store/PreferenceStore.h"
+#include "platform/BridgeObjects.h"
 #include "services/CrossPromo.h"
 #include "services/DeviceInfo.h"
-#include "services/LocalAdNetwork.h"
 #include "services/Singleton.h"
 #include "services/TrackingManager.h"
+#include "services/WrapperAdNetwork.h"
 
 namespace game {
 
-void GameApplication::SetWrapper(engine::World& w, std::shared_ptr<BrindleWrapperBase> wrapper) {
-  if (auto* app = SingletonPersistent<GameApplication>::Instance(w)) app->wrapper_ = std::move(wrapper);
+void GameApplication::SetWrapper(engine::World& w, std::shared_ptr<BrindleWrapperBase> wrapper,
+                                 sim::SimulatedMediation* simulator) {
+  auto* app = SingletonPersistent<GameApplication>::Instance(w);
+  if (!app || !wrapper) return;
+  if (app->wrapper_) {
+    w.log().error("services: a platform wrapper is already set; the new one is ignored");
+    return;
+  }
+  app->wrapper_ = std::move(wrapper);
+  app->setAdNetwork(std::make_unique<WrapperAdNetwork>(w, *app->wrapper_, simulator, app->settings_.interactiveAds));
+  const auto& j = app->settings_.settings;
+  app->ads_->setRewardedReady(j.value("rewardedReady", true));
+  app->ads_->setInterstitialReady(j.value("interstitialReady", true));
 }
 
 void GameApplication::SetNative(engine::World& w, std::shared_ptr<BrindleNativeBase> native) {
-  if (auto* app = SingletonPersistent<GameApplication>::Instance(w)) app->native_ = std::move(native);
+  auto* app = SingletonPersistent<GameApplication>::Instance(w);
+  if (!app || !native) return;
+  if (app->native_) {
+    w.log().error("services: native services are already set; the new ones are ignored");
+    return;
+  }
+  app->native_ = std::move(native);
 }
 
 void Logger::EnableLog(engine::World& w, bool on) {
@@ -32,9 +50,6 @@ void GameApplication::Created() {
     if (!GameConfigBase::parse(j["config"].dump(), config_, error)) world().log().error(error);
   }
   loadSequence();
-  if (!ads_) setAdNetwork(std::make_unique<LocalAdNetwork>(world(), settings_.interactiveAds));
-  ads_->setRewardedReady(j.value("rewardedReady", true));
-  ads_->setInterstitialReady(j.value("interstitialReady", true));
   if (j.value("loaded", "") == "now") loadMode_ = LoadMode::Now;
   if (j.value("loaded", "") == "never") loadMode_ = LoadMode::Never;
 }
@@ -60,6 +75,20 @@ void GameApplication::loadSequence() {
   sequence_.setLevels(std::move(levels));
   auto* store = world().service<engine::PreferenceStore>();
   sequence_.attach(store ? store->database() : nullptr, world().log());
+}
+
+void GameApplication::FirstFrame() {
+  // A run that opened a scene past the boot scene still plays ads as at a normal start.
+  if (!wrapper_) {
+    world().log().info("services: no bridge objects registered by the first frame; registering the platform's own");
+    registerBridgeObjects(world());
+  }
+}
+
+AdNetwork& GameApplication::ads() {
+  if (!ads_) registerBridgeObjects(world());
+  if (!ads_) throw std::logic_error("services: the platform registered no ads wrapper");
+  return *ads_;
 }
 
 void GameApplication::setAdNetwork(std::unique_ptr<AdNetwork> ads) {
@@ -132,32 +161,34 @@ bool GameApplication::NextLevel() {
   return more;
 }
 
-void GameApplication::ShowBanner() { ads_->showBanner(); }
+void GameApplication::ShowBanner() { ads().showBanner(); }
 
 void GameApplication::ShowInterstitial(std::function<void()> callbackClosed) {
-  if (ads_->busy()) {
+  AdNetwork& network = ads();
+  if (network.busy()) {
     world().log().info("ads: an ad is already on screen; request ignored");
     return;
   }
-  if (!ads_->interstitialReady()) {
+  if (!network.interstitialReady()) {
     if (callbackClosed) callbackClosed();
     return;
   }
-  ads_->showInterstitial(std::move(callbackClosed));
+  network.showInterstitial(std::move(callbackClosed));
 }
 
 void GameApplication::ShowRewardedVideo(std::function<void(bool)> rewardedCallback, std::function<void()> closedCallback) {
-  if (ads_->busy()) {
+  AdNetwork& network = ads();
+  if (network.busy()) {
     world().log().info("ads: an ad is already on screen; request ignored");
     return;
   }
-  if (!ads_->rewardedReady()) {
+  if (!network.rewardedReady()) {
     world().log().info("ads: no rewarded video ready");
     if (rewardedCallback) rewardedCallback(false);
     if (closedCallback) closedCallback();
     return;
   }
-  ads_->showRewarded([rewardedCallback = std::move(rewardedCallback), closedCallback = std::move(closedCallback)](bool earned) {
+  network.showRewarded([rewardedCallback = std::move(rewardedCallback), closedCallback = std::move(closedCallback)](bool earned) {
     if (rewardedCallback) rewardedCallback(earned);
     if (closedCallback) closedCallback();
   });

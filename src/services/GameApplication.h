@@ -13,6 +13,7 @@
 
 #include "engine/core/Component.h"
 #include "services/AdNetwork.h"
+#include "services/AppLifecycle.h"
 #include "services/GameConfig.h"
 #include "services/LevelSequence.h"
 
@@ -21,20 +22,29 @@ namespace game {
 class BrindleWrapperBase;
 class BrindleNativeBase;
 
+namespace sim {
+class SimulatedMediation;
+}
+
 // What the app hands the services at start: settings (data/services/services.json merged with
-// the driver's --services file) and whether ads are shown as overlays the player closes.
+// the driver's --services file), whether ads are shown as overlays the player closes, and the
+// system clipboard (the desktop window's; without one a copy stays in memory).
 struct ServicesSettings {
   nlohmann::json settings = nlohmann::json::object();
   std::string sourceFile;  // for messages
   bool interactiveAds = false;
+  std::function<void(const std::string&)> setClipboardText;
 };
 
 class GameApplication : public engine::Component {
  public:
   static constexpr const char* kObjectName = "PublisherServices";
 
-  // Bridge objects (kept for the whole run).
-  static void SetWrapper(engine::World& w, std::shared_ptr<BrindleWrapperBase> wrapper);
+  // Bridge objects (kept for the whole run; a second one is refused). Setting the wrapper
+  // switches the ads to it; simulator: the simulated SDK under it, if that is what it runs on
+  // (the driver's ad controls and the desktop's overlays need it).
+  static void SetWrapper(engine::World& w, std::shared_ptr<BrindleWrapperBase> wrapper,
+                         sim::SimulatedMediation* simulator = nullptr);
   static void SetNative(engine::World& w, std::shared_ptr<BrindleNativeBase> native);
   BrindleWrapperBase* wrapper() const { return wrapper_.get(); }
   BrindleNativeBase* native() const { return native_.get(); }
@@ -63,14 +73,21 @@ class GameApplication : public engine::Component {
   bool IsRewardedVideoReady() const;
   void RegisterRewardedLoadedCallback(const void* owner, std::function<void()> callback);
   void UnregisterRewardedLoadedCallback(const void* owner);
-  AdNetwork& ads() { return *ads_; }
+  // The ads through the wrapper. Used before any bridge object was registered (a run that
+  // starts past the boot scene, a test), it registers the platform's own first.
+  AdNetwork& ads();
   void setAdNetwork(std::unique_ptr<AdNetwork> ads);
+
+  // Pause and resume of the application.
+  void OnApplicationPause(bool paused) { lifecycle_.notify(paused); }
+  AppLifecycle& lifecycle() { return lifecycle_; }
 
   // Driver controls: loading finishes at once / never.
   enum class LoadMode { Timed, Now, Never };
   void setLoadMode(LoadMode m);
 
   void Created() override;
+  void FirstFrame() override;
   void Update() override;
 
  private:
@@ -84,6 +101,7 @@ class GameApplication : public engine::Component {
   std::unique_ptr<AdNetwork> ads_;
   std::shared_ptr<BrindleWrapperBase> wrapper_;
   std::shared_ptr<BrindleNativeBase> native_;
+  AppLifecycle lifecycle_;
   bool loading_ = false;
   bool loaded_ = false;
   double loadDue_ = 0;

@@ -100,7 +100,7 @@ TEST(BinaryExitStatus, Scripts) {
       {"expect text Canvas/Title\n", 2, "expected text ADDR VALUE"},
       {"setpref int Coins 4294967296\n", 2, "setpref int: VALUE must be a whole number"},
       {"screenshot shot.png\n", 2, "screenshot: this build has no frame capture"},
-      {"ads rewarded ready\n", 2, "not available in this build: ads rewarded ready"},
+      {"ads rewarded maybe\n", 2, "ads: expected ads rewarded ready|unready|earn|decline"},
   };
   for (const auto& c : cases) {
     Outcome r = run("", &c.script);
