@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
-# Runs one driver scenario on a fresh preference store. A scenario's first lines may give extra
-# flags in a comment: "# flags: --build interview --seed 3".
+# Runs one driver scenario on a fresh preference store, from the repository root, so that paths
+# in a scenario's flags are written from there. A scenario's first lines may give extra flags in
+# a comment: "# flags: --build interview --services tests/scenarios/boot/one_level.json".
 set -euo pipefail
-bin=$1 script=$2 prefs=$3
+bin=$(realpath -m "$1") script=$(realpath -m "$2") prefs=$(realpath -m "$3")
+cd "$(dirname "$0")/.."
 mkdir -p "$(dirname "$prefs")"
 rm -f "$prefs" "$prefs"-wal "$prefs"-shm "${prefs%.db}"*.jsonl
 flags=$(sed -n 's/^# flags: //p' "$script" | head -n 1)
