@@ -158,6 +158,30 @@ TEST_F(CoreTest, HandlesFailInsteadOfReachingDestroyedObjects) {
   EXPECT_EQ(pref.get(), nullptr);
 }
 
+// Looks for a Probe when it is destroyed, as components that unregister from a service do.
+struct Seeker : Component {
+  bool* found = nullptr;
+  void Destroyed() override {
+    const bool any = world().findObjectOfType<Probe>() != nullptr;
+    if (found) *found = any;
+  }
+};
+
+TEST_F(CoreTest, QueriesWhileTheWorldEndsNeverWalkFreedObjects) {
+  rt.registry.type<Seeker>("Seeker");
+  // The first root's Seeker builds the tree order while that root is still attached; the second
+  // root's Seeker then queries after the first root was freed (caught by the asan preset).
+  Object* a = w().createObject("A");
+  probe(a, "a");
+  a->add<Seeker>();
+  bool found = true;
+  w().createObject("B")->add<Seeker>()->found = &found;
+  w().frame();
+  w().clear();
+  EXPECT_FALSE(found);
+  EXPECT_EQ(w().find("A"), nullptr);
+}
+
 TEST_F(CoreTest, ButtonTapsRunBindingsAndRespectState) {
   Object* btn = w().createObject("Btn");
   Probe* p = probe(btn, "a");

@@ -304,6 +304,9 @@ void World::destroyNow(Object& o) {
   };
   finish(o);
   detach(o);
+  // The detached subtree is freed: a query made by a later Destroyed must not walk a tree order
+  // rebuilt while it was still attached.
+  markOrderDirty();
 }
 
 void World::detach(Object& o) {

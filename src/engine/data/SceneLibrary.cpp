@@ -236,7 +236,9 @@ bool SceneLibrary::applyOverrides(json& objects, const json& overrides, const st
     for (const auto& type : ov.value("removeComponents", json::array()))
       comps.erase(std::remove_if(comps.begin(), comps.end(), [&](const json& c) { return c.value("type", "") == type; }),
                   comps.end());
-    for (const auto& kv_ : ov.value("components", json::object()).items()) {
+    // Held in a local: items() of the temporary that value() returns would outlive it.
+    const json componentOverrides = ov.value("components", json::object());
+    for (const auto& kv_ : componentOverrides.items()) {
     const std::string& type = kv_.key();
     const auto& fields = kv_.value();
       json* target = nullptr;
