@@ -12,6 +12,19 @@
 
 namespace game {
 
+namespace {
+// A settings key of the wanted JSON type, or the fallback with an error line naming the key.
+template <class T>
+T setting(const ServicesSettings& s, const char* key, T fallback, bool (nlohmann::json::*is)() const, engine::Log& log) {
+  const auto it = s.settings.find(key);
+  if (it == s.settings.end()) return fallback;
+  if (((*it).*is)()) return it->get<T>();
+  log.error("services settings (" + s.sourceFile + "): \"" + key + "\" has the wrong type: " + it->dump() +
+            "; using " + nlohmann::json(fallback).dump());
+  return fallback;
+}
+}  // namespace
+
 void GameApplication::SetWrapper(engine::World& w, std::shared_ptr<BrindleWrapperBase> wrapper,
                                  sim::SimulatedMediation* simulator) {
   auto* app = SingletonPersistent<GameApplication>::Instance(w);
@@ -22,9 +35,12 @@ void GameApplication::SetWrapper(engine::World& w, std::shared_ptr<BrindleWrappe
   }
   app->wrapper_ = std::move(wrapper);
   app->setAdNetwork(std::make_unique<WrapperAdNetwork>(w, *app->wrapper_, simulator, app->settings_.interactiveAds));
-  const auto& j = app->settings_.settings;
-  app->ads_->setRewardedReady(j.value("rewardedReady", true));
-  app->ads_->setInterstitialReady(j.value("interstitialReady", true));
+  const auto isBool = &nlohmann::json::is_boolean;
+  app->ads_->setRewardedReady(setting(app->settings_, "rewardedReady", true, isBool, w.log()));
+  app->ads_->setInterstitialReady(setting(app->settings_, "interstitialReady", true, isBool, w.log()));
+  auto controls = std::move(app->pendingAdControls_);
+  app->pendingAdControls_.clear();
+  for (auto& c : controls) c(*app->ads_);
 }
 
 void GameApplication::SetNative(engine::World& w, std::shared_ptr<BrindleNativeBase> native) {
@@ -50,8 +66,9 @@ void GameApplication::Created() {
     if (!GameConfigBase::parse(j["config"].dump(), config_, error)) world().log().error(error);
   }
   loadSequence();
-  if (j.value("loaded", "") == "now") loadMode_ = LoadMode::Now;
-  if (j.value("loaded", "") == "never") loadMode_ = LoadMode::Never;
+  const std::string loaded = setting(settings_, "loaded", std::string(), &nlohmann::json::is_string, world().log());
+  if (loaded == "now") loadMode_ = LoadMode::Now;
+  if (loaded == "never") loadMode_ = LoadMode::Never;
 }
 
 void GameApplication::loadSequence() {
@@ -89,6 +106,11 @@ AdNetwork& GameApplication::ads() {
   if (!ads_) registerBridgeObjects(world());
   if (!ads_) throw std::logic_error("services: the platform registered no ads wrapper");
   return *ads_;
+}
+
+void GameApplication::controlAds(std::function<void(AdNetwork&)> control) {
+  if (ads_) control(*ads_);
+  else pendingAdControls_.push_back(std::move(control));
 }
 
 void GameApplication::setAdNetwork(std::unique_ptr<AdNetwork> ads) {

@@ -77,6 +77,9 @@ class GameApplication : public engine::Component {
   // starts past the boot scene, a test), it registers the platform's own first.
   AdNetwork& ads();
   void setAdNetwork(std::unique_ptr<AdNetwork> ads);
+  // Applies a control (the driver's `ads ...`) to the ads now, or, before any wrapper is set,
+  // when it is: set-up lines before the first scene must not make the bridge objects themselves.
+  void controlAds(std::function<void(AdNetwork&)> control);
 
   // Pause and resume of the application.
   void OnApplicationPause(bool paused) { lifecycle_.notify(paused); }
@@ -101,6 +104,7 @@ class GameApplication : public engine::Component {
   std::unique_ptr<AdNetwork> ads_;
   std::shared_ptr<BrindleWrapperBase> wrapper_;
   std::shared_ptr<BrindleNativeBase> native_;
+  std::vector<std::function<void(AdNetwork&)>> pendingAdControls_;
   AppLifecycle lifecycle_;
   bool loading_ = false;
   bool loaded_ = false;

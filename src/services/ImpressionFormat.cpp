@@ -1,15 +1,17 @@
 #include "services/ImpressionFormat.h"
 
-#include <cstdio>
+#include <charconv>
 
 namespace game {
 
 namespace {
 std::string quoted(const std::string& s) { return nlohmann::json(s).dump(); }
+// The shortest text that reads back as the same double: 0.0125 stays "0.0125", a time stamp
+// has no exponent.
 std::string number(double d) {
   char buf[32];
-  std::snprintf(buf, sizeof buf, "%.17g", d);
-  return buf;
+  const auto r = std::to_chars(buf, buf + sizeof buf, d);
+  return std::string(buf, r.ptr);
 }
 }  // namespace
 

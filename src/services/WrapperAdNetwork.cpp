@@ -207,6 +207,7 @@ void WrapperAdNetwork::showInterstitial(std::function<void()> closed) {
   Core& c = *core_;
   c.pending = Core::Pending{};
   c.pending.kind = Core::Kind::Interstitial;
+  // Between frames this is the frame about to run, so the callback waits for the one after.
   c.pending.askedFrame = world_.frameIndex();
   c.pending.closed = std::move(closed);
   if (c.interstitialUnit.empty()) c.end(Core::Kind::Interstitial, false, "no interstitial has loaded yet");
@@ -218,6 +219,7 @@ void WrapperAdNetwork::showRewarded(std::function<void(bool)> result) {
   Core& c = *core_;
   c.pending = Core::Pending{};
   c.pending.kind = Core::Kind::Rewarded;
+  // Between frames this is the frame about to run, so the callback waits for the one after.
   c.pending.askedFrame = world_.frameIndex();
   c.pending.result = std::move(result);
   if (c.rewardedUnit.empty()) c.end(Core::Kind::Rewarded, false, "no rewarded video has loaded yet");

@@ -158,28 +158,24 @@ TEST_F(CoreTest, HandlesFailInsteadOfReachingDestroyedObjects) {
   EXPECT_EQ(pref.get(), nullptr);
 }
 
-// Looks for a Probe when it is destroyed, as components that unregister from a service do.
+// Clearing a world frees its roots one after another; a Destroyed hook that looks components
+// up meanwhile must not reach the freed ones.
 struct Seeker : Component {
-  bool* found = nullptr;
-  void Destroyed() override {
-    const bool any = world().findObjectOfType<Probe>() != nullptr;
-    if (found) *found = any;
-  }
+  Probe** seen = nullptr;
+  void Destroyed() override { *seen = world().findObjectOfType<Probe>(); }
 };
 
-TEST_F(CoreTest, QueriesWhileTheWorldEndsNeverWalkFreedObjects) {
+TEST_F(CoreTest, DestroyedHooksFindOnlyWhatIsStillThere) {
   rt.registry.type<Seeker>("Seeker");
-  // The first root's Seeker builds the tree order while that root is still attached; the second
-  // root's Seeker then queries after the first root was freed (caught by the asan preset).
-  Object* a = w().createObject("A");
-  probe(a, "a");
-  a->add<Seeker>();
-  bool found = true;
-  w().createObject("B")->add<Seeker>()->found = &found;
-  w().frame();
-  w().clear();
-  EXPECT_FALSE(found);
-  EXPECT_EQ(w().find("A"), nullptr);
+  World& w = *rt.world;
+  Probe* seenFirst = reinterpret_cast<Probe*>(&w);  // anything but null
+  Probe* seenLast = seenFirst;
+  w.createObject("A")->add<Seeker>()->seen = &seenFirst;  // its look-up fills the order cache
+  w.createObject("B")->add<Probe>();
+  w.createObject("C")->add<Seeker>()->seen = &seenLast;  // looks after B was freed
+  w.clear();
+  EXPECT_EQ(seenFirst, nullptr) << "what is being destroyed is not found";
+  EXPECT_EQ(seenLast, nullptr);
 }
 
 TEST_F(CoreTest, ButtonTapsRunBindingsAndRespectState) {

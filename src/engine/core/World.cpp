@@ -78,8 +78,9 @@ Component* World::component(ComponentId id) const {
 }
 
 std::vector<Component*> World::components(const TypeInfo& type, bool liveOnly) const {
+  if (orderDirty_) const_cast<World*>(this)->rebuildOrder();
   std::vector<Component*> out;
-  for (Component* c : currentOrder()) {
+  for (Component* c : order_) {
     if (c->destroyed_ || !c->object().activeInTree()) continue;
     if (liveOnly && !c->live()) continue;
     if (type.describes(*c)) out.push_back(c);
@@ -95,13 +96,8 @@ void World::forEachObject(const std::function<void(Object&)>& fn) const {
   for (const auto& r : roots_) walk(*r);
 }
 
-void World::registerComponent(Component* c) {
-  components_[c->id()] = c;
-  ++unstarted_;
-}
-void World::unregisterComponent(Component* c) {
-  if (components_.erase(c->id()) && !c->started_) --unstarted_;
-}
+void World::registerComponent(Component* c) { components_[c->id()] = c; }
+void World::unregisterComponent(Component* c) { components_.erase(c->id()); }
 
 // --- loading and activation --------------------------------------------------------------
 
@@ -270,8 +266,6 @@ void World::queueDestroy(Component* c) {
 }
 
 void World::runDestroys() {
-  if (componentDestroyQueue_.empty() && destroyQueue_.empty()) return;
-  markOrderDirty();
   // Components first: their objects may be destroyed too, which then finds them gone.
   auto comps = std::move(componentDestroyQueue_);
   componentDestroyQueue_.clear();
@@ -290,6 +284,7 @@ void World::runDestroys() {
       if (Object* o = object(ref.id())) destroyNow(*o);
   }
   std::erase_if(sequences_, [](auto& e) { return e->dead; });
+  markOrderDirty();
 }
 
 void World::destroyNow(Object& o) {
@@ -304,12 +299,12 @@ void World::destroyNow(Object& o) {
   };
   finish(o);
   detach(o);
-  // The detached subtree is freed: a query made by a later Destroyed must not walk a tree order
-  // rebuilt while it was still attached.
-  markOrderDirty();
 }
 
 void World::detach(Object& o) {
+  // The tree-order cache must not keep the components freed here: a later Destroyed hook of the
+  // same pass may look components up.
+  markOrderDirty();
   if (o.parent_) {
     std::erase_if(o.parent_->children_, [&](auto& p) { return p.get() == &o; });
   } else {
@@ -328,8 +323,8 @@ void World::clear() {
 // --- the frame ---------------------------------------------------------------------------
 
 void World::frame() {
-  runFirstFrames();                    // a scene's components are set up before any tap reaches them
-  runInput();                          // taps select their object and run bindings
+  runInput();                          // taps select their object and run bindings first
+  runFirstFrames();                    // FirstFrame before any Update of the same component
   runUpdates();                        // per-frame logic in tree order
   runHooks(FramePhase::LateSystems);   // physics and animation follow the logic of the frame
   runInvokes();                        // delayed calls now due, oldest due time first
@@ -346,56 +341,32 @@ void World::runInput() {
   for (auto& action : queue) action();
 }
 
-const std::vector<Component*>& World::currentOrder() const {
-  if (!orderDirty_) return order_;
-  auto* self = const_cast<World*>(this);
-  if (inPass_ == 0) {
-    self->rebuildOrder();
-    return order_;
-  }
-  // A query during a pass must not touch the list the pass walks.
-  self->collectOrder(self->queryOrder_);
-  return queryOrder_;
-}
-
 void World::rebuildOrder() {
-  collectOrder(order_);
-  orderDirty_ = false;
-}
-
-void World::collectOrder(std::vector<Component*>& out) const {
-  out.clear();
+  order_.clear();
   std::function<void(Object&)> walk = [&](Object& o) {
-    for (auto& c : o.components_) out.push_back(c.get());
+    for (auto& c : o.components_) order_.push_back(c.get());
     for (auto& ch : o.children_) walk(*ch);
   };
   for (auto& r : roots_) walk(*r);
+  orderDirty_ = false;
 }
 
 void World::runFirstFrames() {
-  if (unstarted_ == 0) return;  // the steady state: nothing waits for its first frame
   if (orderDirty_) rebuildOrder();
-  // order_ stays as it is during the pass (queries build their own list), so it is the snapshot.
-  PassGuard guard(*this);
-  const std::size_t n = order_.size();
-  for (std::size_t i = 0; i < n; ++i) {
-    Component* c = order_[i];
+  scratch_.assign(order_.begin(), order_.end());
+  for (Component* c : scratch_) {
     if (c->started_ || !c->live()) continue;
     c->started_ = true;
-    --unstarted_;
     runGuarded(*c, "FirstFrame", [c] { c->FirstFrame(); });
   }
 }
 
 void World::runUpdates() {
   if (orderDirty_) rebuildOrder();
-  PassGuard guard(*this);
-  const std::size_t n = order_.size();
-  for (std::size_t i = 0; i < n; ++i) {
-    Component* c = order_[i];
+  scratch_.assign(order_.begin(), order_.end());
+  for (Component* c : scratch_) {
     // Components made live during this frame get their FirstFrame next frame, then updates.
-    // liveNow_ follows every Enabled/Disabled delivered, so it is the live flag, read cheaply.
-    if (!c->started_ || !c->liveNow_ || c->destroyed_) continue;
+    if (!c->started_ || !c->live()) continue;
     try {
       c->Update();
     } catch (const std::exception& e) {
@@ -406,7 +377,6 @@ void World::runUpdates() {
 }
 
 void World::runHooks(FramePhase phase) {
-  if (hooks_.empty()) return;
   auto hooks = hooks_;
   for (auto& h : hooks)
     if (h.phase == phase) h.fn();

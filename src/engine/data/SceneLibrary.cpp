@@ -236,7 +236,7 @@ bool SceneLibrary::applyOverrides(json& objects, const json& overrides, const st
     for (const auto& type : ov.value("removeComponents", json::array()))
       comps.erase(std::remove_if(comps.begin(), comps.end(), [&](const json& c) { return c.value("type", "") == type; }),
                   comps.end());
-    // Held in a local: items() of the temporary that value() returns would outlive it.
+    // Kept in a local: a range-for over items() of a temporary would outlive the temporary.
     const json componentOverrides = ov.value("components", json::object());
     for (const auto& kv_ : componentOverrides.items()) {
     const std::string& type = kv_.key();

@@ -36,7 +36,8 @@ void readSettings(app::App& a, ServicesSettings& out) {
   const nlohmann::json& extra = a.servicesConfig();
   if (extra.is_object()) {
     out.settings.merge_patch(extra);
-    if (extra.contains("levels")) out.sourceFile = a.options().servicesFile;
+    // A level list from the --services file is read there; other keys come from either.
+    out.sourceFile = extra.contains("levels") ? a.options().servicesFile : out.sourceFile + " + " + a.options().servicesFile;
   }
   out.interactiveAds = !a.options().headless;
 }
@@ -83,10 +84,12 @@ void adsFormat(Driver& d, const ScriptLine& line) {
   const bool readiness = what == "ready" || what == "unready";
   const bool outcome = rewarded && (what == "earn" || what == "decline");
   if (!readiness && !outcome) expected(line, rewarded ? "ads rewarded ready|unready|earn|decline" : "ads interstitial ready|unready");
-  AdNetwork& ads = servicesOf(d.world()).ads();
-  if (outcome) ads.setRewardedOutcome(what == "earn");
-  else if (rewarded) ads.setRewardedReady(what == "ready");
-  else ads.setInterstitialReady(what == "ready");
+  // A set-up line: before the first scene it waits for the boot's wrapper.
+  servicesOf(d.app().world()).controlAds([rewarded, outcome, on = what == "ready" || what == "earn"](AdNetwork& ads) {
+    if (outcome) ads.setRewardedOutcome(on);
+    else if (rewarded) ads.setRewardedReady(on);
+    else ads.setInterstitialReady(on);
+  });
 }
 
 void adsCommand(Driver& d, const ScriptLine& line) {
