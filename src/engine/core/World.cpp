@@ -78,9 +78,8 @@ Component* World::component(ComponentId id) const {
 }
 
 std::vector<Component*> World::components(const TypeInfo& type, bool liveOnly) const {
-  if (orderDirty_) const_cast<World*>(this)->rebuildOrder();
   std::vector<Component*> out;
-  for (Component* c : order_) {
+  for (Component* c : currentOrder()) {
     if (c->destroyed_ || !c->object().activeInTree()) continue;
     if (liveOnly && !c->live()) continue;
     if (type.describes(*c)) out.push_back(c);
@@ -96,8 +95,13 @@ void World::forEachObject(const std::function<void(Object&)>& fn) const {
   for (const auto& r : roots_) walk(*r);
 }
 
-void World::registerComponent(Component* c) { components_[c->id()] = c; }
-void World::unregisterComponent(Component* c) { components_.erase(c->id()); }
+void World::registerComponent(Component* c) {
+  components_[c->id()] = c;
+  ++unstarted_;
+}
+void World::unregisterComponent(Component* c) {
+  if (components_.erase(c->id()) && !c->started_) --unstarted_;
+}
 
 // --- loading and activation --------------------------------------------------------------
 
@@ -266,6 +270,8 @@ void World::queueDestroy(Component* c) {
 }
 
 void World::runDestroys() {
+  if (componentDestroyQueue_.empty() && destroyQueue_.empty()) return;
+  markOrderDirty();
   // Components first: their objects may be destroyed too, which then finds them gone.
   auto comps = std::move(componentDestroyQueue_);
   componentDestroyQueue_.clear();
@@ -284,7 +290,6 @@ void World::runDestroys() {
       if (Object* o = object(ref.id())) destroyNow(*o);
   }
   std::erase_if(sequences_, [](auto& e) { return e->dead; });
-  markOrderDirty();
 }
 
 void World::destroyNow(Object& o) {
@@ -323,8 +328,8 @@ void World::clear() {
 // --- the frame ---------------------------------------------------------------------------
 
 void World::frame() {
-  runInput();                          // taps select their object and run bindings first
-  runFirstFrames();                    // FirstFrame before any Update of the same component
+  runFirstFrames();                    // a scene's components are set up before any tap reaches them
+  runInput();                          // taps select their object and run bindings
   runUpdates();                        // per-frame logic in tree order
   runHooks(FramePhase::LateSystems);   // physics and animation follow the logic of the frame
   runInvokes();                        // delayed calls now due, oldest due time first
@@ -341,32 +346,56 @@ void World::runInput() {
   for (auto& action : queue) action();
 }
 
+const std::vector<Component*>& World::currentOrder() const {
+  if (!orderDirty_) return order_;
+  auto* self = const_cast<World*>(this);
+  if (inPass_ == 0) {
+    self->rebuildOrder();
+    return order_;
+  }
+  // A query during a pass must not touch the list the pass walks.
+  self->collectOrder(self->queryOrder_);
+  return queryOrder_;
+}
+
 void World::rebuildOrder() {
-  order_.clear();
-  std::function<void(Object&)> walk = [&](Object& o) {
-    for (auto& c : o.components_) order_.push_back(c.get());
-    for (auto& ch : o.children_) walk(*ch);
-  };
-  for (auto& r : roots_) walk(*r);
+  collectOrder(order_);
   orderDirty_ = false;
 }
 
+void World::collectOrder(std::vector<Component*>& out) const {
+  out.clear();
+  std::function<void(Object&)> walk = [&](Object& o) {
+    for (auto& c : o.components_) out.push_back(c.get());
+    for (auto& ch : o.children_) walk(*ch);
+  };
+  for (auto& r : roots_) walk(*r);
+}
+
 void World::runFirstFrames() {
+  if (unstarted_ == 0) return;  // the steady state: nothing waits for its first frame
   if (orderDirty_) rebuildOrder();
-  scratch_.assign(order_.begin(), order_.end());
-  for (Component* c : scratch_) {
+  // order_ stays as it is during the pass (queries build their own list), so it is the snapshot.
+  PassGuard guard(*this);
+  const std::size_t n = order_.size();
+  for (std::size_t i = 0; i < n; ++i) {
+    Component* c = order_[i];
     if (c->started_ || !c->live()) continue;
     c->started_ = true;
+    --unstarted_;
     runGuarded(*c, "FirstFrame", [c] { c->FirstFrame(); });
   }
 }
 
 void World::runUpdates() {
   if (orderDirty_) rebuildOrder();
-  scratch_.assign(order_.begin(), order_.end());
-  for (Component* c : scratch_) {
+  PassGuard guard(*this);
+  const std::size_t n = order_.size();
+  for (std::size_t i = 0; i < n; ++i) {
+    Component* c = order_[i];
     // Components made live during this frame get their FirstFrame next frame, then updates.
-    if (!c->started_ || !c->live()) continue;
+    // liveNow_ follows every Enabled/Disabled delivered, so it is the live flag, read cheaply.
+    if (!c->started_ || !c->liveNow_ || c->destroyed_) continue;
     try {
       c->Update();
     } catch (const std::exception& e) {
@@ -377,6 +406,7 @@ void World::runUpdates() {
 }
 
 void World::runHooks(FramePhase phase) {
+  if (hooks_.empty()) return;
   auto hooks = hooks_;
   for (auto& h : hooks)
     if (h.phase == phase) h.fn();
