@@ -225,10 +225,11 @@ void Driver::notice(const std::string& text) {
 }
 
 void Driver::onStreamLine(std::string_view line) {
-  streamLines_.emplace_back(line);
   char stamp[48];
   std::snprintf(stamp, sizeof stamp, "@%.3f ", streamTime_);
-  out_ << stamp << line << std::endl;
+  // Kept with its stamp, as printed, so that `expect seen "@4.500 sound tap"` pins the time.
+  streamLines_.push_back(stamp + std::string(line));
+  out_ << streamLines_.back() << std::endl;
 }
 
 // --- expectations --------------------------------------------------------------------------

@@ -276,7 +276,7 @@ TEST(DriverExpect, MarkStartsTheWindowForUnseenAndCount) {
   RunResult r = runScript("wait 0.5\nmark\nexpect unseen \"ping\"\nexpect count \"ping\" 0\nexpect seen \"ping\"\n"
                           "wait 4\nexpect count \"ping\" 1\nexpect unseen \"ping\"\n");
   EXPECT_EQ(r.status, 1);
-  EXPECT_TRUE(contains(r.out, "expect failed (line 8): got \"ping\", want unseen \"ping\"")) << r.out;
+  EXPECT_TRUE(contains(r.out, "expect failed (line 8): got \"@4.500 ping\", want unseen \"ping\"")) << r.out;
 }
 
 TEST(DriverReport, JUnitHasOneCasePerCheckWithLinesAndFailures) {
