@@ -21,7 +21,9 @@ void TypeWriterEffect::Enabled() {
   auto* label = object().get<engine::Text>();
   fullText = label ? label->text : "";
   if (label) {
-    label->alignment = engine::TextAnchor::MiddleLeft;
+    // Middle-left, where the line starts; for a right-to-left question (Arabic) that start is
+    // on the right, so it types from the right edge as its readers expect.
+    label->alignment = engine::isRightToLeft(fullText) ? engine::TextAnchor::MiddleRight : engine::TextAnchor::MiddleLeft;
     label->text.clear();
   }
   invoke("startWait", 0.4);

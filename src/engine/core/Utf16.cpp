@@ -1,5 +1,6 @@
 #include "engine/core/Utf16.h"
 
+#include <unicode/ubidi.h>
 #include <unicode/utf16.h>
 #include <unicode/utf8.h>
 
@@ -81,6 +82,11 @@ std::string toUtf8(std::u16string_view utf16) {
     appendUtf8(out, c);
   }
   return out;
+}
+
+bool isRightToLeft(std::string_view utf8) {
+  const std::u16string u = toUtf16(utf8);
+  return ubidi_getBaseDirection(reinterpret_cast<const UChar*>(u.data()), static_cast<int32_t>(u.size())) == UBIDI_RTL;
 }
 
 }  // namespace engine

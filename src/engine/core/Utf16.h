@@ -18,4 +18,8 @@ std::string utf16Prefix(std::string_view utf8, int units);
 std::u16string toUtf16(std::string_view utf8);
 std::string toUtf8(std::u16string_view utf16);
 
+// Whether the text's first strong character is right-to-left (Arabic, Hebrew): the paragraph
+// direction a reader of it expects.
+bool isRightToLeft(std::string_view utf8);
+
 }  // namespace engine
