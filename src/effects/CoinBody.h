@@ -1,8 +1,6 @@
 #pragma once
-// The flying coin's physics body: the only place MoneyMover touches physics. Forces and
-// positions are in canvas units with y growing downwards. Until the engine's 2D physics is in
-// this build, the body is a BurstBody: one force taken as an impulse over one physics step of
-// 1/50 s, then a plain ballistic flight under gravity.
+// The flying coin's physics body (a Rigidbody2D): the only place MoneyMover touches physics.
+// Forces are given in canvas axes, y growing downwards.
 #include "engine/core/Object.h"
 
 namespace game::coinbody {

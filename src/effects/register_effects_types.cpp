@@ -1,4 +1,3 @@
-#include "effects/BurstBody.h"
 #include "effects/Emoji.h"
 #include "effects/MoneyMover.h"
 #include "effects/Rotator.h"
@@ -17,7 +16,6 @@ void register_effects_types(engine::Registry& reg) {
   reg.type<camShake>("camShake").field("i", &camShake::i).op("Shakeit", &camShake::Shakeit);
   reg.type<Rotator>("Rotator");
   reg.type<Emoji>("Emoji").field("emojiImg", &Emoji::emojiImg).field("Img", &Emoji::Img);
-  reg.type<BurstBody>("BurstBody").field("mass", &BurstBody::mass);
 }
 
 }  // namespace game

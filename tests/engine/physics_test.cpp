@@ -66,6 +66,13 @@ TEST_F(PhysicsTest, ForcesImpulsesAndGameMovesAreFollowed) {
   frames(59);
   EXPECT_NEAR(where(*coin).y, 500 - 100, 2);
 
+  // A body that may not turn keeps its mass: the same force moves it as far.
+  rb->freezeRotation = true;
+  rb->setVelocity({0, 0});
+  rb->AddForce({120, 0});
+  frames(1);
+  EXPECT_NEAR(rb->velocity().x, 1.0f, 1e-4);
+
   // The game puts the object somewhere else: the body continues from there.
   moveTo(*coin, {800, 800}, rt.canvas);
   rb->setVelocity({0, 0});

@@ -87,6 +87,9 @@ void Rigidbody2D::applySettings() {
   if (!body_) return;
   const b2BodyType type = isKinematic ? b2_kinematicBody : b2_dynamicBody;
   if (body_->GetType() != type) body_->SetType(type);
+  // Fixed rotation first: Box2D recomputes the mass from the fixtures when it changes, which
+  // would undo the mass set below.
+  body_->SetFixedRotation(freezeRotation);
   if (type == b2_dynamicBody) {
     b2MassData md;
     md.mass = mass > 0 ? mass : 1e-4f;
@@ -97,7 +100,6 @@ void Rigidbody2D::applySettings() {
   body_->SetLinearDamping(drag);
   body_->SetAngularDamping(angularDrag);
   body_->SetGravityScale(gravityScale);
-  body_->SetFixedRotation(freezeRotation);
   // A force added before the body existed acts in the first step it takes part in.
   if (pendingForce_.x != 0 || pendingForce_.y != 0) {
     body_->ApplyForceToCenter(b2Vec2(pendingForce_.x, pendingForce_.y), true);
