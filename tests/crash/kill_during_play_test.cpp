@@ -27,7 +27,8 @@ namespace {
 std::string winningScript() {
   std::ifstream in(std::string(SIR_DATA_DIR_FOR_TESTS) + "/content/answers.json");
   const auto answers = nlohmann::json::parse(in);
-  std::string s;
+  // Every run starts at level 1: the sequence position a killed run left is not the point here.
+  std::string s = "services level 1\n";
   for (int round = 0; round < 2; ++round)
     for (int n = 1; n <= 39; ++n) {
       s += "waitfor 30 scene Level" + std::to_string(n) + "\nframes 1\npress LevelController.LevelPlay\n";
