@@ -1,14 +1,15 @@
 #!/usr/bin/env bash
-# Takes the screenshot matrix of docs/images/matrix/: for each of the eleven languages the home
-# view, a typed question, the answers, and both result panels, on a few levels; then one contact
-# sheet per view (docs/images/matrix-VIEW.png). Needs build/sayitright and ImageMagick.
+# Takes the screenshot matrix: for each of the eleven languages the home view, a typed question,
+# the answers and both result panels, on a few levels. Writes one contact sheet per view
+# (docs/images/matrix-VIEW.png) and a few full pictures at half size (docs/images/matrix/).
+# Needs build/sayitright and ImageMagick.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-out=docs/images/matrix
-mkdir -p "$out"
 bin=build/sayitright
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
+out=$tmp/shots
+mkdir -p "$out"
 langs=(en vi ja pt zh fr de ar es ru ko)
 levels=(1 10 20 36)
 
@@ -53,6 +54,13 @@ for view in home typing answers failed complete; do
   files=$(ls "$out"/L*-*-"$view".png 2>/dev/null | sort -V)
   [[ -n $files ]] || continue
   # shellcheck disable=SC2086
-  montage $files -tile 11x -geometry 216x384+6+6 -background '#2b2024' "docs/images/matrix-$view.png"
+  montage $files -tile 11x -geometry 216x384+6+6 -background '#2b2024' -colors 256 "docs/images/matrix-$view.png"
 done
-echo "wrote $(ls "$out" | wc -l) screenshots to $out and contact sheets docs/images/matrix-*.png"
+keep=docs/images/matrix
+rm -rf "$keep"
+mkdir -p "$keep"
+for shot in L1-en-home L1-ar-typing L1-ja-typing L1-vi-typing L20-ko-answers L36-de-answers \
+            L10-en-complete L10-zh-complete L1-en-failed L1-ar-failed; do
+  convert "$out/$shot.png" -resize 50% -colors 256 "$keep/$shot.png"
+done
+echo "took $(ls "$out" | wc -l) screenshots; contact sheets in docs/images/matrix-*.png, a selection in $keep"
