@@ -1,0 +1,267 @@
+// The game at full speed, in process: one level played to its end and all 39 in sequence, won
+// by a player that presses the right answer, claims the coins and goes on. "x_real_time" is
+// game seconds per wall-clock second on one core. Also counts heap allocations per frame in a
+// level's steady states (global operator new is replaced in this binary only).
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <new>
+#include <string>
+
+#include "app/App.h"
+#include "engine/ui/Button.h"
+#include "game/Store.h"
+#include "level/Keys.h"
+#include "level/LevelController.h"
+#include "services/GameApplication.h"
+
+// --- allocation counter ------------------------------------------------------------------
+
+namespace {
+std::atomic<long> gAllocations{0};
+}  // namespace
+
+void* operator new(std::size_t n) {
+  gAllocations.fetch_add(1, std::memory_order_relaxed);
+  if (void* p = std::malloc(n ? n : 1)) return p;
+  throw std::bad_alloc();
+}
+void* operator new[](std::size_t n) { return ::operator new(n); }
+// The pair above takes its memory from malloc, so free is the matching release.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+#pragma GCC diagnostic pop
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// --- a game run as the headless binary makes it ----------------------------------------
+
+struct RunFiles {
+  std::string prefs;
+  std::string services;
+};
+
+// A fresh store file and a services file that makes the services load at once.
+RunFiles runFiles(const std::string& tag) {
+  const fs::path dir = fs::temp_directory_path() / "sir-bench-game";
+  fs::create_directories(dir);
+  RunFiles f{(dir / (tag + ".db")).string(), (dir / "services.json").string()};
+  for (const char* suffix : {"", "-wal", "-shm"}) std::remove((f.prefs + suffix).c_str());
+  std::ofstream(f.services) << R"({"loaded": "now"})";
+  return f;
+}
+
+class Game {
+ public:
+  // scene "" starts at the build's first scene (the boot scene); "LevelN" opens level N there.
+  Game(const RunFiles& files, const std::string& scene, int level) : app_(options(files, scene)) {
+    std::string error;
+    ok_ = app_.init(error);
+    if (ok_ && level > 0)
+      if (auto* a = w().findObjectOfType<game::GameApplication>()) a->sequence().moveTo(level);
+    error_ = error;
+  }
+  // Opens the first scene.
+  bool start() {
+    if (ok_) ok_ = app_.start(error_);
+    return ok_;
+  }
+  bool ok() const { return ok_; }
+  const std::string& error() const { return error_; }
+  engine::World& w() { return app_.world(); }
+  double time() { return w().time(); }
+
+  // One frame of the winning player: it looks at the screen, taps what moves the game on,
+  // then the frame runs. The taps go before the frame, as the driver's do.
+  void step() {
+    if (engine::Object* o = next()) w().queueInput([o] { engine::tap(*o); });
+    w().frame();
+  }
+  bool inLevel() { return w().sceneName().rfind("Level", 0) == 0; }
+
+ private:
+  static app::AppOptions options(const RunFiles& files, const std::string& scene) {
+    app::AppOptions o;
+    o.headless = true;
+    o.dataDir = SIR_DEFAULT_DATA_DIR;
+    o.prefs = files.prefs;
+    o.servicesFile = files.services;
+    o.scene = scene;
+    return o;
+  }
+  engine::Object* activeAt(const char* path) {
+    engine::Object* o = w().find(path);
+    return o && o->activeInTree() ? o : nullptr;
+  }
+  engine::Object* next() {
+    if (!inLevel()) return nullptr;
+    if (auto* o = activeAt("Canvas/HomeUI/Play")) return o;
+    if (auto* o = activeAt("LvCandLvF/LevelComplete/Card/AllBTNDisable/Claim")) return o;
+    if (auto* o = activeAt("LvCandLvF/LevelComplete/Card/NextBtn/Next")) return o;
+    auto* c = w().findObjectOfType<game::LevelController>();
+    if (!c || c->AnsOnce || !c->b1 || !c->b1->live() || !c->b2 || !c->b2->live()) return nullptr;
+    const int q = game::Prefs(w()).getInt(game::keys::QuestionsLevel(c->N));
+    if (q < 0 || q >= static_cast<int>(c->AnsAt.size())) return nullptr;
+    return c->AnsAt[static_cast<std::size_t>(q)] == 1 ? &c->b1->object() : &c->b2->object();
+  }
+
+  app::App app_;
+  bool ok_ = false;
+  std::string error_;
+};
+
+constexpr int kFrameLimit = 60 * 60 * 60;  // an hour of game time: a stuck run stops
+
+// One level from its scene opening to the request of the next scene. Arg: the level number.
+void OneLevel(benchmark::State& state) {
+  const int level = static_cast<int>(state.range(0));
+  const RunFiles files = runFiles("one-level");
+  double gameSeconds = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    for (const char* suffix : {"", "-wal", "-shm"}) std::remove((files.prefs + suffix).c_str());
+    Game g(files, "Level" + std::to_string(level), level);
+    state.ResumeTiming();
+    if (!g.start()) {
+      state.SkipWithError(g.error().c_str());
+      break;
+    }
+    int n = 0;
+    while (g.w().sceneName() == "Level" + std::to_string(level) && ++n < kFrameLimit) g.step();
+    if (n >= kFrameLimit) {
+      state.SkipWithError("the level did not end");
+      break;
+    }
+    gameSeconds += g.time();
+  }
+  state.counters["game_s"] = gameSeconds / static_cast<double>(state.iterations());
+  state.counters["x_real_time"] = benchmark::Counter(gameSeconds, benchmark::Counter::kIsRate);
+}
+BENCHMARK(OneLevel)->Arg(1)->Arg(8)->Arg(20)->Unit(benchmark::kMillisecond);
+
+// Boot, then every level won in order, to the end scene; start-up and the store included.
+void AllLevels(benchmark::State& state) {
+  const RunFiles files = runFiles("all-levels");
+  double gameSeconds = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    for (const char* suffix : {"", "-wal", "-shm"}) std::remove((files.prefs + suffix).c_str());
+    state.ResumeTiming();
+    Game g(files, "", 0);
+    if (!g.start()) {
+      state.SkipWithError(g.error().c_str());
+      break;
+    }
+    int n = 0;
+    while (g.w().sceneName() != "EndGame" && ++n < kFrameLimit * 10) g.step();
+    if (g.w().sceneName() != "EndGame") {
+      state.SkipWithError("the run did not reach the end scene");
+      break;
+    }
+    gameSeconds += g.time();
+  }
+  state.counters["game_s"] = gameSeconds / static_cast<double>(state.iterations());
+  state.counters["x_real_time"] = benchmark::Counter(gameSeconds, benchmark::Counter::kIsRate);
+}
+BENCHMARK(AllLevels)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+// --- allocations per frame in a level's steady states -------------------------------------
+
+enum class Phase { Home, Typing, Answers, FailedCountdown, CompletePanel };
+
+// Runs frames until `done` or a limit; false at the limit.
+template <class F>
+bool runUntil(Game& g, F done, int limit = 60 * 20) {
+  for (int i = 0; i < limit; ++i) {
+    if (done()) return true;
+    g.w().frame();
+  }
+  return done();
+}
+
+bool tapNow(Game& g, const char* path) {
+  engine::Object* o = g.w().find(path);
+  if (!o) return false;
+  g.w().queueInput([o] { engine::tap(*o); });
+  g.w().frame();
+  return true;
+}
+
+// Brings level 8 to the phase; false with a message when it cannot.
+bool reach(Game& g, Phase phase, std::string& why) {
+  engine::World& w = g.w();
+  auto active = [&](const char* path) {
+    engine::Object* o = w.find(path);
+    return o && o->activeInTree();
+  };
+  if (!runUntil(g, [&] { return active("Canvas/HomeUI/Play"); })) return why = "no home view", false;
+  for (int i = 0; i < 120; ++i) w.frame();  // the home view's animations settle
+  if (phase == Phase::Home) return true;
+  tapNow(g, "Canvas/HomeUI/Play");
+  if (!runUntil(g, [&] { return active("Canvas/GameUIC/QuestionBase/Qautiontxt"); })) return why = "no question", false;
+  if (!runUntil(g, [&] {
+        auto* t = w.find("Canvas/GameUIC/QuestionBase/Qautiontxt")->get<engine::Text>();
+        return t && !t->text.empty();
+      }))
+    return why = "the question is not typed", false;
+  if (phase == Phase::Typing) return true;
+  if (!runUntil(g, [&] { return active("Canvas/GameUIC/1"); })) return why = "no answers", false;
+  for (int i = 0; i < 60; ++i) w.frame();
+  if (phase == Phase::Answers) return true;
+  if (phase == Phase::CompletePanel) {
+    if (!runUntil(g, [&] {
+          g.step();
+          return active("LvCandLvF/LevelComplete/Card/NextBtn/Next");
+        }, 60 * 120))
+      return why = "the level was not won", false;
+    for (int i = 0; i < 240; ++i) w.frame();  // the coins have landed
+    return true;
+  }
+  auto* c = w.findObjectOfType<game::LevelController>();
+  const int q = game::Prefs(w).getInt(game::keys::QuestionsLevel(c->N));
+  tapNow(g, c->AnsAt[static_cast<std::size_t>(q)] == 1 ? "Canvas/GameUIC/2" : "Canvas/GameUIC/1");
+  if (!runUntil(g, [&] { return active("LvCandLvF/LevelFailed/Card/AllLevelFailBTN"); }))
+    return why = "no failed panel", false;
+  for (int i = 0; i < 30; ++i) w.frame();
+  return true;
+}
+
+// Allocations in `frames` frames of the phase (a typing phase counts the frames it types for).
+void AllocationsPerFrame(benchmark::State& state, Phase phase) {
+  const RunFiles files = runFiles("allocations");
+  long allocations = 0, frames = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    for (const char* suffix : {"", "-wal", "-shm"}) std::remove((files.prefs + suffix).c_str());
+    Game g(files, "Level8", 8);
+    std::string why;
+    if (!g.start() || !reach(g, phase, why)) {
+      state.SkipWithError(g.ok() ? why.c_str() : g.error().c_str());
+      break;
+    }
+    state.ResumeTiming();
+    const int n = phase == Phase::Typing ? 30 : 600;  // the typewriter types for about half a second
+    const long before = gAllocations.load();
+    for (int i = 0; i < n; ++i) g.w().frame();
+    allocations += gAllocations.load() - before;
+    frames += n;
+  }
+  state.counters["allocs_per_frame"] = frames ? static_cast<double>(allocations) / static_cast<double>(frames) : 0;
+}
+BENCHMARK_CAPTURE(AllocationsPerFrame, home_view, Phase::Home)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(AllocationsPerFrame, question_typed, Phase::Typing)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(AllocationsPerFrame, answers_shown, Phase::Answers)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(AllocationsPerFrame, failed_countdown, Phase::FailedCountdown)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(AllocationsPerFrame, complete_panel, Phase::CompletePanel)->Iterations(3)->Unit(benchmark::kMillisecond);
+
+}  // namespace
