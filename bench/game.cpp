@@ -51,9 +51,14 @@ struct RunFiles {
   std::string services;
 };
 
+// Where the store file lives. It syncs every set to the disk, so on a busy disk the wait for
+// the syncs can outweigh the game's own work; on tmpfs a sync costs nothing.
+enum StoreOn { kDisk = 0, kTmpfs = 1 };
+
 // A fresh store file and a services file that makes the services load at once.
-RunFiles runFiles(const std::string& tag) {
-  const fs::path dir = fs::temp_directory_path() / "sir-bench-game";
+RunFiles runFiles(const std::string& tag, int on = kDisk) {
+  const fs::path base = on == kTmpfs && fs::is_directory("/dev/shm") ? fs::path("/dev/shm") : fs::temp_directory_path();
+  const fs::path dir = base / "sir-bench-game";
   fs::create_directories(dir);
   RunFiles f{(dir / (tag + ".db")).string(), (dir / "services.json").string()};
   for (const char* suffix : {"", "-wal", "-shm"}) std::remove((f.prefs + suffix).c_str());
@@ -99,33 +104,54 @@ class Game {
     o.scene = scene;
     return o;
   }
-  engine::Object* activeAt(const char* path) {
-    engine::Object* o = w().find(path);
+  // The player looks its buttons up once per scene, so its own cost stays small next to the
+  // game's: what is measured is the game.
+  struct Screen {
+    engine::Ref<game::LevelController> level;
+    engine::ObjectRef play, claim, next;
+  };
+  void lookAround() {
+    screen_ = {};
+    auto* c = w().findObjectOfType<game::LevelController>();
+    if (!c) return;
+    screen_.level = engine::Ref<game::LevelController>(c);
+    screen_.play = engine::ObjectRef(w().find("Canvas/HomeUI/Play"));
+    screen_.claim = engine::ObjectRef(w().find("LvCandLvF/LevelComplete/Card/AllBTNDisable/Claim"));
+    screen_.next = engine::ObjectRef(w().find("LvCandLvF/LevelComplete/Card/NextBtn/Next"));
+  }
+  static engine::Object* ifActive(const engine::ObjectRef& r) {
+    engine::Object* o = r.get();
     return o && o->activeInTree() ? o : nullptr;
   }
   engine::Object* next() {
-    if (!inLevel()) return nullptr;
-    if (auto* o = activeAt("Canvas/HomeUI/Play")) return o;
-    if (auto* o = activeAt("LvCandLvF/LevelComplete/Card/AllBTNDisable/Claim")) return o;
-    if (auto* o = activeAt("LvCandLvF/LevelComplete/Card/NextBtn/Next")) return o;
-    auto* c = w().findObjectOfType<game::LevelController>();
-    if (!c || c->AnsOnce || !c->b1 || !c->b1->live() || !c->b2 || !c->b2->live()) return nullptr;
+    if (!screen_.level) {
+      if (!inLevel()) return nullptr;
+      lookAround();
+    }
+    game::LevelController* c = screen_.level.get();
+    if (!c) return nullptr;
+    if (auto* o = ifActive(screen_.play)) return o;
+    if (auto* o = ifActive(screen_.claim)) return o;
+    if (auto* o = ifActive(screen_.next)) return o;
+    if (c->AnsOnce || !c->b1 || !c->b1->live() || !c->b2 || !c->b2->live()) return nullptr;
     const int q = game::Prefs(w()).getInt(game::keys::QuestionsLevel(c->N));
     if (q < 0 || q >= static_cast<int>(c->AnsAt.size())) return nullptr;
     return c->AnsAt[static_cast<std::size_t>(q)] == 1 ? &c->b1->object() : &c->b2->object();
   }
 
   app::App app_;
+  Screen screen_;
   bool ok_ = false;
   std::string error_;
 };
 
 constexpr int kFrameLimit = 60 * 60 * 60;  // an hour of game time: a stuck run stops
 
-// One level from its scene opening to the request of the next scene. Arg: the level number.
+// One level from its scene opening to the request of the next scene. Args: the level number,
+// where the store lives.
 void OneLevel(benchmark::State& state) {
   const int level = static_cast<int>(state.range(0));
-  const RunFiles files = runFiles("one-level");
+  const RunFiles files = runFiles("one-level", static_cast<int>(state.range(1)));
   double gameSeconds = 0;
   for (auto _ : state) {
     state.PauseTiming();
@@ -147,11 +173,15 @@ void OneLevel(benchmark::State& state) {
   state.counters["game_s"] = gameSeconds / static_cast<double>(state.iterations());
   state.counters["x_real_time"] = benchmark::Counter(gameSeconds, benchmark::Counter::kIsRate);
 }
-BENCHMARK(OneLevel)->Arg(1)->Arg(8)->Arg(20)->Unit(benchmark::kMillisecond);
+BENCHMARK(OneLevel)
+    ->ArgNames({"level", "tmpfs"})
+    ->ArgsProduct({{1, 8, 20}, {kDisk, kTmpfs}})
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
 
 // Boot, then every level won in order, to the end scene; start-up and the store included.
 void AllLevels(benchmark::State& state) {
-  const RunFiles files = runFiles("all-levels");
+  const RunFiles files = runFiles("all-levels", static_cast<int>(state.range(0)));
   double gameSeconds = 0;
   for (auto _ : state) {
     state.PauseTiming();
@@ -173,7 +203,40 @@ void AllLevels(benchmark::State& state) {
   state.counters["game_s"] = gameSeconds / static_cast<double>(state.iterations());
   state.counters["x_real_time"] = benchmark::Counter(gameSeconds, benchmark::Counter::kIsRate);
 }
-BENCHMARK(AllLevels)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(AllLevels)->ArgName("tmpfs")->Arg(kDisk)->Arg(kTmpfs)->UseRealTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+// A level scene loaded again and again in one run (data files already parsed): the share of
+// a level that is not frames.
+void LevelSceneLoad(benchmark::State& state) {
+  const RunFiles files = runFiles("scene-load", kTmpfs);
+  Game g(files, "Level8", 8);
+  if (!g.start()) {
+    state.SkipWithError(g.error().c_str());
+    return;
+  }
+  for (auto _ : state)
+    if (!g.w().loadSceneNow("Level8")) state.SkipWithError("load failed");
+}
+BENCHMARK(LevelSceneLoad)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+// One frame of a level's home view and of a question on screen: the other share.
+void LevelFrame(benchmark::State& state) {
+  const RunFiles files = runFiles("frame", kTmpfs);
+  Game g(files, "Level8", 8);
+  if (!g.start()) {
+    state.SkipWithError(g.error().c_str());
+    return;
+  }
+  for (int i = 0; i < 120; ++i) g.w().frame();
+  if (state.range(0) == 1) {
+    engine::Object* play = g.w().find("Canvas/HomeUI/Play");
+    g.w().queueInput([play] { engine::tap(*play); });
+    for (int i = 0; i < 90; ++i) g.w().frame();  // the question is being typed
+  }
+  for (auto _ : state) g.w().frame();
+  state.counters["x_real_time"] = benchmark::Counter(static_cast<double>(state.iterations()) * g.w().step(), benchmark::Counter::kIsRate);
+}
+BENCHMARK(LevelFrame)->ArgName("playing")->Arg(0)->Arg(1)->UseRealTime();
 
 // --- allocations per frame in a level's steady states -------------------------------------
 
