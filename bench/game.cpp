@@ -12,7 +12,13 @@
 #include <new>
 #include <string>
 
+#include <SDL2/SDL.h>
+
+#include <set>
+
 #include "app/App.h"
+#include "engine/core/Registry.h"
+#include "engine/text/TextEngine.h"
 #include "engine/ui/Button.h"
 #include "game/Store.h"
 #include "level/Keys.h"
@@ -85,6 +91,8 @@ class Game {
   const std::string& error() const { return error_; }
   engine::World& w() { return app_.world(); }
   double time() { return w().time(); }
+  void setLanguage(int n) { app_.store().setInt(game::keys::CurrentLanguage, n); }
+  const std::string& uiLanguage() { return app_.runtime().uiLanguage.code; }
 
   // One frame of the winning player: it looks at the screen, taps what moves the game on,
   // then the frame runs. The taps go before the frame, as the driver's do.
@@ -237,6 +245,65 @@ void LevelFrame(benchmark::State& state) {
   state.counters["x_real_time"] = benchmark::Counter(static_cast<double>(state.iterations()) * g.w().step(), benchmark::Counter::kIsRate);
 }
 BENCHMARK(LevelFrame)->ArgName("playing")->Arg(0)->Arg(1)->UseRealTime();
+
+// --- text of a level in each language ----------------------------------------------------
+
+double rssMegabytes() {
+  std::ifstream status("/proc/self/status");
+  std::string key;
+  double kb = 0;
+  while (status >> key)
+    if (key == "VmRSS:") {
+      status >> kb;
+      break;
+    }
+  return kb / 1024.0;
+}
+
+// Headless, nothing draws, so no label is ever laid out. This plays level 1 in one language and
+// lays out every live label ten times a second, as a window would draw them, to see which font
+// files the text module opens and what they cost. Meaningful alone in its process (RSS):
+// tools/measure.sh languages runs each language so.
+void TextOfALevel(benchmark::State& state) {
+  const int language = static_cast<int>(state.range(0));
+  if (SDL_Init(0) != 0) {
+    state.SkipWithError("SDL_Init failed");
+    return;
+  }
+  const RunFiles files = runFiles("text", kTmpfs);
+  for (auto _ : state) {
+    Game g(files, "Level1", 1);
+    g.setLanguage(language);
+    if (!g.start()) {
+      state.SkipWithError(g.error().c_str());
+      break;
+    }
+    const double before = rssMegabytes();
+    engine::text::TextEngine text(g.w().log());
+    const engine::TypeInfo* label = g.w().registry().find("Text");
+    std::set<std::string> seen;
+    for (int n = 0; g.w().sceneName() == "Level1" && n < kFrameLimit; ++n) {
+      g.step();
+      if (n % 6 != 0) continue;
+      for (engine::Component* c : g.w().components(*label, true)) {
+        auto* t = static_cast<engine::Text*>(c);
+        if (t->text.empty()) continue;
+        engine::text::TextStyle style;
+        style.size = t->fontSize;
+        style.language = t->language.empty() ? g.uiLanguage() : t->language;
+        benchmark::DoNotOptimize(text.layout(t->text, style, 900, 300));
+        seen.insert(t->text);
+      }
+    }
+    const auto opened = text.fonts().openedFiles();
+    state.counters["labels"] = static_cast<double>(seen.size());
+    state.counters["font_files"] = static_cast<double>(opened.size());
+    state.counters["cjk_open"] = std::any_of(opened.begin(), opened.end(), [](const std::string& f) { return f.find("CJK") != std::string::npos; });
+    state.counters["rss_mb"] = rssMegabytes();
+    state.counters["rss_growth_mb"] = rssMegabytes() - before;
+  }
+}
+BENCHMARK(TextOfALevel)->ArgName("language")->DenseRange(1, 11)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // --- allocations per frame in a level's steady states -------------------------------------
 

@@ -184,7 +184,7 @@ languages() {
   if [[ -x "$BENCH_DIR/bench_game" ]]; then
     echo "text laid out in process (each language in its own process):"
     for lang in 1 2 3 4 5 6 7 8 9 10 11; do
-      "$BENCH_DIR/bench_game" --benchmark_filter="TextOfALevel/language:$lang\$" --benchmark_format=json 2>/dev/null |
+      "$BENCH_DIR/bench_game" --benchmark_filter="TextOfALevel/language:$lang/" --benchmark_format=json 2>/dev/null |
         python3 -c 'import json,sys; b=json.load(sys.stdin)["benchmarks"][0]; print(f"  {b[\"name\"]}: labels {b[\"labels\"]:.0f}, font files {b[\"font_files\"]:.0f}, CJK collection {b[\"cjk_open\"]:.0f}, RSS after {b[\"rss_mb\"]:.1f} MB (+{b[\"rss_growth_mb\"]:.1f} MB for the text)")'
     done
   else

@@ -221,11 +221,11 @@ void Driver::print(const std::string& text) { out_ << text << std::endl; }
 
 void Driver::notice(const std::string& text) {
   print(text);
-  streamLines_.push_back(text);
+  history_.add(text);
 }
 
 void Driver::onStreamLine(std::string_view line) {
-  streamLines_.emplace_back(line);
+  history_.add(line);
   char stamp[48];
   std::snprintf(stamp, sizeof stamp, "@%.3f ", streamTime_);
   out_ << stamp << line << std::endl;
