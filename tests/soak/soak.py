@@ -66,6 +66,18 @@ def warmup_offset(out_path):
     return None
 
 
+def game_seconds(text):
+    """Game time played: a restart starts the clock at 0 again, so each stretch counts to its
+    last time."""
+    total = last = 0.0
+    for m in re.finditer(r"^(?:@([0-9.]+) |time = ([0-9.]+)$)", text, re.M):
+        t = float(m.group(1) or m.group(2))
+        if t < last:
+            total += last
+        last = t
+    return total + last
+
+
 def read_samples(path):
     with open(path, newline="") as f:
         return [{k: float(v) for k, v in row.items()} for row in csv.DictReader(f)]
@@ -119,7 +131,7 @@ def main():
         with open(paths["out.txt"], encoding="utf-8", errors="replace") as f:
             text = f.read()
         levels_opened = len(re.findall(r"^@[0-9.]+ scene Level\d+$", text, re.M))
-        times = re.findall(r"^time = ([0-9.]+)$", text, re.M)
+        game = game_seconds(text)
         samples = read_samples(paths["rss.csv"])
         mark = warmup_offset(paths["out.txt"])
         if not samples:
@@ -130,7 +142,6 @@ def main():
         warm = max((s["rss_kb"] for s in before), default=0)
         late = max((s["rss_kb"] for s in after), default=0)
         wall = samples[-1]["seconds"] if samples else 0
-        game = float(times[-1]) if times else 0
         print(f"soak: {a.plays} plays ({'sequence started over' if wrap else 'one pass of the sequence'}), "
               f"{levels_opened} level scenes opened, {game:.0f} game s in {wall:.1f} s wall"
               + (f" ({game / wall:.0f} x real time)" if wall else ""))
