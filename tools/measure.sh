@@ -158,6 +158,14 @@ EOF
   rm -rf "$dir"
 }
 
+TEXT_REPORT='
+import json, sys
+b = json.load(sys.stdin)["benchmarks"][0]
+print("  %s: labels %d, font files %d, CJK collection %s, RSS %.1f MB after (+%.1f MB for the text)" % (
+    b["name"].split("/iterations")[0], b["labels"], b["font_files"], "open" if b["cjk_open"] else "not open",
+    b["rss_mb"], b["rss_growth_mb"]))
+'
+
 languages() {
   local dir
   dir=$(work_dir)
@@ -185,7 +193,7 @@ languages() {
     echo "text laid out in process (each language in its own process):"
     for lang in 1 2 3 4 5 6 7 8 9 10 11; do
       "$BENCH_DIR/bench_game" --benchmark_filter="TextOfALevel/language:$lang/" --benchmark_format=json 2>/dev/null |
-        python3 -c 'import json,sys; b=json.load(sys.stdin)["benchmarks"][0]; print(f"  {b[\"name\"]}: labels {b[\"labels\"]:.0f}, font files {b[\"font_files\"]:.0f}, CJK collection {b[\"cjk_open\"]:.0f}, RSS after {b[\"rss_mb\"]:.1f} MB (+{b[\"rss_growth_mb\"]:.1f} MB for the text)")'
+        python3 -c "$TEXT_REPORT"
     done
   else
     echo "(build the benchmarks for the in-process text figures: cmake --build --preset release --target bench_game)"
