@@ -1,20 +1,21 @@
 // The game at full speed, in process: one level played to its end and all 39 in sequence, won
 // by a player that presses the right answer, claims the coins and goes on. "x_real_time" is
 // game seconds per wall-clock second on one core. Also counts heap allocations per frame in a
-// level's steady states (global operator new is replaced in this binary only).
+// level's steady states (global operator new is replaced in this binary only), and which font
+// files the text module opens for a level's labels in each language.
 #include <benchmark/benchmark.h>
 
+#include <SDL2/SDL.h>
+
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <new>
-#include <string>
-
-#include <SDL2/SDL.h>
-
 #include <set>
+#include <string>
 
 #include "app/App.h"
 #include "engine/core/Registry.h"
@@ -74,7 +75,8 @@ RunFiles runFiles(const std::string& tag, int on = kDisk) {
 
 class Game {
  public:
-  // scene "" starts at the build's first scene (the boot scene); "LevelN" opens level N there.
+  // scene "" starts at the build's first scene (the boot scene); "LevelN" with level N opens
+  // that level first, the sequence moved to it.
   Game(const RunFiles& files, const std::string& scene, int level) : app_(options(files, scene)) {
     std::string error;
     ok_ = app_.init(error);
