@@ -221,15 +221,15 @@ void Driver::print(const std::string& text) { out_ << text << std::endl; }
 
 void Driver::notice(const std::string& text) {
   print(text);
-  streamLines_.push_back(text);
+  history_.add(text);
 }
 
 void Driver::onStreamLine(std::string_view line) {
   char stamp[48];
   std::snprintf(stamp, sizeof stamp, "@%.3f ", streamTime_);
-  // Kept with its stamp, as printed, so that `expect seen "@4.500 sound tap"` pins the time.
-  streamLines_.push_back(stamp + std::string(line));
-  out_ << streamLines_.back() << std::endl;
+  // Kept with its stamp too, so that `expect seen "@4.500 sound tap"` pins the time.
+  history_.add(line, stamp);
+  out_ << stamp << line << std::endl;
 }
 
 // --- expectations --------------------------------------------------------------------------

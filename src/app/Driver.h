@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "app/DriverScript.h"
+#include "app/StreamHistory.h"
 #include "app/DriverValues.h"
 
 namespace engine {
@@ -105,10 +106,9 @@ class Driver {
   void passed(const ScriptLine& line);
   [[noreturn]] void failed(const ScriptLine& line, const std::string& gotWant);
 
-  // Stream lines seen so far (without the time), and where the last `mark` put the window.
-  const std::vector<std::string>& streamLines() const { return streamLines_; }
-  std::size_t markIndex() const { return markIndex_; }
-  void mark() { markIndex_ = streamLines_.size(); }
+  // Stream lines seen so far (without the time), with the window the last `mark` started.
+  const StreamHistory& history() const { return history_; }
+  void mark() { history_.mark(); }
   void restart();
   // Ends the run with status 0 (quit).
   [[noreturn]] void quit();
@@ -128,8 +128,7 @@ class Driver {
   std::map<std::string, std::pair<std::string, Command>> commands_;
   std::map<std::string, QueryDef> queries_;
   int streamSub_ = 0;
-  std::vector<std::string> streamLines_;
-  std::size_t markIndex_ = 0;
+  StreamHistory history_;
   double streamTime_ = 0;  // the time printed on stream lines: of the frame running, else of the last
   double lastFrameTime_ = 0;
   std::int64_t framesRun_ = 0;  // since the world was made

@@ -87,7 +87,9 @@ std::vector<std::string> namesOf(const std::vector<Object*>& objs) {
 }
 
 // The one object named `name` among `candidates`; nullptr when none, ScriptError when several.
-Object* pickByName(const std::vector<Object*>& candidates, const std::string& name, const std::string& where,
+// `parent` is the object whose children these are, nullptr for the roots; its path goes into
+// the message only, so a waitfor that resolves its address every frame does not build it.
+Object* pickByName(const std::vector<Object*>& candidates, const std::string& name, const Object* parent,
                    std::string_view addr) {
   std::vector<std::size_t> hits;
   for (std::size_t i = 0; i < candidates.size(); ++i)
@@ -95,6 +97,7 @@ Object* pickByName(const std::vector<Object*>& candidates, const std::string& na
   if (hits.size() > 1) {
     std::string which;
     for (std::size_t h : hits) which += (which.empty() ? "#" : " and #") + std::to_string(h);
+    const std::string where = parent ? parent->path() : "the scene";
     throw ScriptError("address " + std::string(addr) + " is ambiguous: " + where + " has " +
                       std::to_string(hits.size()) + " objects named \"" + name + "\" (" + which +
                       "); use /#i to pick one");
@@ -253,14 +256,14 @@ Object& resolveAddress(World& world, std::string_view addr) {
   const std::vector<Object*> roots = liveRoots(world);
   if (head.empty() || head.front() == '"') {
     const std::string name = segmentName(head, addr);
-    cur = pickByName(roots, name, "the scene", addr);
+    cur = pickByName(roots, name, nullptr, addr);
     if (!cur) {
       const std::string near = joinNames(nearestNames(name, namesOf(roots)));
       throw AddressMissing("address " + std::string(addr) + " names nothing: no root \"" + name + "\"" +
                            (near.empty() ? "" : "; nearest roots: " + near));
     }
   } else if (auto ref = parseTypeRef(world, head)) {
-    Object* root = ref->field.empty() && !ref->componentIndex ? pickByName(roots, head, "the scene", addr) : nullptr;
+    Object* root = ref->field.empty() && !ref->componentIndex ? pickByName(roots, head, nullptr, addr) : nullptr;
     if (root) {
       // A root with the name of a type: refuse when the type names another object.
       auto live = componentsOf(world, *ref->type, true);
@@ -278,7 +281,7 @@ Object& resolveAddress(World& world, std::string_view addr) {
       }
     }
   } else {
-    cur = pickByName(roots, head, "the scene", addr);
+    cur = pickByName(roots, head, nullptr, addr);
     if (!cur) {
       std::vector<std::string> names = namesOf(roots);
       for (auto& t : typeNames(world)) names.push_back(t);
@@ -306,7 +309,7 @@ Object& resolveAddress(World& world, std::string_view addr) {
       continue;
     }
     const std::string name = segmentName(seg, addr);
-    Object* next = pickByName(kids, name, cur->path(), addr);
+    Object* next = pickByName(kids, name, cur, addr);
     if (!next) {
       const std::string near = joinNames(nearestNames(name, namesOf(kids)));
       throw AddressMissing("address " + std::string(addr) + " names nothing: " + cur->path() + " has no child \"" + name +

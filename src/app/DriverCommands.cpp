@@ -126,33 +126,21 @@ void setpref(Driver& d, const ScriptLine& line) {
 
 // --- expectations ----------------------------------------------------------------------------
 
-std::size_t countContaining(const std::vector<std::string>& lines, std::size_t from, const std::string& text,
-                            const std::string** first) {
-  std::size_t n = 0;
-  for (std::size_t i = from; i < lines.size(); ++i)
-    if (lines[i].find(text) != std::string::npos) {
-      if (!n && first) *first = &lines[i];
-      ++n;
-    }
-  return n;
-}
-
 // Checks a "seen"-style expectation; returns "" when it holds, else "got X, want Y".
 std::string checkStream(Driver& d, const ScriptLine& line, const std::vector<Token>& t) {
   const std::string& kind = t[0].text;
   if (kind == "seen" || kind == "unseen") {
     if (t.size() != 2) throw ScriptError(line.command() + " " + kind + " takes one \"TEXT\"");
     const std::string text = t[1].word();
-    const std::string* first = nullptr;
-    if (kind == "seen")
-      return countContaining(d.streamLines(), 0, text, nullptr) ? "" : "got no such line, want seen " + quoteJson(text);
-    return countContaining(d.streamLines(), d.markIndex(), text, &first) ? "got " + quoteJson(*first) + ", want unseen " + quoteJson(text) : "";
+    if (kind == "seen") return d.history().seen(text) ? "" : "got no such line, want seen " + quoteJson(text);
+    const std::string* first = d.history().firstSinceMark(text);
+    return first ? "got " + quoteJson(*first) + ", want unseen " + quoteJson(text) : "";
   }
   // count
   if (t.size() != 3) throw ScriptError(line.command() + " count takes \"TEXT\" N");
   const std::string text = t[1].word();
   const long long want = parseInteger(t[2], "expect count: N", 0, INT64_MAX);
-  const std::size_t n = countContaining(d.streamLines(), d.markIndex(), text, nullptr);
+  const std::size_t n = d.history().countSinceMark(text);
   return static_cast<long long>(n) == want ? "" : "got " + std::to_string(n) + ", want " + std::to_string(want) + " lines with " + quoteJson(text);
 }
 

@@ -41,9 +41,10 @@ engine::Sequence TypeWriterEffect::ShowText() {
   // Character i is due at start + i x delay. Due times are absolute, so a frame longer than the
   // delay shows every character that has come due instead of slowing the whole question down.
   const double start = world().time();
+  currentText.reserve(fullText.size());  // a prefix of valid text fits: no allocation per character
   for (int i = 0; i < length; ++i) {
     // Counted in UTF-16 units; the shown part never ends inside a surrogate pair.
-    currentText = engine::utf16Prefix(fullText, i + 1);
+    engine::utf16PrefixInto(currentText, fullText, i + 1);
     if (auto* label = object().get<engine::Text>()) label->text = currentText;
     if (i + 1 == length) TextCounter();
     const double due = start + (i + 1) * static_cast<double>(delay);

@@ -2,6 +2,8 @@
 // component that records what happens to it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -92,6 +94,73 @@ TEST_F(CoreTest, HooksRunInDocumentedOrder) {
                          "b:first@1", "b:disabled@2", "b:enabled@2", "a:disabled@2", "b:disabled@2",
                          "b:destroyed@2", "a:destroyed@2"}));
   EXPECT_EQ(w().find("a"), nullptr);
+}
+
+// Runs a function from its Update once: a change made inside a frame, after its first-frame pass.
+struct Waker : Component {
+  std::function<void()> fn;
+  void Update() override {
+    if (!fn) return;
+    auto f = std::move(fn);
+    fn = nullptr;
+    f();
+  }
+};
+
+// The first-frame pass is skipped while nothing can have come to life; a component that waited
+// through idle frames still gets its first frame in the frame after it becomes live, however it
+// comes to life, between frames or from inside one.
+TEST_F(CoreTest, WaitingComponentStartsTheFrameAfterItComesToLife) {
+  rt.registry.type<Waker>("Waker");
+  struct Case {
+    const char* how;
+    bool disabled;  // the probe starts disabled on an active object instead of on an inactive one
+    bool insideFrame;
+    void (*wake)(Object& parent, Object& child, Probe& p);
+  };
+  auto activate = [](Object&, Object& child, Probe&) { child.setActive(true); };
+  auto reparentActive = [](Object& parent, Object& child, Probe&) {
+    parent.setActive(false);
+    child.setActive(true);
+    parent.setActive(true);
+  };
+  auto enable = [](Object&, Object&, Probe& p) { p.setEnabled(true); };
+  const Case cases[] = {
+      {"object activated between frames", false, false, activate},
+      {"object activated inside a frame", false, true, activate},
+      {"parent activated inside a frame", false, true, reparentActive},
+      {"component enabled between frames", true, false, enable},
+      {"component enabled inside a frame", true, true, enable},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.how);
+    rt.resetWorld();
+    Object* parent = w().createObject("parent");
+    auto* waker = parent->add<Waker>();
+    Object* child = w().createObject("child", parent);
+    Probe* p = probe(child, "c");
+    if (c.disabled) p->setEnabled(false);
+    else child->setActive(false);
+    for (int i = 0; i < 5; ++i) w().frame();
+    journal.clear();
+    std::int64_t woken = -1;
+    auto wake = [&] {
+      woken = w().frameIndex();
+      c.wake(*parent, *child, *p);
+    };
+    if (c.insideFrame) {
+      waker->fn = wake;
+      w().frame();  // woken in this frame's update, after its first-frame pass
+      ++woken;      // so its first frame is the next one
+    } else {
+      wake();
+    }
+    for (int i = 0; i < 3; ++i) w().frame();
+    const std::string first = "child:first@" + std::to_string(woken);
+    EXPECT_EQ(std::count(journal.begin(), journal.end(), first), 1) << ::testing::PrintToString(journal);
+    EXPECT_EQ(std::count_if(journal.begin(), journal.end(), [](const std::string& j) { return j.rfind("child:first", 0) == 0; }), 1);
+    EXPECT_GT(p->count, 0);
+  }
 }
 
 TEST_F(CoreTest, DelayedCallsLandOnFirstFrameAtOrPastDueTime) {

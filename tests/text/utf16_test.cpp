@@ -46,6 +46,12 @@ TEST(Utf16, PrefixTakesWholeCodePointsOnly) {
   };
   for (const Case& c : cases)
     EXPECT_EQ(utf16Prefix(c.text, c.units), c.prefix) << c.text << " @" << c.units;
+  // Written into a buffer that holds an older, longer text: only the prefix remains.
+  std::string buffer = "a much longer text from the question before";
+  for (const Case& c : cases) {
+    engine::utf16PrefixInto(buffer, c.text, c.units);
+    EXPECT_EQ(buffer, c.prefix) << c.text << " @" << c.units;
+  }
 }
 
 TEST(Utf16, EveryPrefixLengthIsAtMostTheUnitsAsked) {

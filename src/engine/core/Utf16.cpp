@@ -44,6 +44,12 @@ int utf16Length(std::string_view utf8) {
 
 std::string utf16Prefix(std::string_view utf8, int units) {
   std::string out;
+  utf16PrefixInto(out, utf8, units);
+  return out;
+}
+
+void utf16PrefixInto(std::string& out, std::string_view utf8, int units) {
+  out.clear();
   int used = 0;
   forEachCodePoint(utf8, [&](UChar32 c) {
     if (used + U16_LENGTH(c) > units) return false;
@@ -52,7 +58,6 @@ std::string utf16Prefix(std::string_view utf8, int units) {
     appendUtf8(out, c);
     return true;
   });
-  return out;
 }
 
 std::u16string toUtf16(std::string_view utf8) {

@@ -13,6 +13,9 @@ int utf16Length(std::string_view utf8);
 // The longest run of whole code points that fits in `units` UTF-16 units, as UTF-8. A cut that
 // would land inside a surrogate pair stops before that code point.
 std::string utf16Prefix(std::string_view utf8, int units);
+// The same prefix written into `out`, reusing its storage: the typewriter cuts a new prefix
+// every character and must not allocate each time.
+void utf16PrefixInto(std::string& out, std::string_view utf8, int units);
 
 // Conversions used inside the module; invalid input becomes U+FFFD.
 std::u16string toUtf16(std::string_view utf8);

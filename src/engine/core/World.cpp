@@ -373,7 +373,10 @@ void World::collectOrder(std::vector<Component*>& out) const {
 }
 
 void World::runFirstFrames() {
-  if (unstarted_ == 0) return;  // the steady state: nothing waits for its first frame
+  // The steady state: nothing waits for its first frame, or what waits (components on inactive
+  // objects) cannot have come to life since the last pass.
+  if (unstarted_ == 0 || !firstFramesDue_) return;
+  firstFramesDue_ = false;
   if (orderDirty_) rebuildOrder();
   // order_ stays as it is during the pass (queries build their own list), so it is the snapshot.
   PassGuard guard(*this);

@@ -128,7 +128,9 @@ class World {
   const std::vector<Component*>& currentOrder() const;
 
   // Internal bookkeeping used by Object and Component.
-  void markOrderDirty() { orderDirty_ = true; }
+  // Every change that can bring a component to life (a new component, an object activated, a
+  // component enabled) comes through here, so it also arms the first-frame pass.
+  void markOrderDirty() { orderDirty_ = true; firstFramesDue_ = true; }
   void registerComponent(Component* c);
   void unregisterComponent(Component* c);
   void queueDestroy(Object* o);
@@ -213,6 +215,7 @@ class World {
   int nextHookId_ = 0;
 
   std::size_t unstarted_ = 0;  // registered components that have not had FirstFrame
+  bool firstFramesDue_ = true;  // something may have come to life since the last first-frame pass
   bool orderDirty_ = true;
   std::vector<Component*> order_;    // components in tree order, rebuilt when the tree changes
   std::vector<Component*> queryOrder_;  // tree order for queries made during a pass

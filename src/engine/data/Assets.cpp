@@ -16,12 +16,24 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// In one read of the file's size: a string stream grows and copies its buffer several times
+// over, which showed in the start-up time (half a megabyte of JSON and the sounds).
 bool readFile(const std::string& path, std::string& out) {
-  std::ifstream in(path, std::ios::binary);
+  std::ifstream in(path, std::ios::binary | std::ios::ate);
   if (!in) return false;
-  std::ostringstream ss;
-  ss << in.rdbuf();
-  out = ss.str();
+  const std::streamoff size = in.tellg();
+  if (size < 0) {  // not seekable: copy as it comes
+    in.clear();
+    in.seekg(0);
+    std::ostringstream ss;
+    ss << in.rdbuf();
+    out = ss.str();
+    return true;
+  }
+  out.resize(static_cast<std::size_t>(size));
+  in.seekg(0);
+  in.read(out.data(), size);
+  out.resize(static_cast<std::size_t>(in.gcount()));  // a file that shrank meanwhile
   return true;
 }
 
@@ -221,15 +233,19 @@ const AnimatorController* AssetStore::controller(std::string_view name) {
 const SceneTemplate* AssetStore::sceneTemplate(std::string_view name) {
   if (auto it = templates_.find(name); it != templates_.end()) return it->second.get();
   const std::string rel = "templates/" + std::string(name) + ".json";
-  const nlohmann::json* j = json(rel);
-  if (!j) return nullptr;
+  if (!json(rel)) return nullptr;
+  // The template keeps the parsed file itself: a copy would double the largest document in
+  // memory and in the teardown. Asked for again as plain JSON, the file is read anew.
+  auto cached = json_.find(rel);
+  std::unique_ptr<nlohmann::json> j = std::move(cached->second);
+  json_.erase(cached);
   auto t = std::make_unique<SceneTemplate>();
   t->name = std::string(name);
   t->path = pathOf(rel);
   if (j->is_array()) {
-    t->objects = *j;
+    t->objects = std::move(*j);
   } else if (j->is_object() && j->contains("objects")) {
-    t->objects = (*j)["objects"];
+    t->objects = std::move((*j)["objects"]);
     t->defines = j->value("defines", nlohmann::json::object());
   } else {
     lastError_ = "template " + t->path + ": expected a list of objects or {\"objects\": [...]}";
