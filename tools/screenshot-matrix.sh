@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Takes the screenshot matrix: for each of the eleven languages the home view, a typed question,
 # the answers and both result panels, on a few levels. Writes one contact sheet per view
-# (docs/images/matrix-VIEW.png) and a few full pictures at half size (docs/images/matrix/).
+# (docs/images/matrix-VIEW.jpg) and a few full pictures at half size (docs/images/matrix/).
 # Needs build/sayitright and ImageMagick.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -54,13 +54,13 @@ for view in home typing answers failed complete; do
   files=$(ls "$out"/L*-*-"$view".png 2>/dev/null | sort -V)
   [[ -n $files ]] || continue
   # shellcheck disable=SC2086
-  montage $files -tile 11x -geometry 216x384+6+6 -background '#2b2024' -colors 256 "docs/images/matrix-$view.png"
+  montage $files -alpha off -tile 11x -geometry 216x384+6+6 -background '#2b2024' -quality 82 "docs/images/matrix-$view.jpg"
 done
 keep=docs/images/matrix
 rm -rf "$keep"
 mkdir -p "$keep"
 for shot in L1-en-home L1-ar-typing L1-ja-typing L1-vi-typing L20-ko-answers L36-de-answers \
             L10-en-complete L10-zh-complete L1-en-failed L1-ar-failed; do
-  convert "$out/$shot.png" -resize 50% -colors 256 "$keep/$shot.png"
+  convert "$out/$shot.png" -alpha off -resize 50% -quality 85 "$keep/$shot.jpg"
 done
-echo "took $(ls "$out" | wc -l) screenshots; contact sheets in docs/images/matrix-*.png, a selection in $keep"
+echo "took $(ls "$out" | wc -l) screenshots; contact sheets in docs/images/matrix-*.jpg, a selection in $keep"

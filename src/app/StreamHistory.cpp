@@ -37,11 +37,10 @@ std::size_t StreamHistory::countSinceMark(std::string_view text) const {
 }
 
 const std::string* StreamHistory::firstSinceMark(std::string_view text) const {
-  if (pinned(text)) {
-    for (const auto& r : recent_)
-      if (r.window == window_ && r.text.find(text) != std::string::npos) return &r.text;
-    return nullptr;
-  }
+  // The line as printed, stamp included, while it is among the recent ones.
+  for (const auto& r : recent_)
+    if (r.window == window_ && r.text.find(text) != std::string::npos) return &r.text;
+  if (pinned(text)) return nullptr;
   const std::string* first = nullptr;
   std::uint64_t order = 0;
   for (const auto& [line, e] : lines_)
