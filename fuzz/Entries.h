@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -38,11 +39,11 @@ inline std::string realDataDir() {
 }
 
 // A scratch data folder for one process: every entry of the real data folder is linked, except
-// the folder the fuzzed file goes into, which is a real folder whose own files are linked one by
+// the folders fuzzed files go into, which are real folders whose own files are linked one by
 // one. Fuzzed files are written over their links, so the real data is never touched.
 class Scratch {
  public:
-  explicit Scratch(const std::string& ownDir) {
+  explicit Scratch(std::vector<std::string> ownDirs) {
     const char* shm = "/dev/shm";
     std::string base = fs::is_directory(shm) ? shm : fs::temp_directory_path().string();
     std::string tmpl = base + "/sir-fuzz-XXXXXX";
@@ -53,13 +54,13 @@ class Scratch {
     const fs::path real = realDataDir();
     for (const auto& e : fs::directory_iterator(real)) {
       const fs::path to = fs::path(dir_) / e.path().filename();
-      if (e.path().filename() == ownDir) {
+      if (std::find(ownDirs.begin(), ownDirs.end(), e.path().filename().string()) != ownDirs.end()) {
         linkTree(e.path(), to);
       } else {
         fs::create_directory_symlink(e.path(), to);
       }
     }
-    if (!fs::exists(fs::path(dir_) / ownDir)) fs::create_directories(fs::path(dir_) / ownDir);
+    for (const auto& own : ownDirs) fs::create_directories(fs::path(dir_) / own);
   }
   ~Scratch() {
     std::error_code ec;
@@ -74,6 +75,8 @@ class Scratch {
   // Replaces rel (a link or an earlier input) with the bytes.
   void write(const std::string& rel, const std::uint8_t* data, std::size_t size) const {
     const std::string p = path(rel);
+    // Never through a linked folder: that would write into the real data.
+    if (fs::is_symlink(fs::path(p).parent_path())) std::abort();
     std::error_code ec;
     fs::remove(p, ec);
     std::ofstream out(p, std::ios::binary);
@@ -116,7 +119,7 @@ struct GameRuntime {
 // ---- scene files: data/scenes/NAME.json, loaded as the game loads a scene ----------------------
 
 inline void scene(const std::uint8_t* data, std::size_t size) {
-  static const Scratch scratch("scenes");
+  static const Scratch scratch({"scenes"});
   scratch.write("scenes/Fuzz.json", data, size);
   GameRuntime g(scratch.dir());
   g.rt.scenes.setBuild({"Boot", "Fuzz"});
@@ -127,7 +130,7 @@ inline void scene(const std::uint8_t* data, std::size_t size) {
 // ---- template files: data/templates/NAME.json, used by a scene and instantiated at run time ---
 
 inline void sceneTemplate(const std::uint8_t* data, std::size_t size) {
-  static const Scratch scratch("templates");
+  static const Scratch scratch({"templates", "scenes"});
   static const bool sceneWritten = [] {
     const std::string text = R"({"template": "Fuzz", "defines": {"N": 2}})";
     scratch.write("scenes/FuzzTemplate.json", reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
@@ -148,7 +151,7 @@ inline void sceneTemplate(const std::uint8_t* data, std::size_t size) {
 // ---- animator controllers: data/anim/NAME.json, played on an object with children ------------
 
 inline void controller(const std::uint8_t* data, std::size_t size) {
-  static const Scratch scratch("anim");
+  static const Scratch scratch({"anim"});
   scratch.write("anim/Fuzz.json", data, size);
   engine::Runtime rt(scratch.dir());
   engine::register_engine_types(rt.registry);
@@ -187,7 +190,7 @@ inline void controller(const std::uint8_t* data, std::size_t size) {
 // ---- level content: data/content/en.json, read by the level template's "$data" directives ----
 
 inline void content(const std::uint8_t* data, std::size_t size) {
-  static const Scratch scratch("content");
+  static const Scratch scratch({"content"});
   scratch.write("content/en.json", data, size);
   GameRuntime g(scratch.dir());
   const engine::SceneTemplate* t = g.rt.assets.sceneTemplate("LevelTemplate");
@@ -217,7 +220,7 @@ inline void services(const std::uint8_t* data, std::size_t size) {
   std::vector<game::LevelEntry> levels;
   game::LevelSequence::parse(j, "fuzz.json", levels, error);
   // The same document as the driver's settings file: the services start on it and play on.
-  static const Scratch scratch("services");
+  static const Scratch scratch({"services"});
   GameRuntime g(scratch.dir());
   g.services.settings = j;
   g.services.sourceFile = "fuzz.json";
@@ -236,7 +239,7 @@ inline void services(const std::uint8_t* data, std::size_t size) {
 // ---- sound and picture headers: the natural length of a clip, the size of a sprite -----------
 
 inline void media(const std::uint8_t* data, std::size_t size) {
-  static const Scratch scratch("sounds");
+  static const Scratch scratch({"sounds"});
   scratch.write("sounds/fuzz.bin", data, size);
   const std::string p = scratch.path("sounds/fuzz.bin");
   double seconds = 0;
@@ -248,7 +251,7 @@ inline void media(const std::uint8_t* data, std::size_t size) {
 // ---- the preference store file: a damaged file must be read or moved aside ------------------
 
 inline void prefs(const std::uint8_t* data, std::size_t size) {
-  static const Scratch scratch("prefs");
+  static const Scratch scratch({"prefs"});
   const fs::path dir = scratch.path("prefs");
   std::error_code ec;
   for (const auto& e : fs::directory_iterator(dir, ec)) fs::remove(e.path(), ec);
