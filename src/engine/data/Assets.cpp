@@ -1,5 +1,6 @@
 #include "engine/data/Assets.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
@@ -67,6 +68,27 @@ bool oggLength(const std::string& bytes, double& seconds) {
   return false;
 }
 
+// Deepest nesting of arrays and objects, outside strings; the line where it passes `limit`.
+int jsonDepth(const std::string& text, int limit, int& line) {
+  int depth = 0, deepest = 0;
+  bool inString = false, escaped = false;
+  line = 1;
+  for (char c : text) {
+    if (c == '\n') ++line;
+    if (inString) {
+      if (escaped) escaped = false;
+      else if (c == '\\') escaped = true;
+      else if (c == '"') inString = false;
+      continue;
+    }
+    if (c == '"') inString = true;
+    else if (c == '[' || c == '{') deepest = std::max(deepest, ++depth);
+    else if (c == ']' || c == '}') --depth;
+    if (deepest > limit) return deepest;
+  }
+  return deepest;
+}
+
 float svgLength(const std::string& v) {
   try {
     return std::stof(v);
@@ -76,6 +98,22 @@ float svgLength(const std::string& v) {
 }
 
 }  // namespace
+
+bool parseJson(const std::string& text, nlohmann::json& out, std::string& error) {
+  int line = 0;
+  if (jsonDepth(text, kMaxJsonDepth, line) > kMaxJsonDepth) {
+    error = "line " + std::to_string(line) + ": nested deeper than " + std::to_string(kMaxJsonDepth) + " levels";
+    return false;
+  }
+  try {
+    out = nlohmann::json::parse(text);
+  } catch (const nlohmann::json::exception& e) {
+    // Syntax errors and numbers too large for a double alike.
+    error = e.what();
+    return false;
+  }
+  return true;
+}
 
 bool readClipLength(const std::string& path, double& seconds) {
   std::string bytes;
@@ -179,14 +217,10 @@ const nlohmann::json* AssetStore::readJson(std::string_view relPath) {
     lastError_ = "data " + p + ": cannot read the file";
     return nullptr;
   }
-  auto j = std::make_unique<nlohmann::json>(nlohmann::json::parse(text, nullptr, false));
-  if (j->is_discarded()) {
-    // Parse again with exceptions to get the position for the message.
-    try {
-      (void)nlohmann::json::parse(text);
-    } catch (const nlohmann::json::parse_error& e) {
-      lastError_ = "data " + p + ": " + e.what();
-    }
+  auto j = std::make_unique<nlohmann::json>();
+  std::string error;
+  if (!parseJson(text, *j, error)) {
+    lastError_ = "data " + p + ": " + error;
     return nullptr;
   }
   auto* raw = j.get();
