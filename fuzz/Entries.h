@@ -24,6 +24,7 @@
 #include "engine/store/PreferenceStore.h"
 #include "engine/ui/Image.h"
 #include "game/register_game_types.h"
+#include "services/CrossPromo.h"
 #include "services/GameApplication.h"
 #include "services/GameConfig.h"
 #include "services/LevelSequence.h"
@@ -219,8 +220,11 @@ inline void services(const std::uint8_t* data, std::size_t size) {
   if (j.is_discarded()) return;
   std::vector<game::LevelEntry> levels;
   game::LevelSequence::parse(j, "fuzz.json", levels, error);
-  // The same document as the driver's settings file: the services start on it and play on.
+  // The same document as the driver's settings file, the level sequence file and the promotions
+  // file: the services start on it and play on.
   static const Scratch scratch({"services"});
+  scratch.write("services/levels.json", data, size);
+  scratch.write("services/promos.json", data, size);
   GameRuntime g(scratch.dir());
   g.services.settings = j;
   g.services.sourceFile = "fuzz.json";
@@ -234,6 +238,14 @@ inline void services(const std::uint8_t* data, std::size_t size) {
   g.frames(30);
   app->sequence().save();
   app->sequence().next();
+  if (auto* promo = g.rt.world->findObjectOfType<game::CrossPromo>()) {
+    engine::Object* b = g.rt.world->createObject("Promo");
+    b->add<engine::Image>();
+    auto* button = b->add<game::CrossPromoButton>();
+    promo->UpdateButton(button, true);
+    promo->UpdateButton(button, false);
+    button->OnClick();
+  }
 }
 
 // ---- sound and picture headers: the natural length of a clip, the size of a sprite -----------
