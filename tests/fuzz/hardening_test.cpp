@@ -58,6 +58,8 @@ TEST_F(SceneErrors, BadScenesFailWithTheFileAndThePlace) {
        {"object Stage/Girl is given twice (children 0 and 2)"}},
       {"two roots with one name", R"({"objects":[{"name":"Canvas"},{"name":"Canvas"}]})",
        {"object Canvas is given twice (roots 0 and 1)"}},
+      {"a slash in a name", R"({"objects":[{"name":"Canvas","children":[{"name":"a/b"}]}]})",
+       {"object \"a/b\" (under Canvas): a name cannot hold \"/\""}},
       {"template not a name", R"({"template":7})", {"Bad.json", "\"template\" is string, not number"}},
       {"components not a list", R"({"objects":[{"name":"A","components":{"type":"Image"}}]})",
        {"object A: \"components\" is a list"}},

@@ -506,7 +506,11 @@ bool SceneLibrary::buildObjects(const json& specs, const std::string& file, Worl
       throw BuildError("an object needs a \"name\"" + (where.empty() ? "" : " (under " + where + ")"));
     if (depth > kMaxObjectDepth)
       throw BuildError("object " + where + ": objects nest deeper than " + std::to_string(kMaxObjectDepth) + " levels");
-    Object* o = world.createObject(spec["name"].get<std::string>(), under);
+    const std::string& name = spec["name"].get_ref<const std::string&>();
+    if (name.find('/') != std::string::npos)
+      throw BuildError("object " + quoted(name) + (where.empty() ? "" : " (under " + where + ")") +
+                       ": a name cannot hold \"/\", which separates the parts of a path");
+    Object* o = world.createObject(name, under);
     if (under == parent) roots.push_back(o);
     where = o->path();
     for (const auto& kv_ : spec.items()) {
