@@ -10,6 +10,7 @@ void register_flow_types(engine::Registry& registry);
 void register_home_types(engine::Registry& registry);
 void register_level_types(engine::Registry& registry);
 void register_results_types(engine::Registry& registry);
+void register_effects_types(engine::Registry& registry);
 
 void register_game_types(engine::Registry& registry) {
   register_services_types(registry);
@@ -17,6 +18,7 @@ void register_game_types(engine::Registry& registry) {
   register_home_types(registry);
   register_level_types(registry);
   register_results_types(registry);
+  register_effects_types(registry);
 }
 
 }  // namespace game

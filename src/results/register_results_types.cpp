@@ -26,7 +26,27 @@ void register_results_types(engine::Registry& reg) {
       .field("fillimg", &GameUI::fillimg)
       .field("NativeFloat", &GameUI::NativeFloat)
       .field("tt", &GameUI::tt)
-      .field("loopOnce", &GameUI::loopOnce);
+      .field("loopOnce", &GameUI::loopOnce)
+      .op("GameNext", &GameUI::GameNext)
+      .op("GameRetry", &GameUI::GameRetry)
+      .op("OnNothx", &GameUI::OnNothx)
+      .op("OnSettings", &GameUI::OnSettings)
+      .op("OnSettingsClose", &GameUI::OnSettingsClose)
+      .op("OnLanguages", &GameUI::OnLanguages)
+      .op("OnLanguagesClose", &GameUI::OnLanguagesClose)
+      .op("Onsound", &GameUI::Onsound)
+      .op("onMusic", &GameUI::onMusic)
+      .op("OnChatWithUs", &GameUI::OnChatWithUs)
+      .op("GetNativeMoney", &GameUI::GetNativeMoney)
+      .op("X3AfterRewardAd", &GameUI::X3AfterRewardAd)
+      .op("OnRetryByMoney", &GameUI::OnRetryByMoney)
+      .op("OnRetryByRV", &GameUI::OnRetryByRV)
+      .op("MoneyChecker", &GameUI::MoneyChecker)
+      .op("NextLevel_Internal", &GameUI::NextLevel_Internal)
+      .op("AfterVideoRVCompleteL", &GameUI::AfterVideoRVCompleteL)
+      .op("AfterLVFContinueVideo", &GameUI::AfterLVFContinueVideo)
+      .op("OnAllBTNDisable", &GameUI::OnAllBTNDisable)
+      .op("OnResumeCheck", &GameUI::OnResumeCheck);
 }
 
 }  // namespace game

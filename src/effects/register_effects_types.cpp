@@ -1,0 +1,23 @@
+#include "effects/BurstBody.h"
+#include "effects/Emoji.h"
+#include "effects/MoneyMover.h"
+#include "effects/Rotator.h"
+#include "effects/camShake.h"
+#include "engine/core/Registry.h"
+
+namespace game {
+
+void register_effects_types(engine::Registry& reg) {
+  reg.type<MoneyMover>("MoneyMover")
+      .field("target", &MoneyMover::target)
+      .field("IncreaseValue", &MoneyMover::IncreaseValue)
+      .field("speed", &MoneyMover::speed)
+      .field("forceVal", &MoneyMover::forceVal)
+      .op("destroyRb", &MoneyMover::destroyRb);
+  reg.type<camShake>("camShake").field("i", &camShake::i).op("Shakeit", &camShake::Shakeit);
+  reg.type<Rotator>("Rotator");
+  reg.type<Emoji>("Emoji").field("emojiImg", &Emoji::emojiImg).field("Img", &Emoji::Img);
+  reg.type<BurstBody>("BurstBody").field("mass", &BurstBody::mass);
+}
+
+}  // namespace game
