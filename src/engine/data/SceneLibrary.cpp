@@ -252,9 +252,9 @@ bool SceneLibrary::buildFile(const std::string& rel, World& world, std::string& 
         {"template", json::value_t::string}, {"defines", json::value_t::object},
         {"objects", json::value_t::array}, {"overrides", json::value_t::array}};
     if (j->contains(key) && (*j)[key].type() != kinds.at(key)) {
+      // json(value_t) makes an empty value of that type; its type_name is the word to show.
       error = "scene " + file + ": " + quoted(key) + " is " + json(kinds.at(key)).type_name() + ", not " +
               (*j)[key].type_name();
-      // json(value_t) makes an empty value of that type; its type_name is the word to show.
       return false;
     }
   }
