@@ -180,6 +180,23 @@ TEST(MediaHeaders, SizesAndLengthsFromOddHeaders) {
   scratch.write("sounds/x.wav", reinterpret_cast<const std::uint8_t*>(wav.data()), wav.size());
   double seconds = 0;
   EXPECT_FALSE(engine::readClipLength(scratch.path("sounds/x.wav"), seconds));
+
+  // Ogg: the length is the last page's granule position over the rate; a page whose granule is
+  // all ones ends no packet and is skipped rather than read as 10^14 years.
+  auto page = [](std::uint64_t granule, const std::string& body) {
+    std::string p = "OggS" + std::string(2, '\0');
+    for (int i = 0; i < 8; ++i) p += static_cast<char>((granule >> (8 * i)) & 0xff);
+    p += std::string(12, '\0');
+    p += static_cast<char>(1);  // one segment
+    p += static_cast<char>(body.size());
+    return p + body;
+  };
+  const std::string ident = std::string("\x01vorbis", 7) + std::string(4, '\0') + "\x02" + std::string("\x44\xac\0\0", 4) +
+                            std::string(16, '\0');
+  const std::string ogg = page(0, ident) + page(44100 * 3, std::string(8, 'a')) + page(~0ull, std::string(8, 'b'));
+  scratch.write("sounds/x.ogg", reinterpret_cast<const std::uint8_t*>(ogg.data()), ogg.size());
+  ASSERT_TRUE(engine::readClipLength(scratch.path("sounds/x.ogg"), seconds));
+  EXPECT_DOUBLE_EQ(seconds, 3.0);
 }
 
 }  // namespace

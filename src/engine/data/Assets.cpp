@@ -64,6 +64,8 @@ bool oggLength(const std::string& bytes, double& seconds) {
     if (std::memcmp(b + pos, "OggS", 4) == 0) {
       std::uint64_t granule = 0;
       for (int i = 7; i >= 0; --i) granule = (granule << 8) | b[pos + 6 + i];
+      // All ones: no packet ends on this page, so it says nothing of the length.
+      if (granule == ~std::uint64_t{0}) continue;
       seconds = static_cast<double>(granule) / rate;
       return true;
     }
