@@ -15,7 +15,7 @@ dict=()
 case $target in media|prefs) ;; *) dict=(-dict="$root/fuzz/json.dict") ;; esac
 extra=()
 case $target in
-  content) extra=(-max_len=40000) ;;
+  content|template) extra=(-max_len=48000) ;;  # the level template and the content files are large
   prefs) extra=(-max_len=16384) ;;
   *) extra=(-max_len=8192) ;;
 esac

@@ -199,4 +199,25 @@ TEST(MediaHeaders, SizesAndLengthsFromOddHeaders) {
   EXPECT_DOUBLE_EQ(seconds, 3.0);
 }
 
+// Found replaying the level template as a template: while the world is cleared, a Destroyed
+// hook that looks up a singleton walked the components of a root freed just before.
+struct Seeker : engine::Component {
+  std::vector<Seeker*>* found = nullptr;
+  void Destroyed() override { found->push_back(world().findObjectOfType<Seeker>()); }
+};
+
+TEST(WorldTeardown, DestroyedHooksMayLookUpOtherObjects) {
+  engine::Runtime rt(fuzzentry::realDataDir());
+  rt.registry.type<Seeker>("Seeker");
+  std::vector<Seeker*> found;
+  for (const char* name : {"A", "B", "C"}) {
+    engine::Object* o = rt.world->createObject(name);
+    rt.world->createObject("Child", o)->add<Seeker>()->found = &found;
+  }
+  rt.world->frame();
+  rt.world.reset();  // under ASan, a stale tree order is a use after free here
+  // Everything is going, so no lookup may find anything.
+  EXPECT_EQ(found, std::vector<Seeker*>(3, nullptr));
+}
+
 }  // namespace

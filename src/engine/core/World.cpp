@@ -97,7 +97,12 @@ void World::forEachObject(const std::function<void(Object&)>& fn) const {
 }
 
 void World::registerComponent(Component* c) { components_[c->id()] = c; }
-void World::unregisterComponent(Component* c) { components_.erase(c->id()); }
+// The tree order is stale from here: the component is freed with its object, and a Destroyed
+// hook that runs next (looking up a singleton, say) must not walk it.
+void World::unregisterComponent(Component* c) {
+  components_.erase(c->id());
+  markOrderDirty();
+}
 
 // --- loading and activation --------------------------------------------------------------
 
