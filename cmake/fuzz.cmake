@@ -1,15 +1,25 @@
-# libFuzzer targets; only with the fuzz preset (clang, SIR_FUZZ=ON):
-#   cmake --preset fuzz && cmake --build --preset fuzz --target fuzz_driver_script
-#   build-fuzz/fuzz_driver_script -max_total_time=60 build-fuzz/corpus fuzz/corpus/driver_script
-# The parser sources are built into the target itself, so only they carry the instrumentation.
+# libFuzzer targets, one per kind of file a player or designer can hand the game (fuzz/*.cpp).
+# The libraries are instrumented for coverage and built with ASan + UBSan, so a fuzzer stops at
+# the first memory fault, undefined behaviour or leak. Run one with fuzz/run.sh.
 if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
-  message(FATAL_ERROR "SIR_FUZZ needs clang (libFuzzer); use the fuzz preset")
+  message(FATAL_ERROR "SIR_FUZZ needs clang (use the fuzz preset)")
 endif()
 
-add_executable(fuzz_driver_script fuzz/driver_script.cpp
-  src/app/DriverScript.cpp src/app/DriverAddress.cpp src/app/DriverValues.cpp)
-target_include_directories(fuzz_driver_script PRIVATE src)
-target_compile_options(fuzz_driver_script PRIVATE -fsanitize=fuzzer,address,undefined -fno-omit-frame-pointer)
-target_link_options(fuzz_driver_script PRIVATE -fsanitize=fuzzer,address,undefined)
-target_link_libraries(fuzz_driver_script PRIVATE sir_engine)
-file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/corpus)
+set(SIR_FUZZ_SANITIZERS -fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
+foreach(lib sir_engine sir_render sir_game sir_app)
+  target_compile_options(${lib} PRIVATE -fsanitize=fuzzer-no-link ${SIR_FUZZ_SANITIZERS})
+  target_link_options(${lib} PUBLIC -fsanitize=address,undefined)
+endforeach()
+
+file(GLOB SIR_FUZZ_TARGETS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/fuzz/fuzz_*.cpp)
+add_custom_target(fuzzers)
+foreach(src ${SIR_FUZZ_TARGETS})
+  get_filename_component(name ${src} NAME_WE)
+  add_executable(${name} ${src})
+  target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/fuzz)
+  target_compile_options(${name} PRIVATE -fsanitize=fuzzer ${SIR_FUZZ_SANITIZERS})
+  target_link_options(${name} PRIVATE -fsanitize=fuzzer,address,undefined)
+  target_link_libraries(${name} PRIVATE sir_app)
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/fuzz")
+  add_dependencies(fuzzers ${name})
+endforeach()

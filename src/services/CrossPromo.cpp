@@ -1,5 +1,7 @@
 #include "services/CrossPromo.h"
 
+#include <algorithm>
+
 #include "engine/core/World.h"
 #include "engine/data/Assets.h"
 #include "engine/device/AppServices.h"
@@ -7,6 +9,10 @@
 #include "engine/ui/Text.h"
 
 namespace game {
+
+namespace {
+const char* const kPromoKeys[] = {"sprite", "link", "title"};
+}  // namespace
 
 void CrossPromoButton::OnClick() {
   if (link.empty()) return;
@@ -22,8 +28,20 @@ void CrossPromo::loadPromos() {
                         " (expected {\"promos\": [{\"sprite\", \"link\", \"title\"}]})");
     return;
   }
-  for (const auto& p : (*j)["promos"])
-    if (p.is_object()) promos_.push_back({p.value("sprite", ""), p.value("link", ""), p.value("title", "")});
+  const auto& list = (*j)["promos"];
+  for (std::size_t i = 0; i < list.size(); ++i) {
+    const auto& p = list[i];
+    auto text = [&p](const char* key) { return p.contains(key) && p[key].is_string() ? p[key].get<std::string>() : ""; };
+    const bool wellFormed = p.is_object() && std::all_of(std::begin(kPromoKeys), std::end(kPromoKeys), [&p](const char* k) {
+      return !p.contains(k) || p[k].is_string();
+    });
+    if (!wellFormed) {
+      world().log().error("cross-promotion: " + assets->pathOf("services/promos.json") + ": promos[" +
+                          std::to_string(i) + "] is left out (\"sprite\", \"link\" and \"title\" are texts)");
+      continue;
+    }
+    promos_.push_back({text("sprite"), text("link"), text("title")});
+  }
 }
 
 void CrossPromo::UpdateButton(CrossPromoButton* button, bool) {

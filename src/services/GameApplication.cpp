@@ -57,13 +57,37 @@ void Logger::EnableLog(engine::World& w, bool on) {
   w.log().info(std::string("services log ") + (on ? "on" : "off"));
 }
 
+namespace {
+
+// One key of the settings file; a value of the wrong type is reported and the default kept, so a
+// bad file cannot leave the services half made.
+template <class T>
+T setting(const ServicesSettings& s, const char* key, T fallback, engine::Log& log) {
+  const auto& j = s.settings;
+  if (!j.is_object() || !j.contains(key)) return fallback;
+  try {
+    return j[key].get<T>();
+  } catch (const nlohmann::json::exception&) {
+    log.error("services " + s.sourceFile + ": \"" + key + "\" has the wrong type (" + j[key].type_name() +
+              "); using the default");
+    return fallback;
+  }
+}
+
+}  // namespace
+
 void GameApplication::Created() {
   if (auto* s = world().service<ServicesSettings>()) settings_ = *s;
+  engine::Log& log = world().log();
+  if (!settings_.settings.is_object()) {
+    log.error("services " + settings_.sourceFile + ": the settings are not an object; using the defaults");
+    settings_.settings = nlohmann::json::object();
+  }
   const auto& j = settings_.settings;
-  loadDelay_ = j.value("loadDelay", 0.3);
+  loadDelay_ = setting(settings_, "loadDelay", 0.3, log);
   if (j.contains("config")) {
     std::string error;
-    if (!GameConfigBase::parse(j["config"].dump(), config_, error)) world().log().error(error);
+    if (!GameConfigBase::parse(j["config"].dump(), config_, error)) log.error(error);
   }
   loadSequence();
   const std::string loaded = setting(settings_, "loaded", std::string(), &nlohmann::json::is_string, world().log());
@@ -79,7 +103,7 @@ void GameApplication::loadSequence() {
   if (j.contains("levels")) {
     ok = LevelSequence::parse(j, settings_.sourceFile, levels, error);
   } else {
-    const std::string rel = j.value("levelsFile", "services/levels.json");
+    const std::string rel = setting(settings_, "levelsFile", std::string("services/levels.json"), world().log());
     auto* assets = world().service<engine::AssetStore>();
     const nlohmann::json* doc = assets ? assets->json(rel) : nullptr;
     if (!doc) error = "services: " + (assets ? assets->lastError() : "no data folder");

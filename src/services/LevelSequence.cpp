@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include "engine/core/JsonNumbers.h"
 #include "engine/core/Log.h"
 
 namespace game {
@@ -22,8 +23,14 @@ bool LevelSequence::parse(const nlohmann::json& j, const std::string& file, std:
       error = where + ": needs \"scene\" (text) and \"index\" (integer)";
       return false;
     }
-    LevelEntry le{e["scene"].get<std::string>(), e["index"].get<int>(), 0};
-    le.number = e.contains("number") && e["number"].is_number_integer() ? e["number"].get<int>() : le.index;
+    const auto index = engine::numberAs<int>(e["index"]);
+    const auto number = e.contains("number") && e["number"].is_number_integer() ? engine::numberAs<int>(e["number"])
+                                                                                : index;
+    if (!index || !number) {
+      error = where + ": \"index\" and \"number\" fit in 32 bits";
+      return false;
+    }
+    LevelEntry le{e["scene"].get<std::string>(), *index, *number};
     if (!seen.insert(le.index).second) {
       error = where + ": index " + std::to_string(le.index) + " is given twice";
       return false;

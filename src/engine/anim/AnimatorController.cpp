@@ -4,6 +4,8 @@
 #include <set>
 #include <stdexcept>
 
+#include "engine/core/JsonNumbers.h"
+
 namespace engine {
 
 namespace {
@@ -15,7 +17,11 @@ AnimKey parseKey(const nlohmann::json& k, const std::string& where) {
     throw std::runtime_error(where + ": a key is [time, value]");
   AnimKey key;
   key.time = k[0].get<double>();
-  if (k[1].is_number()) key.number = k[1].get<float>();
+  if (k[1].is_number()) {
+    const auto n = numberAs<float>(k[1]);
+    if (!n) throw std::runtime_error(where + ": the value " + k[1].dump() + " is out of range");
+    key.number = *n;
+  }
   else if (k[1].is_string()) key.text = k[1].get<std::string>();
   else if (k[1].is_boolean()) key.text = k[1].get<bool>() ? "1" : "0";
   else throw std::runtime_error(where + ": a key's value is a number, a sprite name or a boolean");

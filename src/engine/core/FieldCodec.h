@@ -11,6 +11,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/JsonNumbers.h"
 #include "engine/core/Refs.h"
 
 namespace engine {
@@ -59,14 +60,11 @@ struct FieldCodec<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T
   static std::string refTypeName() { return ""; }
   static nlohmann::json toJson(const T& v) { return static_cast<long long>(v); }
   static void fromJson(T& v, const nlohmann::json& j, LoadContext&) {
-    if (!j.is_number_integer()) {
-      if (j.is_number_float() && std::floor(j.get<double>()) == j.get<double>()) {
-        v = static_cast<T>(j.get<double>());
-        return;
-      }
+    if (!j.is_number() || (j.is_number_float() && std::floor(j.get<double>()) != j.get<double>()))
       throw FieldError("expected an integer, got " + describeJsonType(j));
-    }
-    v = static_cast<T>(j.get<long long>());
+    const std::optional<T> n = numberAs<T>(j);
+    if (!n) throw FieldError("the integer " + j.dump() + " is out of range");
+    v = *n;
   }
   static Object* objectAt(const T&, int) { return nullptr; }
   static int size(const T&) { return -1; }
@@ -92,7 +90,9 @@ struct FieldCodec<T, std::enable_if_t<std::is_floating_point_v<T>>> {
   static nlohmann::json toJson(const T& v) { return v; }
   static void fromJson(T& v, const nlohmann::json& j, LoadContext&) {
     if (!j.is_number()) throw FieldError("expected a number, got " + describeJsonType(j));
-    v = static_cast<T>(j.get<double>());
+    const std::optional<T> n = numberAs<T>(j);
+    if (!n) throw FieldError("the number " + j.dump() + " is out of range");
+    v = *n;
   }
   static Object* objectAt(const T&, int) { return nullptr; }
   static int size(const T&) { return -1; }

@@ -1,6 +1,10 @@
 #include "engine/core/Registry.h"
 
+#include <algorithm>
+#include <limits>
+
 #include "engine/core/Component.h"
+#include "engine/core/JsonNumbers.h"
 #include "engine/core/Object.h"
 
 namespace engine {
@@ -11,15 +15,19 @@ OpArg OpArg::fromJson(const nlohmann::json& j) {
   if (j.is_boolean()) {
     a.kind = Kind::Bool;
     a.b = j.get<bool>();
-  } else if (j.is_number_integer()) {
+  } else if (j.is_number_integer() && numberAs<int>(j)) {
     a.kind = Kind::Int;
-    a.i = j.get<int>();
+    a.i = *numberAs<int>(j);
     a.f = static_cast<float>(a.i);
     a.b = a.i != 0;
   } else if (j.is_number()) {
+    // Out of an int's or a float's range: the nearest value it holds.
     a.kind = Kind::Float;
-    a.f = j.get<float>();
-    a.i = static_cast<int>(a.f);
+    const double d = j.get<double>();
+    const double fmax = std::numeric_limits<float>::max();
+    a.f = static_cast<float>(std::clamp(d, -fmax, fmax));
+    const double imax = std::numeric_limits<int>::max(), imin = std::numeric_limits<int>::min();
+    a.i = static_cast<int>(std::clamp(static_cast<double>(a.f), imin, imax));
   } else if (j.is_string()) {
     a.kind = Kind::String;
     a.s = j.get<std::string>();

@@ -99,8 +99,11 @@ void World::registerComponent(Component* c) {
   components_[c->id()] = c;
   ++unstarted_;
 }
+// The tree order is stale from here: the component is freed with its object, and a Destroyed
+// hook that runs next (looking up a singleton, say) must not walk it.
 void World::unregisterComponent(Component* c) {
   if (components_.erase(c->id()) && !c->started_) --unstarted_;
+  markOrderDirty();
 }
 
 // --- loading and activation --------------------------------------------------------------

@@ -1,10 +1,11 @@
 #include "engine/data/Assets.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <regex>
+#include <cctype>
 #include <sstream>
 #include <vector>
 
@@ -38,6 +39,9 @@ bool readFile(const std::string& path, std::string& out) {
 }
 
 std::uint32_t le32(const unsigned char* p) { return p[0] | (p[1] << 8) | (p[2] << 16) | (std::uint32_t(p[3]) << 24); }
+std::uint32_t be32(const unsigned char* p) {
+  return (std::uint32_t(p[0]) << 24) | (std::uint32_t(p[1]) << 16) | (std::uint32_t(p[2]) << 8) | p[3];
+}
 
 bool wavLength(const std::string& bytes, double& seconds) {
   const auto* b = reinterpret_cast<const unsigned char*>(bytes.data());
@@ -52,7 +56,8 @@ bool wavLength(const std::string& bytes, double& seconds) {
       seconds = static_cast<double>(avail) / byteRate;
       return true;
     }
-    pos += 8 + size + (size & 1);
+    // In size_t: a chunk size near 4 GiB must not wrap back to the same position.
+    pos += 8 + static_cast<std::size_t>(size) + (size & 1);
   }
   return false;
 }
@@ -71,6 +76,8 @@ bool oggLength(const std::string& bytes, double& seconds) {
     if (std::memcmp(b + pos, "OggS", 4) == 0) {
       std::uint64_t granule = 0;
       for (int i = 7; i >= 0; --i) granule = (granule << 8) | b[pos + 6 + i];
+      // All ones: no packet ends on this page, so it says nothing of the length.
+      if (granule == ~std::uint64_t{0}) continue;
       seconds = static_cast<double>(granule) / rate;
       return true;
     }
@@ -78,15 +85,93 @@ bool oggLength(const std::string& bytes, double& seconds) {
   return false;
 }
 
-float svgLength(const std::string& v) {
+// Deepest nesting of arrays and objects, outside strings; the line where it passes `limit`.
+int jsonDepth(const std::string& text, int limit, int& line) {
+  int depth = 0, deepest = 0;
+  bool inString = false, escaped = false;
+  line = 1;
+  for (char c : text) {
+    if (c == '\n') ++line;
+    if (inString) {
+      if (escaped) escaped = false;
+      else if (c == '\\') escaped = true;
+      else if (c == '"') inString = false;
+      continue;
+    }
+    if (c == '"') inString = true;
+    else if (c == '[' || c == '{') deepest = std::max(deepest, ++depth);
+    else if (c == ']' || c == '}') --depth;
+    if (deepest > limit) return deepest;
+  }
+  return deepest;
+}
+
+// The leading digits of an SVG length ("1080", "1080px", "12.5"); 0 when there are none or
+// they do not fit a float.
+float svgLength(std::string_view v) {
+  std::size_t n = 0;
+  while (n < v.size() && (std::isdigit(static_cast<unsigned char>(v[n])) || v[n] == '.')) ++n;
   try {
-    return std::stof(v);
+    return n ? std::stof(std::string(v.substr(0, n))) : 0;
   } catch (...) {
     return 0;
   }
 }
 
+bool svgSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+
+// The quoted value of attribute `name` in an SVG start tag; empty when absent. Scanned by hand:
+// a regular expression here backtracks or recurses once per character of a long value.
+std::string_view svgAttribute(std::string_view tag, std::string_view name) {
+  for (std::size_t at = tag.find(name); at != std::string_view::npos; at = tag.find(name, at + 1)) {
+    if (at == 0 || !svgSpace(tag[at - 1])) continue;
+    std::size_t p = at + name.size();
+    while (p < tag.size() && svgSpace(tag[p])) ++p;
+    if (p >= tag.size() || tag[p] != '=') continue;
+    ++p;
+    while (p < tag.size() && svgSpace(tag[p])) ++p;
+    if (p >= tag.size() || (tag[p] != '"' && tag[p] != '\'')) continue;
+    const std::size_t end = tag.find(tag[p], p + 1);
+    if (end == std::string_view::npos) return {};
+    return tag.substr(p + 1, end - p - 1);
+  }
+  return {};
+}
+
+// "min-x min-y width height", separated by spaces or commas.
+bool svgViewBox(std::string_view v, float& w, float& h) {
+  std::vector<std::string_view> parts;
+  std::size_t p = 0;
+  while (p < v.size() && parts.size() < 5) {
+    while (p < v.size() && (svgSpace(v[p]) || v[p] == ',')) ++p;
+    std::size_t end = p;
+    while (end < v.size() && !svgSpace(v[end]) && v[end] != ',') ++end;
+    if (end > p) parts.push_back(v.substr(p, end - p));
+    p = end;
+  }
+  if (parts.size() != 4) return false;
+  w = svgLength(parts[2]);
+  h = svgLength(parts[3]);
+  return true;
+}
+
 }  // namespace
+
+bool parseJson(const std::string& text, nlohmann::json& out, std::string& error) {
+  int line = 0;
+  if (jsonDepth(text, kMaxJsonDepth, line) > kMaxJsonDepth) {
+    error = "line " + std::to_string(line) + ": nested deeper than " + std::to_string(kMaxJsonDepth) + " levels";
+    return false;
+  }
+  try {
+    out = nlohmann::json::parse(text);
+  } catch (const nlohmann::json::exception& e) {
+    // Syntax errors and numbers too large for a double alike.
+    error = e.what();
+    return false;
+  }
+  return true;
+}
 
 bool readClipLength(const std::string& path, double& seconds) {
   std::string bytes;
@@ -99,23 +184,19 @@ bool readImageSize(const std::string& path, float& w, float& h) {
   if (!readFile(path, bytes)) return false;
   const auto* b = reinterpret_cast<const unsigned char*>(bytes.data());
   if (bytes.size() > 24 && std::memcmp(b + 1, "PNG", 3) == 0) {
-    w = static_cast<float>((b[16] << 24) | (b[17] << 16) | (b[18] << 8) | b[19]);
-    h = static_cast<float>((b[20] << 24) | (b[21] << 16) | (b[22] << 8) | b[23]);
+    // IHDR: width and height, big-endian, at most 2^31 - 1 each.
+    const std::uint32_t pw = be32(b + 16), ph = be32(b + 20);
+    if (pw > 0x7fffffffu || ph > 0x7fffffffu) return false;
+    w = static_cast<float>(pw);
+    h = static_cast<float>(ph);
     return w > 0 && h > 0;
   }
   const std::size_t open = bytes.find("<svg");
   if (open == std::string::npos) return false;
-  const std::string tag = bytes.substr(open, bytes.find('>', open) - open);
-  std::smatch m;
-  static const std::regex width("\\swidth\\s*=\\s*\"([0-9.]+)");
-  static const std::regex height("\\sheight\\s*=\\s*\"([0-9.]+)");
-  static const std::regex viewBox("viewBox\\s*=\\s*\"\\s*[-0-9.]+[ ,]+[-0-9.]+[ ,]+([0-9.]+)[ ,]+([0-9.]+)");
-  if (std::regex_search(tag, m, width)) w = svgLength(m[1]);
-  if (std::regex_search(tag, m, height)) h = svgLength(m[1]);
-  if ((w <= 0 || h <= 0) && std::regex_search(tag, m, viewBox)) {
-    w = svgLength(m[1]);
-    h = svgLength(m[2]);
-  }
+  const std::string_view tag = std::string_view(bytes).substr(open, bytes.find('>', open) - open);
+  w = svgLength(svgAttribute(tag, "width"));
+  h = svgLength(svgAttribute(tag, "height"));
+  if (w <= 0 || h <= 0) svgViewBox(svgAttribute(tag, "viewBox"), w, h);
   return w > 0 && h > 0;
 }
 
@@ -190,15 +271,10 @@ const nlohmann::json* AssetStore::readJson(std::string_view relPath) {
     lastError_ = "data " + p + ": cannot read the file";
     return nullptr;
   }
-  auto j = std::make_unique<nlohmann::json>(nlohmann::json::parse(text, nullptr, false));
-  if (j->is_discarded()) {
-    // Parse again with exceptions to get the position for the message.
-    try {
-      const nlohmann::json again = nlohmann::json::parse(text);
-      (void)again;
-    } catch (const nlohmann::json::parse_error& e) {
-      lastError_ = "data " + p + ": " + e.what();
-    }
+  auto j = std::make_unique<nlohmann::json>();
+  std::string error;
+  if (!parseJson(text, *j, error)) {
+    lastError_ = "data " + p + ": " + error;
     return nullptr;
   }
   auto* raw = j.get();

@@ -69,6 +69,12 @@ class AssetStore {
   const nlohmann::json* readJson(std::string_view relPath);
 };
 
+// Parses JSON text whose arrays and objects nest at most kMaxJsonDepth deep (the game's files
+// need a few dozen; copying, dumping and expanding a value recurse once per level). False with
+// a message that gives the line and what is wrong.
+constexpr int kMaxJsonDepth = 256;
+bool parseJson(const std::string& text, nlohmann::json& out, std::string& error);
+
 // Reads a sound file's length in seconds (RIFF/WAVE or Ogg Vorbis); false when unreadable.
 bool readClipLength(const std::string& path, double& seconds);
 // Reads an SVG's width/height (or viewBox) or a PNG's size; false when unreadable.

@@ -1,9 +1,13 @@
 #include "engine/data/SceneLibrary.h"
 
+#include <algorithm>
+#include <cctype>
 #include <filesystem>
-#include <regex>
+#include <map>
+#include <optional>
 #include <set>
 
+#include "engine/core/JsonNumbers.h"
 #include "engine/core/Registry.h"
 
 namespace engine {
@@ -16,6 +20,43 @@ namespace {
 struct BuildError : std::runtime_error {
   using std::runtime_error::runtime_error;
 };
+
+// Bounds that keep a mistaken file from exhausting the stack or the memory. The files' own
+// nesting is bounded when they are parsed (kMaxJsonDepth); overrides can add to it.
+constexpr int kMaxObjectDepth = 128;
+constexpr int kMaxExpandDepth = 2 * kMaxJsonDepth;
+constexpr std::size_t kMaxExpandedText = 1 << 20;
+constexpr int kMaxPad = 1000;
+
+std::string quoted(const std::string& s) { return "\"" + s + "\""; }
+
+// "${NAME}" references in s, in order: (position, length, name).
+struct VarRef {
+  std::size_t pos, len;
+  std::string name;
+};
+std::vector<VarRef> varRefs(const std::string& s) {
+  auto head = [](char c) { return std::isalpha(static_cast<unsigned char>(c)) || c == '_'; };
+  auto tail = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; };
+  std::vector<VarRef> refs;
+  for (std::size_t at = s.find("${"); at != std::string::npos; at = s.find("${", at + 1)) {
+    std::size_t end = at + 2;
+    if (end >= s.size() || !head(s[end])) continue;
+    while (end < s.size() && tail(s[end])) ++end;
+    if (end < s.size() && s[end] == '}') refs.push_back({at, end + 1 - at, s.substr(at + 2, end - at - 2)});
+  }
+  return refs;
+}
+
+// A data file named by a scene stays inside the data folder.
+bool insideDataFolder(const std::string& rel) {
+  const fs::path p(rel);
+  if (rel.empty() || p.is_absolute()) return false;
+  for (const auto& part : p)
+    if (part == "..") return false;
+  return true;
+}
+
 
 // Resolves paths against the roots made by one build, so a template's references stay inside it.
 class ScopeContext : public LoadContext {
@@ -62,10 +103,17 @@ class ScopeContext : public LoadContext {
   Object* parent_;
 };
 
+float readFloat(const json& j, const std::string& what) {
+  if (!j.is_number()) throw BuildError("rect " + what + ": expected a number, got " + describeJsonType(j));
+  const auto n = numberAs<float>(j);
+  if (!n) throw BuildError("rect " + what + ": " + j.dump() + " is out of range");
+  return *n;
+}
+
 Vec2 readVec2(const json& j, const std::string& what) {
   if (!j.is_array() || j.size() != 2 || !j[0].is_number() || !j[1].is_number())
     throw BuildError("rect " + what + ": expected [x, y]");
-  return {j[0].get<float>(), j[1].get<float>()};
+  return {readFloat(j[0], what), readFloat(j[1], what)};
 }
 
 void readRect(RectTransform& r, const json& j) {
@@ -76,6 +124,7 @@ void readRect(RectTransform& r, const json& j) {
     const std::string& k = kv_.key();
     if (!keys.count(k)) throw BuildError("rect: unknown key \"" + k + "\"");
   }
+  if (j.contains("stretch") && !j["stretch"].is_boolean()) throw BuildError("rect stretch: expected true or false");
   if (j.value("stretch", false)) {
     r.anchorMin = {0, 0};
     r.anchorMax = {1, 1};
@@ -88,8 +137,8 @@ void readRect(RectTransform& r, const json& j) {
   if (j.contains("offset")) r.offset = readVec2(j["offset"], "offset");
   if (j.contains("size")) r.size = readVec2(j["size"], "size");
   if (j.contains("scale")) r.scale = readVec2(j["scale"], "scale");
-  if (j.contains("rotation")) r.rotation = j["rotation"].get<float>();
-  if (j.contains("z")) r.z = j["z"].get<float>();
+  if (j.contains("rotation")) r.rotation = readFloat(j["rotation"], "rotation");
+  if (j.contains("z")) r.z = readFloat(j["z"], "z");
 }
 
 json* findSpec(json& objects, std::string_view path) {
@@ -103,7 +152,7 @@ json* findSpec(json& objects, std::string_view path) {
     found = nullptr;
     if (list && list->is_array())
       for (auto& o : *list)
-        if (o.is_object() && o.value("name", "") == part) { found = &o; break; }
+        if (o.is_object() && o.value("name", json()) == part) { found = &o; break; }
     if (!found) return nullptr;
     if (!found->contains("children")) (*found)["children"] = json::array();
     list = &(*found)["children"];
@@ -183,6 +232,17 @@ bool SceneLibrary::buildFile(const std::string& rel, World& world, std::string& 
     error = "scene " + file + ": expected an object";
     return false;
   }
+  for (const char* key : {"template", "defines", "objects", "overrides"}) {
+    static const std::map<std::string, json::value_t> kinds = {
+        {"template", json::value_t::string}, {"defines", json::value_t::object},
+        {"objects", json::value_t::array}, {"overrides", json::value_t::array}};
+    if (j->contains(key) && (*j)[key].type() != kinds.at(key)) {
+      // json(value_t) makes an empty value of that type; its type_name is the word to show.
+      error = "scene " + file + ": " + quoted(key) + " is " + json(kinds.at(key)).type_name() + ", not " +
+              (*j)[key].type_name();
+      return false;
+    }
+  }
   json objects = json::array();
   json defines = j->value("defines", json::object());
   if (j->contains("template")) {
@@ -192,6 +252,10 @@ bool SceneLibrary::buildFile(const std::string& rel, World& world, std::string& 
       return false;
     }
     objects = t->objects;
+    if (!t->defines.is_object()) {
+      error = "template " + t->path + ": \"defines\" is an object";
+      return false;
+    }
     for (const auto& kv_ : t->defines.items()) {
       const std::string& k = kv_.key();
       const auto& v = kv_.value();
@@ -199,8 +263,18 @@ bool SceneLibrary::buildFile(const std::string& rel, World& world, std::string& 
     }
   }
   for (const auto& o : j->value("objects", json::array())) objects.push_back(o);
+  if (!objects.is_array()) {
+    error = "template " + std::string((*j)["template"].get<std::string>()) + ": \"objects\" is a list";
+    return false;
+  }
   if (j->contains("overrides") && !applyOverrides(objects, (*j)["overrides"], file, error)) return false;
-  const json expanded = expand(objects, defines, file);
+  json expanded;
+  try {
+    expanded = expand(objects, defines, file);
+  } catch (const std::exception& e) {
+    error = "scene " + file + ": " + e.what();
+    return false;
+  }
   return buildObjects(expanded, file, world, nullptr, nullptr, error);
 }
 
@@ -210,104 +284,150 @@ bool SceneLibrary::applyOverrides(json& objects, const json& overrides, const st
     error = "scene " + file + ": \"overrides\" is a list";
     return false;
   }
-  for (const auto& ov : overrides) {
-    const std::string path = ov.value("path", "");
-    json* spec = findSpec(objects, path);
-    if (!spec) {
-      error = "scene " + file + ": override names no object \"" + path + "\"";
+  for (std::size_t i = 0; i < overrides.size(); ++i) {
+    const json& ov = overrides[i];
+    const std::string where = "scene " + file + ": overrides[" + std::to_string(i) + "]";
+    if (!ov.is_object() || !ov.contains("path") || !ov["path"].is_string()) {
+      error = where + ": needs \"path\" (text)";
       return false;
     }
-    if (ov.value("remove", false)) {
-      (*spec)["$removed"] = true;
-      continue;
+    try {
+      if (!applyOverride(objects, ov, file, error)) return false;
+    } catch (const std::exception& e) {
+      error = where + " (" + ov["path"].get<std::string>() + "): " + e.what();
+      return false;
     }
-    for (const char* key : {"active", "name", "keep"})
-      if (ov.contains(key)) (*spec)[key] = ov[key];
-    if (ov.contains("rect")) {
-      if (!spec->contains("rect")) (*spec)["rect"] = json::object();
-      for (const auto& kv_ : ov["rect"].items()) {
-    const std::string& k = kv_.key();
-    const auto& v = kv_.value();
-    (*spec)["rect"][k] = v;
-  }
-    }
-    if (!spec->contains("components")) (*spec)["components"] = json::array();
-    auto& comps = (*spec)["components"];
-    for (const auto& type : ov.value("removeComponents", json::array()))
-      comps.erase(std::remove_if(comps.begin(), comps.end(), [&](const json& c) { return c.value("type", "") == type; }),
-                  comps.end());
-    // Kept in a local: a range-for over items() of a temporary would outlive the temporary.
-    const json componentOverrides = ov.value("components", json::object());
-    for (const auto& kv_ : componentOverrides.items()) {
-    const std::string& type = kv_.key();
-    const auto& fields = kv_.value();
-      json* target = nullptr;
-      for (auto& c : comps)
-        if (c.value("type", "") == type) { target = &c; break; }
-      if (!target) {
-        comps.push_back({{"type", type}});
-        target = &comps.back();
-      }
-      for (const auto& kv_ : fields.items()) {
-    const std::string& k = kv_.key();
-    const auto& v = kv_.value();
-    (*target)[k] = v;
-  }
-    }
-    for (const auto& child : ov.value("children", json::array())) (*spec)["children"].push_back(child);
   }
   return true;
 }
 
-json SceneLibrary::expand(const json& value, const json& defines, const std::string& file) {
-  static const std::regex var("\\$\\{([A-Za-z_][A-Za-z0-9_]*)\\}");
-  if (value.is_string()) {
-    const std::string& s = value.get_ref<const std::string&>();
-    if (s.find("${") == std::string::npos) return value;
-    std::smatch m;
-    if (std::regex_match(s, m, var) && defines.contains(m[1].str())) {
-      const json& d = defines[m[1].str()];
-      return d.is_string() && d.get<std::string>() != s ? expandAgain(d, defines, file) : d;
-    }
-    std::string out;
-    auto begin = s.cbegin();
-    for (std::sregex_iterator it(s.begin(), s.end(), var), end; it != end; ++it) {
-      out.append(begin, s.cbegin() + it->position());
-      const std::string name = (*it)[1].str();
-      if (defines.contains(name)) {
-        const json& d = defines[name];
-        out += d.is_string() ? d.get<std::string>() : d.dump();
-      } else {
-        out += it->str();
-      }
-      begin = s.cbegin() + it->position() + it->length();
-    }
-    out.append(begin, s.cend());
-    // A define may name others ("Level${N}"); expand again while that changes something.
-    if (out != s && out.find("${") != std::string::npos) return expandAgain(json(out), defines, file);
-    return out;
+bool SceneLibrary::applyOverride(json& objects, const json& ov, const std::string& file, std::string& error) {
+  static const std::map<std::string, json::value_t> kinds = {
+      {"rect", json::value_t::object}, {"components", json::value_t::object},
+      {"removeComponents", json::value_t::array}, {"children", json::value_t::array}};
+  for (const auto& [key, kind] : kinds)
+    if (ov.contains(key) && ov[key].type() != kind)
+      throw BuildError(quoted(key) + " is " + json(kind).type_name() + ", not " + ov[key].type_name());
+  // Kept in a local: items() of a temporary would outlive the temporary.
+  const json componentOverrides = ov.value("components", json::object());
+  for (const auto& kv : componentOverrides.items())
+    if (!kv.value().is_object()) throw BuildError("components " + quoted(kv.key()) + " is an object of fields");
+  const std::string path = ov["path"].get<std::string>();
+  json* spec = findSpec(objects, path);
+  if (!spec) {
+    error = "scene " + file + ": override names no object \"" + path + "\"";
+    return false;
   }
+  if (ov.contains("remove") && !ov["remove"].is_boolean()) throw BuildError("\"remove\" is true or false");
+  if (ov.value("remove", false)) {
+    (*spec)["$removed"] = true;
+    return true;
+  }
+  for (const char* key : {"active", "name", "keep"})
+    if (ov.contains(key)) (*spec)[key] = ov[key];
+  if (ov.contains("rect")) {
+    if (!spec->contains("rect")) (*spec)["rect"] = json::object();
+    for (const auto& kv : ov["rect"].items()) (*spec)["rect"][kv.key()] = kv.value();
+  }
+  if (!spec->contains("components")) (*spec)["components"] = json::array();
+  auto& comps = (*spec)["components"];
+  if (!comps.is_array()) throw BuildError("the object's \"components\" is not a list");
+  if (!(*spec)["children"].is_array()) throw BuildError("the object's \"children\" is not a list");
+  auto typeIs = [](const json& c, const json& type) { return c.is_object() && c.value("type", json()) == type; };
+  for (const auto& type : ov.value("removeComponents", json::array()))
+    comps.erase(std::remove_if(comps.begin(), comps.end(), [&](const json& c) { return typeIs(c, type); }),
+                comps.end());
+  for (const auto& kv : componentOverrides.items()) {
+    const json type = kv.key();
+    json* target = nullptr;
+    for (auto& c : comps)
+      if (typeIs(c, type)) { target = &c; break; }
+    if (!target) {
+      comps.push_back({{"type", type}});
+      target = &comps.back();
+    }
+    for (const auto& field : kv.value().items()) (*target)[field.key()] = field.value();
+  }
+  for (const auto& child : ov.value("children", json::array())) (*spec)["children"].push_back(child);
+  return true;
+}
+
+json SceneLibrary::expand(const json& value, const json& defines, const std::string& file) {
+  return expandAt(value, defines, file, "", 0);
+}
+
+json SceneLibrary::expandAt(const json& value, const json& defines, const std::string& file, const std::string& where,
+                            int depth) {
+  if (depth > kMaxExpandDepth)
+    throw BuildError("at " + where + ": values nest deeper than " + std::to_string(kMaxExpandDepth) + " levels");
+  if (value.is_string()) return expandText(value.get_ref<const std::string&>(), defines, file, where);
   if (value.is_array()) {
     json out = json::array();
-    for (const auto& v : value)
-      if (!(v.is_object() && v.value("$removed", false))) out.push_back(expand(v, defines, file));
+    for (std::size_t i = 0; i < value.size(); ++i) {
+      const json& v = value[i];
+      if (!(v.is_object() && v.contains("$removed") && v["$removed"] == true))
+        out.push_back(expandAt(v, defines, file, where + "/" + std::to_string(i), depth + 1));
+    }
     return out;
   }
   if (!value.is_object()) return value;
   if (!value.contains("$data")) {
     json out = json::object();
-    for (const auto& kv_ : value.items()) {
-    const std::string& k = kv_.key();
-    const auto& v = kv_.value();
-    out[k] = expand(v, defines, file);
-  }
+    for (const auto& kv : value.items()) out[kv.key()] = expandAt(kv.value(), defines, file, where + "/" + kv.key(), depth + 1);
     return out;
   }
-  // A data directive.
-  const json spec = expand(json{{"files", value["$data"]}, {"pointer", value.value("pointer", "")},
-                                {"pluck", value.value("pluck", "")}},
-                           defines, file);
-  const int pad = value.value("pad", 0);
+  return expandData(value, defines, file, where, depth);
+}
+
+json SceneLibrary::expandText(const std::string& s, const json& defines, const std::string& file,
+                              const std::string& where) {
+  const std::vector<VarRef> refs = varRefs(s);
+  if (refs.empty()) return s;
+  if (refs.size() == 1 && refs[0].len == s.size() && defines.contains(refs[0].name)) {
+    const json& d = defines[refs[0].name];
+    return d.is_string() && d.get<std::string>() != s ? expandAgain(d, defines, file, where) : d;
+  }
+  std::string out;
+  std::size_t begin = 0;
+  for (const VarRef& r : refs) {
+    out.append(s, begin, r.pos - begin);
+    if (defines.contains(r.name)) {
+      const json& d = defines[r.name];
+      out += d.is_string() ? d.get<std::string>() : d.dump();
+    } else {
+      out.append(s, r.pos, r.len);
+    }
+    begin = r.pos + r.len;
+    if (out.size() > kMaxExpandedText)
+      throw BuildError("at " + where + ": defines make a text longer than " + std::to_string(kMaxExpandedText) +
+                       " bytes");
+  }
+  out.append(s, begin, std::string::npos);
+  // A define may name others ("Level${N}"); expand again while that changes something.
+  if (out != s && out.find("${") != std::string::npos) return expandAgain(json(out), defines, file, where);
+  return out;
+}
+
+json SceneLibrary::expandData(const json& value, const json& defines, const std::string& file, const std::string& where,
+                              int depth) {
+  const std::string at = "at " + where + ": \"$data\" ";
+  const json spec = expandAt(json{{"files", value["$data"]}, {"pointer", value.value("pointer", json(""))},
+                                  {"pluck", value.value("pluck", json(""))}},
+                             defines, file, where, depth + 1);
+  const json& files = spec["files"];
+  const bool fileList = files.is_array();
+  if (!files.is_string() && !(fileList && std::all_of(files.begin(), files.end(), [](const json& f) { return f.is_string(); })))
+    throw BuildError(at + "names a data file or a list of them, not " + files.dump());
+  for (const json& f : fileList ? files : json::array({files}))
+    if (!insideDataFolder(f.get<std::string>()))
+      throw BuildError(at + "file " + quoted(f.get<std::string>()) + " is not a path inside the data folder");
+  if (!spec["pointer"].is_string() || !spec["pluck"].is_string())
+    throw BuildError(at + "\"pointer\" and \"pluck\" are texts");
+  const std::string pointer = spec["pointer"].get<std::string>();
+  const std::string pluck = spec["pluck"].get<std::string>();
+  const auto pad = value.contains("pad") ? numberAs<int>(value["pad"]) : std::optional<int>(0);
+  if (!pad || *pad < 0 || *pad > kMaxPad)
+    throw BuildError(at + "\"pad\" is a whole number from 0 to " + std::to_string(kMaxPad));
   auto fetch = [&](const std::string& rel) -> json {
     const json* doc = assets_.json(rel);
     if (!doc) {
@@ -316,12 +436,11 @@ json SceneLibrary::expand(const json& value, const json& defines, const std::str
     }
     json v;
     try {
-      v = doc->at(json::json_pointer(spec["pointer"].get<std::string>()));
+      v = doc->at(json::json_pointer(pointer));
     } catch (const std::exception&) {
-      log_.error("scene " + file + ": " + assets_.pathOf(rel) + " has nothing at " + spec["pointer"].get<std::string>());
+      log_.error("scene " + file + ": " + assets_.pathOf(rel) + " has nothing at " + pointer);
       return nullptr;
     }
-    const std::string pluck = spec["pluck"].get<std::string>();
     if (!pluck.empty() && v.is_array()) {
       json out = json::array();
       for (const auto& e : v) out.push_back(e.is_object() && e.contains(pluck) ? e[pluck] : json(""));
@@ -330,33 +449,36 @@ json SceneLibrary::expand(const json& value, const json& defines, const std::str
     return v;
   };
   json result;
-  if (spec["files"].is_array()) {
+  if (fileList) {
     result = json::array();
-    for (const auto& f : spec["files"]) {
+    for (const auto& f : files) {
       json v = fetch(f.get<std::string>());
       result.push_back(v.is_null() ? json("") : v);
     }
   } else {
-    result = fetch(spec["files"].get<std::string>());
+    result = fetch(files.get<std::string>());
     if (result.is_null()) result = json::array();
   }
-  if (result.is_array() && pad > 0) {
+  if (result.is_array() && *pad > 0) {
     const json empty = !result.empty() && result[0].is_number() ? json(0) : json("");
-    for (int i = 0; i < pad; ++i) result.insert(result.begin(), empty);
+    result.insert(result.begin(), static_cast<std::size_t>(*pad), empty);
   }
   return result;
 }
 
-json SceneLibrary::expandAgain(const json& value, const json& defines, const std::string& file) {
+json SceneLibrary::expandAgain(const json& value, const json& defines, const std::string& file,
+                               const std::string& where) {
   // Defines that name each other in a circle would never settle.
   if (expandDepth_ >= 16) {
     log_.error("scene " + file + ": defines refer to each other in a circle near " + value.dump());
     return value;
   }
   ++expandDepth_;
-  json out = expand(value, defines, file);
-  --expandDepth_;
-  return out;
+  struct Leave {
+    int& depth;
+    ~Leave() { --depth; }
+  } leave{expandDepth_};
+  return expandText(value.get<std::string>(), defines, file, where);
 }
 
 bool SceneLibrary::buildObjects(const json& specs, const std::string& file, World& world, Object* parent,
@@ -366,10 +488,16 @@ bool SceneLibrary::buildObjects(const json& specs, const std::string& file, Worl
   std::vector<PendingFields> pending;
   std::string where;
 
-  std::function<void(const json&, Object*)> create = [&](const json& spec, Object* under) {
+  std::function<void(const json&, Object*, int)> create = [&](const json& spec, Object* under, int depth) {
     if (!spec.is_object() || !spec.contains("name") || !spec["name"].is_string())
       throw BuildError("an object needs a \"name\"" + (where.empty() ? "" : " (under " + where + ")"));
-    Object* o = world.createObject(spec["name"].get<std::string>(), under);
+    if (depth > kMaxObjectDepth)
+      throw BuildError("object " + where + ": objects nest deeper than " + std::to_string(kMaxObjectDepth) + " levels");
+    const std::string& name = spec["name"].get_ref<const std::string&>();
+    if (name.find('/') != std::string::npos)
+      throw BuildError("object " + quoted(name) + (where.empty() ? "" : " (under " + where + ")") +
+                       ": a name cannot hold \"/\", which separates the parts of a path");
+    Object* o = world.createObject(name, under);
     if (under == parent) roots.push_back(o);
     where = o->path();
     for (const auto& kv_ : spec.items()) {
@@ -383,19 +511,32 @@ bool SceneLibrary::buildObjects(const json& specs, const std::string& file, Worl
         throw BuildError("object " + where + ", " + e.what());
       }
     }
-    o->keepAcrossLoads = spec.value("keep", false);
     static const json kNone = json::array();
     const json& comps = spec.contains("components") ? spec["components"] : kNone;
     const json& kids = spec.contains("children") ? spec["children"] : kNone;
+    if (!comps.is_array()) throw BuildError("object " + where + ": \"components\" is a list");
+    if (!kids.is_array()) throw BuildError("object " + where + ": \"children\" is a list");
+    for (const char* key : {"active", "keep"})
+      if (spec.contains(key) && !spec[key].is_boolean())
+        throw BuildError("object " + where + ": " + quoted(key) + " is true or false");
+    o->keepAcrossLoads = spec.value("keep", false);
     for (const auto& cs : comps) {
-      const std::string type = cs.value("type", "");
+      if (!cs.is_object() || !cs.contains("type") || !cs["type"].is_string())
+        throw BuildError("object " + where + ": a component needs a \"type\"");
+      const std::string type = cs["type"].get<std::string>();
       const TypeInfo* t = registry_.find(type);
       if (!t) throw BuildError("object " + where + ": unknown component type \"" + type + "\"");
+      if (cs.contains("enabled") && !cs["enabled"].is_boolean())
+        throw BuildError("object " + where + ": " + type + " \"enabled\" is true or false");
       Component* c = o->add(*t);
       if (cs.contains("enabled")) c->setEnabled(cs["enabled"].get<bool>());
       pending.push_back({c, &cs, where});
     }
-    for (const auto& child : kids) create(child, o);
+    const std::string self = where;
+    for (const auto& child : kids) {
+      create(child, o, depth + 1);
+      where = self;
+    }
     // Active last, so the flag of a parent does not hide children while they are made.
     if (spec.contains("active")) o->setActive(spec["active"].get<bool>());
   };
@@ -404,7 +545,10 @@ bool SceneLibrary::buildObjects(const json& specs, const std::string& file, Worl
   bool ok = true;
   try {
     if (!specs.is_array()) throw BuildError("expected a list of objects");
-    for (const auto& spec : specs) create(spec, parent);
+    for (const auto& spec : specs) {
+      where.clear();
+      create(spec, parent, 1);
+    }
     ScopeContext ctx(world, assets_, roots, parent);
     for (auto& p : pending) {
       const TypeInfo& t = *p.component->type();
@@ -436,7 +580,13 @@ bool SceneLibrary::buildObjects(const json& specs, const std::string& file, Worl
 Object* SceneLibrary::instantiate(const SceneTemplate& tmpl, World& world, Object* parent) {
   std::vector<Object*> created;
   std::string error;
-  const json expanded = expand(tmpl.objects, tmpl.defines, tmpl.path);
+  json expanded;
+  try {
+    expanded = expand(tmpl.objects, tmpl.defines, tmpl.path);
+  } catch (const std::exception& e) {
+    log_.error("template " + tmpl.path + ": " + e.what());
+    return nullptr;
+  }
   if (!buildObjects(expanded, tmpl.path, world, parent, &created, error)) {
     log_.error(error);
     return nullptr;

@@ -57,7 +57,8 @@ class SceneLibrary : public SceneProvider {
   // Builds object specs (already expanded) into the world; false with a message.
   bool buildObjects(const nlohmann::json& specs, const std::string& file, World& world, Object* parent,
                     std::vector<Object*>* created, std::string& error);
-  // Resolves "${NAME}" and "$data" in a JSON value.
+  // Resolves "${NAME}" and "$data" in a JSON value. Throws std::runtime_error naming the place
+  // (a JSON pointer into value) of a malformed directive, or of text that grows past 1 MB.
   nlohmann::json expand(const nlohmann::json& value, const nlohmann::json& defines, const std::string& file);
 
   AssetStore& assets() { return assets_; }
@@ -66,8 +67,17 @@ class SceneLibrary : public SceneProvider {
   std::string sceneFile(std::string_view name) const;
   bool applyOverrides(nlohmann::json& objects, const nlohmann::json& overrides, const std::string& file,
                       std::string& error);
+  bool applyOverride(nlohmann::json& objects, const nlohmann::json& override, const std::string& file,
+                     std::string& error);
+  nlohmann::json expandAt(const nlohmann::json& value, const nlohmann::json& defines, const std::string& file,
+                          const std::string& where, int depth);
+  nlohmann::json expandText(const std::string& text, const nlohmann::json& defines, const std::string& file,
+                            const std::string& where);
+  nlohmann::json expandData(const nlohmann::json& directive, const nlohmann::json& defines, const std::string& file,
+                            const std::string& where, int depth);
 
-  nlohmann::json expandAgain(const nlohmann::json& value, const nlohmann::json& defines, const std::string& file);
+  nlohmann::json expandAgain(const nlohmann::json& value, const nlohmann::json& defines, const std::string& file,
+                             const std::string& where);
 
   AssetStore& assets_;
   Registry& registry_;

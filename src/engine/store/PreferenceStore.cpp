@@ -200,10 +200,13 @@ PreferenceStore::Attempt PreferenceStore::checkFile(bool existed, bool& hasTable
                                            " is newer than this build's " +
                                            std::to_string(kSchemaVersion)};
   }
-  StepResult table =
-      runOne(db_, "SELECT count(*) FROM sqlite_schema WHERE type = 'table' AND name = 'prefs'");
-  if (table.rc != SQLITE_OK) return classify(table.rc, existed);
-  hasTable = table.first != "0";
+  // Asked of SQLite itself, not of the schema rows: a damaged row's `type` column can say
+  // otherwise while the table is there, and creating it again would be a no-op.
+  sqlite3_stmt* probe = nullptr;
+  int rc = sqlite3_prepare_v2(db_, "SELECT 1 FROM main.prefs LIMIT 0", -1, &probe, nullptr);
+  sqlite3_finalize(probe);
+  if (rc != SQLITE_OK && rc != SQLITE_ERROR) return classify(rc, existed);
+  hasTable = rc == SQLITE_OK;
   if (v == kSchemaVersion && !hasTable) {
     return {Attempt::Outcome::Damaged, "the prefs table is missing"};
   }
