@@ -79,8 +79,8 @@ sequence() {
   local out=$1 kind=$2
   shift 2
   local parts=() i=0
-  for spec in "$@"; do
-    read -r start n d v <<<"$spec"
+  for note in "$@"; do
+    read -r start n d v <<<"$note"
     "$kind" "$TMP/n$i.wav" "$n" "$d" "$v"
     place "$TMP/n$i.wav" "$TMP/p$i.wav" "$start"
     parts+=("$TMP/p$i.wav")

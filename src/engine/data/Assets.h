@@ -35,7 +35,7 @@ struct AudioClip {
 struct SceneTemplate {
   std::string name;
   std::string path;
-  nlohmann::json objects;  // list of object specs (see SceneLibrary.h)
+  nlohmann::json objects;  // list of object nodes (see SceneLibrary.h)
   nlohmann::json defines;  // values the template's "$data" directives may name
 };
 

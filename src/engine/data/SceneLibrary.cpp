@@ -141,7 +141,7 @@ void readRect(RectTransform& r, const json& j) {
   if (j.contains("z")) r.z = readFloat(j["z"], "z");
 }
 
-json* findSpec(json& objects, std::string_view path) {
+json* findNode(json& objects, std::string_view path) {
   json* list = &objects;
   json* found = nullptr;
   std::size_t start = 0;
@@ -163,7 +163,7 @@ json* findSpec(json& objects, std::string_view path) {
 
 struct PendingFields {
   Component* component;
-  const json* spec;
+  const json* node;
   std::string objectPath;
 };
 
@@ -313,26 +313,26 @@ bool SceneLibrary::applyOverride(json& objects, const json& ov, const std::strin
   for (const auto& kv : componentOverrides.items())
     if (!kv.value().is_object()) throw BuildError("components " + quoted(kv.key()) + " is an object of fields");
   const std::string path = ov["path"].get<std::string>();
-  json* spec = findSpec(objects, path);
-  if (!spec) {
+  json* node = findNode(objects, path);
+  if (!node) {
     error = "scene " + file + ": override names no object \"" + path + "\"";
     return false;
   }
   if (ov.contains("remove") && !ov["remove"].is_boolean()) throw BuildError("\"remove\" is true or false");
   if (ov.value("remove", false)) {
-    (*spec)["$removed"] = true;
+    (*node)["$removed"] = true;
     return true;
   }
   for (const char* key : {"active", "name", "keep"})
-    if (ov.contains(key)) (*spec)[key] = ov[key];
+    if (ov.contains(key)) (*node)[key] = ov[key];
   if (ov.contains("rect")) {
-    if (!spec->contains("rect")) (*spec)["rect"] = json::object();
-    for (const auto& kv : ov["rect"].items()) (*spec)["rect"][kv.key()] = kv.value();
+    if (!node->contains("rect")) (*node)["rect"] = json::object();
+    for (const auto& kv : ov["rect"].items()) (*node)["rect"][kv.key()] = kv.value();
   }
-  if (!spec->contains("components")) (*spec)["components"] = json::array();
-  auto& comps = (*spec)["components"];
+  if (!node->contains("components")) (*node)["components"] = json::array();
+  auto& comps = (*node)["components"];
   if (!comps.is_array()) throw BuildError("the object's \"components\" is not a list");
-  if (!(*spec)["children"].is_array()) throw BuildError("the object's \"children\" is not a list");
+  if (!(*node)["children"].is_array()) throw BuildError("the object's \"children\" is not a list");
   auto typeIs = [](const json& c, const json& type) { return c.is_object() && c.value("type", json()) == type; };
   for (const auto& type : ov.value("removeComponents", json::array()))
     comps.erase(std::remove_if(comps.begin(), comps.end(), [&](const json& c) { return typeIs(c, type); }),
@@ -348,7 +348,7 @@ bool SceneLibrary::applyOverride(json& objects, const json& ov, const std::strin
     }
     for (const auto& field : kv.value().items()) (*target)[field.key()] = field.value();
   }
-  for (const auto& child : ov.value("children", json::array())) (*spec)["children"].push_back(child);
+  for (const auto& child : ov.value("children", json::array())) (*node)["children"].push_back(child);
   return true;
 }
 
@@ -411,20 +411,20 @@ json SceneLibrary::expandText(const std::string& s, const json& defines, const s
 json SceneLibrary::expandData(const json& value, const json& defines, const std::string& file, const std::string& where,
                               int depth) {
   const std::string at = "at " + where + ": \"$data\" ";
-  const json spec = expandAt(json{{"files", value["$data"]}, {"pointer", value.value("pointer", json(""))},
+  const json node = expandAt(json{{"files", value["$data"]}, {"pointer", value.value("pointer", json(""))},
                                   {"pluck", value.value("pluck", json(""))}},
                              defines, file, where, depth + 1);
-  const json& files = spec["files"];
+  const json& files = node["files"];
   const bool fileList = files.is_array();
   if (!files.is_string() && !(fileList && std::all_of(files.begin(), files.end(), [](const json& f) { return f.is_string(); })))
     throw BuildError(at + "names a data file or a list of them, not " + files.dump());
   for (const json& f : fileList ? files : json::array({files}))
     if (!insideDataFolder(f.get<std::string>()))
       throw BuildError(at + "file " + quoted(f.get<std::string>()) + " is not a path inside the data folder");
-  if (!spec["pointer"].is_string() || !spec["pluck"].is_string())
+  if (!node["pointer"].is_string() || !node["pluck"].is_string())
     throw BuildError(at + "\"pointer\" and \"pluck\" are texts");
-  const std::string pointer = spec["pointer"].get<std::string>();
-  const std::string pluck = spec["pluck"].get<std::string>();
+  const std::string pointer = node["pointer"].get<std::string>();
+  const std::string pluck = node["pluck"].get<std::string>();
   const auto pad = value.contains("pad") ? numberAs<int>(value["pad"]) : std::optional<int>(0);
   if (!pad || *pad < 0 || *pad > kMaxPad)
     throw BuildError(at + "\"pad\" is a whole number from 0 to " + std::to_string(kMaxPad));
@@ -481,45 +481,45 @@ json SceneLibrary::expandAgain(const json& value, const json& defines, const std
   return expandText(value.get<std::string>(), defines, file, where);
 }
 
-bool SceneLibrary::buildObjects(const json& specs, const std::string& file, World& world, Object* parent,
+bool SceneLibrary::buildObjects(const json& nodes, const std::string& file, World& world, Object* parent,
                                 std::vector<Object*>* createdOut, std::string& error) {
   static const std::set<std::string> objectKeys = {"name", "active", "keep", "rect", "components", "children"};
   std::vector<Object*> roots;
   std::vector<PendingFields> pending;
   std::string where;
 
-  std::function<void(const json&, Object*, int)> create = [&](const json& spec, Object* under, int depth) {
-    if (!spec.is_object() || !spec.contains("name") || !spec["name"].is_string())
+  std::function<void(const json&, Object*, int)> create = [&](const json& node, Object* under, int depth) {
+    if (!node.is_object() || !node.contains("name") || !node["name"].is_string())
       throw BuildError("an object needs a \"name\"" + (where.empty() ? "" : " (under " + where + ")"));
     if (depth > kMaxObjectDepth)
       throw BuildError("object " + where + ": objects nest deeper than " + std::to_string(kMaxObjectDepth) + " levels");
-    const std::string& name = spec["name"].get_ref<const std::string&>();
+    const std::string& name = node["name"].get_ref<const std::string&>();
     if (name.find('/') != std::string::npos)
       throw BuildError("object " + quoted(name) + (where.empty() ? "" : " (under " + where + ")") +
                        ": a name cannot hold \"/\", which separates the parts of a path");
     Object* o = world.createObject(name, under);
     if (under == parent) roots.push_back(o);
     where = o->path();
-    for (const auto& kv_ : spec.items()) {
+    for (const auto& kv_ : node.items()) {
       const std::string& k = kv_.key();
       if (!objectKeys.count(k)) throw BuildError("object " + where + ": unknown key \"" + k + "\"");
     }
-    if (spec.contains("rect")) {
+    if (node.contains("rect")) {
       try {
-        readRect(o->rect, spec["rect"]);
+        readRect(o->rect, node["rect"]);
       } catch (const std::exception& e) {
         throw BuildError("object " + where + ", " + e.what());
       }
     }
     static const json kNone = json::array();
-    const json& comps = spec.contains("components") ? spec["components"] : kNone;
-    const json& kids = spec.contains("children") ? spec["children"] : kNone;
+    const json& comps = node.contains("components") ? node["components"] : kNone;
+    const json& kids = node.contains("children") ? node["children"] : kNone;
     if (!comps.is_array()) throw BuildError("object " + where + ": \"components\" is a list");
     if (!kids.is_array()) throw BuildError("object " + where + ": \"children\" is a list");
     for (const char* key : {"active", "keep"})
-      if (spec.contains(key) && !spec[key].is_boolean())
+      if (node.contains(key) && !node[key].is_boolean())
         throw BuildError("object " + where + ": " + quoted(key) + " is true or false");
-    o->keepAcrossLoads = spec.value("keep", false);
+    o->keepAcrossLoads = node.value("keep", false);
     for (const auto& cs : comps) {
       if (!cs.is_object() || !cs.contains("type") || !cs["type"].is_string())
         throw BuildError("object " + where + ": a component needs a \"type\"");
@@ -538,21 +538,21 @@ bool SceneLibrary::buildObjects(const json& specs, const std::string& file, Worl
       where = self;
     }
     // Active last, so the flag of a parent does not hide children while they are made.
-    if (spec.contains("active")) o->setActive(spec["active"].get<bool>());
+    if (node.contains("active")) o->setActive(node["active"].get<bool>());
   };
 
   world.beginLoad();
   bool ok = true;
   try {
-    if (!specs.is_array()) throw BuildError("expected a list of objects");
-    for (const auto& spec : specs) {
+    if (!nodes.is_array()) throw BuildError("expected a list of objects");
+    for (const auto& node : nodes) {
       where.clear();
-      create(spec, parent, 1);
+      create(node, parent, 1);
     }
     ScopeContext ctx(world, assets_, roots, parent);
     for (auto& p : pending) {
       const TypeInfo& t = *p.component->type();
-      for (auto it = p.spec->begin(); it != p.spec->end(); ++it) {
+      for (auto it = p.node->begin(); it != p.node->end(); ++it) {
         const std::string& k = it.key();
         const json& v = it.value();
         if (k == "type" || k == "enabled") continue;

@@ -54,8 +54,8 @@ class SceneLibrary : public SceneProvider {
   // Creates a template's objects under parent (nullptr: as roots); their hooks run at once.
   // Returns the first new object, nullptr with an error logged.
   Object* instantiate(const SceneTemplate& tmpl, World& world, Object* parent);
-  // Builds object specs (already expanded) into the world; false with a message.
-  bool buildObjects(const nlohmann::json& specs, const std::string& file, World& world, Object* parent,
+  // Builds object nodes (already expanded) into the world; false with a message.
+  bool buildObjects(const nlohmann::json& nodes, const std::string& file, World& world, Object* parent,
                     std::vector<Object*>* created, std::string& error);
   // Resolves "${NAME}" and "$data" in a JSON value. Throws std::runtime_error naming the place
   // (a JSON pointer into value) of a malformed directive, or of text that grows past 1 MB.
