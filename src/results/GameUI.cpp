@@ -362,6 +362,24 @@ void GameUI::GetNativeMoney() {
   grant("Money", kPlainCoinValue);
 }
 
+// Asks for a rewarded video whose result goes to `then`; `pending` holds further taps off until
+// the result is in. The callback holds a handle, so a result after the scene is gone is dropped.
+void GameUI::askRewarded(const char* who, bool& pending, void (GameUI::*then)(bool)) {
+  auto* app = services(world());
+  if (!app) return;
+  if (adOnScreen()) {
+    world().log().info(std::string(who) + ": an ad is on screen; tap ignored");
+    return;
+  }
+  pending = true;
+  engine::Ref<GameUI> self(this);
+  app->ShowRewardedVideo(
+      [self, then](bool success) {
+        if (GameUI* ui = self.get()) (ui->*then)(success);
+      },
+      nullptr);
+}
+
 void GameUI::X3AfterRewardAd() {
   haptic();
   tapSound();
@@ -370,19 +388,7 @@ void GameUI::X3AfterRewardAd() {
                                   : "X3AfterRewardAd: no reward to take; tap ignored");
     return;
   }
-  auto* app = services(world());
-  if (!app) return;
-  if (adOnScreen()) {
-    world().log().info("X3AfterRewardAd: an ad is on screen; tap ignored");
-    return;
-  }
-  x3Pending_ = true;
-  engine::Ref<GameUI> self(this);
-  app->ShowRewardedVideo(
-      [self](bool success) {
-        if (GameUI* ui = self.get()) ui->AfterVideoRVCompleteL(success);
-      },
-      nullptr);
+  askRewarded("X3AfterRewardAd", x3Pending_, &GameUI::AfterVideoRVCompleteL);
 }
 
 void GameUI::AfterVideoRVCompleteL(bool success) {
@@ -446,19 +452,7 @@ void GameUI::OnRetryByRV() {
     w.log().info("OnRetryByRV: the video is already on screen; tap ignored");
     return;
   }
-  auto* app = services(w);
-  if (!app) return;
-  if (adOnScreen()) {
-    w.log().info("OnRetryByRV: an ad is on screen; tap ignored");
-    return;
-  }
-  continuePending_ = true;
-  engine::Ref<GameUI> self(this);
-  app->ShowRewardedVideo(
-      [self](bool success) {
-        if (GameUI* ui = self.get()) ui->AfterLVFContinueVideo(success);
-      },
-      nullptr);
+  askRewarded("OnRetryByRV", continuePending_, &GameUI::AfterLVFContinueVideo);
 }
 
 void GameUI::AfterLVFContinueVideo(bool success) {

@@ -76,6 +76,7 @@ class GameUI : public engine::Component {
   void Update() override;
 
  private:
+  void askRewarded(const char* who, bool& pending, void (GameUI::*then)(bool));
   void buildComplete();
   void buildFailed();
   void runOfferTests();
