@@ -323,7 +323,9 @@ bool SceneLibrary::applyOverride(json& objects, const json& ov, const std::strin
   for (const auto& [key, kind] : kinds)
     if (ov.contains(key) && ov[key].type() != kind)
       throw BuildError(quoted(key) + " is " + json(kind).type_name() + ", not " + ov[key].type_name());
-  for (const auto& kv : ov.value("components", json::object()).items())
+  // Named, not a temporary: items() of a temporary dangles before the loop body runs.
+  const json components = ov.value("components", json::object());
+  for (const auto& kv : components.items())
     if (!kv.value().is_object()) throw BuildError("components " + quoted(kv.key()) + " is an object of fields");
   const std::string path = ov["path"].get<std::string>();
   json* spec = findSpec(objects, path);
@@ -350,7 +352,7 @@ bool SceneLibrary::applyOverride(json& objects, const json& ov, const std::strin
   for (const auto& type : ov.value("removeComponents", json::array()))
     comps.erase(std::remove_if(comps.begin(), comps.end(), [&](const json& c) { return typeIs(c, type); }),
                 comps.end());
-  for (const auto& kv : ov.value("components", json::object()).items()) {
+  for (const auto& kv : components.items()) {
     const json type = kv.key();
     json* target = nullptr;
     for (auto& c : comps)
