@@ -2,16 +2,13 @@
 // bounded, and every refusal names the file and what is there instead.
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
-#include <chrono>
 #include <filesystem>
 #include <fstream>
-#include <future>
 #include <vector>
 
+#include "Unblocked.h"
 #include "engine/core/Log.h"
 #include "engine/data/Assets.h"
 #include "engine/data/DataFile.h"
@@ -27,19 +24,6 @@ fs::path scratch() {
   fs::remove_all(dir);
   fs::create_directories(dir);
   return dir;
-}
-
-// Runs fn on another thread, so a reader that blocks fails the test instead of hanging it: after
-// five seconds a writer is opened on each FIFO, which releases an open blocked on it.
-template <class F>
-auto within(F fn, const std::vector<fs::path>& fifos) {
-  auto result = std::async(std::launch::async, fn);
-  if (result.wait_for(std::chrono::seconds(5)) == std::future_status::timeout) {
-    ADD_FAILURE() << "the read blocked";
-    for (const fs::path& f : fifos)
-      if (const int fd = ::open(f.c_str(), O_WRONLY | O_NONBLOCK); fd >= 0) ::close(fd);
-  }
-  return result.get();
 }
 
 struct Read {
@@ -70,7 +54,7 @@ TEST(DataFile, ReadsRegularFilesAndNamesEverythingElse) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.path);
-    const Read r = within(
+    const Read r = testsupport::unblocked(
         [&] {
           Read out;
           out.ok = readDataFile(c.path, out.bytes, out.error, c.limit);
@@ -101,13 +85,13 @@ TEST(DataFile, AssetsInPlaceOfADirectoryOrAFifoAreNamedErrors) {
   log.addSink(&ring);
   AssetStore assets(dir.string(), log);
   const std::vector<fs::path> fifos = {dir / "sounds/tap.wav", dir / "anim/Girl.json"};
-  EXPECT_TRUE(within([&] { return assets.sprite("face")->missing; }, fifos));
+  EXPECT_TRUE(testsupport::unblocked([&] { return assets.sprite("face")->missing; }, fifos));
   EXPECT_TRUE(ring.contains("sprite face: " + (dir / "sprites/face.svg").string() + ": a directory where a file should be"));
-  EXPECT_TRUE(within([&] { return assets.clip("tap")->missing; }, fifos));
+  EXPECT_TRUE(testsupport::unblocked([&] { return assets.clip("tap")->missing; }, fifos));
   EXPECT_TRUE(ring.contains("clip tap: " + (dir / "sounds/tap.wav").string() + ": a named pipe (FIFO)"));
-  EXPECT_EQ(within([&] { return assets.controller("Girl"); }, fifos), nullptr);
+  EXPECT_EQ(testsupport::unblocked([&] { return assets.controller("Girl"); }, fifos), nullptr);
   EXPECT_TRUE(ring.contains("controller Girl: data " + (dir / "anim/Girl.json").string() + ": a named pipe (FIFO)"));
-  EXPECT_EQ(within([&] { return assets.json("services/services.json"); }, fifos), nullptr);
+  EXPECT_EQ(testsupport::unblocked([&] { return assets.json("services/services.json"); }, fifos), nullptr);
   EXPECT_EQ(assets.lastError(), "data " + (dir / "services/services.json").string() + ": a directory where a file should be");
   log.removeSink(&ring);
 }
