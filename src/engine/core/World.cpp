@@ -243,9 +243,10 @@ bool World::swapInScene(std::string_view name, std::string& error) {
   const bool ok = scenes_->build(name, *this, error);
   if (!ok) {
     // What the failed build made goes without a hook (none has run); the current scene stays.
+    // Queued first, so the end of the load finds them inactive and starts none; freed after it.
     for (std::size_t i = current; i < roots_.size(); ++i) queueDestroy(roots_[i].get());
-    runDestroys();
     endLoad();
+    runDestroys();
     return false;
   }
   // Step two, the swap. The new roots are set aside while the old scene goes with its hooks, so
