@@ -2,11 +2,15 @@
 
 #include <SDL2/SDL.h>
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <iostream>
 
 #include "engine/backend/sdl/DesktopWindow.h"
+#include "engine/data/Assets.h"
+#include "engine/data/JsonPlace.h"
 #include "engine/register_engine_types.h"
 #include "game/register_game_types.h"
 #include "platform/app/GameAppHooks.h"
@@ -76,16 +80,34 @@ bool App::init(std::string& error) {
     error = "--scene " + options_.scene + ": not in build " + options_.build + " (its scenes: " + list + ")";
     return false;
   }
-  if (!options_.servicesFile.empty()) {
-    std::ifstream in(options_.servicesFile);
-    servicesConfig_ = nlohmann::json::parse(in, nullptr, false);
-    if (servicesConfig_.is_discarded() || !servicesConfig_.is_object()) {
-      error = "--services " + options_.servicesFile + ": expected a JSON object";
-      servicesConfig_ = nullptr;
-      return false;
-    }
+  if (!options_.servicesFile.empty() && !readServicesFile(error)) {
+    servicesConfig_ = nullptr;
+    return false;
   }
   prepareWorld();
+  return true;
+}
+
+// The --services file: a JSON object, read with the limits every data file has (nesting, numbers);
+// a fault names the file, the line and the key.
+bool App::readServicesFile(std::string& error) {
+  const std::string& file = options_.servicesFile;
+  std::ifstream in(file, std::ios::binary);
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (!in && !in.eof()) {
+    error = "--services " + file + ": cannot read it: " + std::strerror(errno);
+    return false;
+  }
+  std::string why;
+  if (!engine::parseJson(text, servicesConfig_, why)) {
+    const std::string place = engine::jsonErrorPlace(text);
+    error = "--services " + file + ": " + (place.empty() ? "" : place + ": ") + engine::plainJsonError(why);
+    return false;
+  }
+  if (!servicesConfig_.is_object()) {
+    error = "--services " + file + ": expected a JSON object, got " + std::string(servicesConfig_.type_name());
+    return false;
+  }
   return true;
 }
 
