@@ -91,12 +91,22 @@ bool App::init(std::string& error) {
 // The --services file: a JSON object, read with the limits every data file has (nesting, numbers);
 // a fault names the file, the line and the key.
 bool App::readServicesFile(std::string& error) {
+  // Far above any real settings file; a device such as /dev/zero must not fill the memory.
+  constexpr std::size_t kMaxBytes = 16 << 20;
   const std::string& file = options_.servicesFile;
   std::ifstream in(file, std::ios::binary);
-  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (!in && !in.eof()) {
+  if (!in) {
     error = "--services " + file + ": cannot read it: " + std::strerror(errno);
     return false;
+  }
+  std::string text;
+  char chunk[65536];
+  while (in.read(chunk, sizeof chunk) || in.gcount() > 0) {
+    text.append(chunk, static_cast<std::size_t>(in.gcount()));
+    if (text.size() > kMaxBytes) {
+      error = "--services " + file + ": larger than " + std::to_string(kMaxBytes >> 20) + " MiB";
+      return false;
+    }
   }
   std::string why;
   if (!engine::parseJson(text, servicesConfig_, why)) {

@@ -8,6 +8,7 @@
 
 #include "app/AppOptions.h"
 #include "app/DriverScript.h"
+#include "engine/store/PreferenceStore.h"
 
 #ifndef SIR_VERSION
 #define SIR_VERSION "0.0.0"
@@ -70,6 +71,29 @@ std::string emptyValue(const CLI::App& cli) {
   return "";
 }
 
+// The report is written over whatever is at its path: never over the script, the store or the
+// services file (a `--junit "$PREFS"` slip would destroy the player's progress). "" when safe.
+std::string overwritesAnInput(const AppOptions& o) {
+  if (o.junit.empty()) return "";
+  const std::pair<const char*, std::string> inputs[] = {
+      {"--script", o.script == "-" ? "" : o.script},
+      {"--prefs", o.prefs.empty() ? engine::PreferenceStore::defaultPath() : o.prefs},
+      {"--services", o.servicesFile},
+  };
+  // The same file by its inode, or by its name when it does not exist yet (a new store).
+  auto same = [](const std::string& a, const std::string& b) {
+    std::error_code ec;
+    if (fs::equivalent(a, b, ec)) return true;
+    const fs::path ca = fs::weakly_canonical(a, ec);
+    return !ec && ca == fs::weakly_canonical(b, ec) && !ec;
+  };
+  for (const auto& [flag, path] : inputs) {
+    if (!path.empty() && same(o.junit, path))
+      return "--junit " + echo(o.junit) + " is the file of " + flag + "; the report would overwrite it";
+  }
+  return "";
+}
+
 }  // namespace
 
 int parseCommandLine(int argc, const char* const* argv, AppOptions& o, std::ostream& out, std::ostream& err) {
@@ -117,6 +141,11 @@ int parseCommandLine(int argc, const char* const* argv, AppOptions& o, std::ostr
     o.fps = static_cast<int>(v);
   }
   if (problem.empty() && *cli.get_option("--screen")) problem = parseScreen(screen, o.screenWidth, o.screenHeight);
+  if (!problem.empty()) {
+    err << "sayitright: " << problem << "\n";
+    return 2;
+  }
+  problem = overwritesAnInput(o);
   if (!problem.empty()) {
     err << "sayitright: " << problem << "\n";
     return 2;

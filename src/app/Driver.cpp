@@ -119,13 +119,13 @@ int Driver::run(std::istream& script) {
   } catch (const ExpectFailed&) {
     status = 1;
   } catch (const EarlierLineError& e) {
-    err_ << "script " << options_.scriptName << ":" << e.line << ": " << e.what() << std::endl;
+    err_ << "script " << visible(options_.scriptName) << ":" << e.line << ": " << e.what() << std::endl;
     if (report_) report_->error(e.line, e.text, e.what());
     status = 2;
   } catch (const std::exception& e) {
     // ScriptError and anything a bad value made a library throw: the line is at fault.
     const std::string message = visible(e.what());
-    err_ << "script " << options_.scriptName << ":" << lineNumber << ": " << message << std::endl;
+    err_ << "script " << visible(options_.scriptName) << ":" << lineNumber << ": " << message << std::endl;
     if (report_) report_->error(lineNumber, lineText, message);
     status = 2;
   }

@@ -177,6 +177,7 @@ TEST(BinaryHostileInput, FlagsAreRefusedByName) {
       {"--headless --script '" SIR_TEST_DIR "'", "--script: " SIR_TEST_DIR " is a folder, not a script"},
       {dataBuild + " --services '" + huge + "'", "--services " + huge + ": line 2, at /loadDelay: number overflow parsing '1e400'"},
       {dataBuild + " --services '" + deep + "'", "--services " + deep + ": line 1: nested deeper than 256 levels"},
+      {dataBuild + " --services /dev/zero", "--services /dev/zero: larger than 16 MiB"},
   };
   for (const auto& c : cases) {
     Outcome r = run(c.args);
@@ -297,6 +298,8 @@ TEST(BinaryReport, ReportFoldersAreMadeAndUnwritablePathsFailTheRun) {
   struct Case {
     std::string flag, message;
   } cases[] = {
+      {"--junit '" + temp("script.txt") + "'", "is the file of --script; the report would overwrite it"},
+      {"--junit '" + temp("prefs.db") + "'", "is the file of --prefs; the report would overwrite it"},
       {"--junit /proc/no/run.xml", "--junit: cannot make the folder /proc/no"},
       {"--junit '" + folder + "'", "--junit: cannot write " + folder + ": Is a directory"},
       {"--screenshot-on-fail /proc/no", "--screenshot-on-fail: cannot make the folder /proc/no"},
@@ -307,6 +310,7 @@ TEST(BinaryReport, ReportFoldersAreMadeAndUnwritablePathsFailTheRun) {
     EXPECT_TRUE(has(r.err, c.message)) << c.flag << "\n" << r.err;
     EXPECT_FALSE(has(r.out, "scene DriverTest")) << c.flag;  // nothing ran
   }
+  EXPECT_EQ(slurp(temp("script.txt")), passes);  // the script that was named as the report is intact
 }
 
 }  // namespace
