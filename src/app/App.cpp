@@ -110,8 +110,7 @@ bool App::readServicesFile(std::string& error) {
   }
   std::string why;
   if (!engine::parseJson(text, servicesConfig_, why)) {
-    const std::string place = engine::jsonErrorPlace(text);
-    error = "--services " + file + ": " + (place.empty() ? "" : place + ": ") + engine::plainJsonError(why);
+    error = "--services " + file + ": " + engine::describeJsonError(text, why);
     return false;
   }
   if (!servicesConfig_.is_object()) {

@@ -236,36 +236,48 @@ TEST(BinaryHostileInput, AScriptFromAPipeIsRead) {
   EXPECT_TRUE(has(slurp(out), "scene = DriverTest")) << slurp(out);
 }
 
-// A chat link of the wrong type is reported as the scene loads, naming the file and the key, and
-// a tap on the chat button then logs the same instead of failing inside the button.
-TEST(BinaryHostileInput, AChatLinkOfTheWrongTypeIsNamedAtLoad) {
+// A data folder that is the real one but for services/FILE, which holds `text`.
+std::string dataWithServicesFile(const std::string& file, const std::string& text) {
   namespace fs = std::filesystem;
-  const fs::path data = temp("data"), real = SIR_TEST_DIR "/../data";
+  const fs::path data = temp("data-" + file), real = SIR_TEST_DIR "/../data";
   fs::remove_all(data);
   fs::create_directories(data / "services");
   for (const auto& e : fs::directory_iterator(real))
     if (e.path().filename() != "services") fs::create_directory_symlink(e.path(), data / e.path().filename());
   for (const auto& e : fs::directory_iterator(real / "services"))
-    if (e.path().filename() != "settings.json") fs::create_symlink(e.path(), data / "services" / e.path().filename());
-  std::ofstream(data / "services" / "settings.json") << "{\"chatLink\": 5}\n";
-  const std::string noConfigLink = temp("no-config-link.json"), badConfigLink = temp("bad-config-link.json");
-  std::ofstream(noConfigLink) << "{\"config\": {\"chatLink\": null}}";
-  std::ofstream(badConfigLink) << "{\"config\": {\"chatLink\": [\"https://x\"]}}";
-  const std::string script = "services loaded now\nframes 2\nmark\npress Controller.OnChatWithUs\nframes 1\n";
+    if (e.path().filename() != file) fs::create_symlink(e.path(), data / "services" / e.path().filename());
+  std::ofstream(data / "services" / file) << text;
+  return data.string();
+}
 
-  const std::string flags = "--headless --scene Level1 --prefs '" + temp("chat.db") + "' --script '" + temp("chat.txt") + "'";
-  std::ofstream(temp("chat.txt")) << script;
-  Outcome r = run(flags + " --data '" + data.string() + "' --services '" + noConfigLink + "'");
+// Settings of the wrong type or out of range are reported as the game starts, naming the file
+// and the key; a chat link of the wrong type is told at load, and a tap on the chat button then
+// logs the same instead of failing inside the button.
+TEST(BinaryHostileInput, SettingsFaultsNameTheFileAndTheKey) {
+  const std::string script = temp("settings.txt");
+  std::ofstream(script) << "services loaded now\nframes 2\nmark\npress Controller.OnChatWithUs\nframes 1\n";
+  const std::string flags = "--headless --scene Level1 --prefs '" + temp("settings.db") + "' --script '" + script + "'";
+
+  const std::string noConfigLink = temp("no-config-link.json");
+  std::ofstream(noConfigLink) << "{\"config\": {\"chatLink\": null}}";
+  const std::string chatData = dataWithServicesFile("settings.json", "{\"chatLink\": 5}\n");
+  Outcome r = run(flags + " --data '" + chatData + "' --services '" + noConfigLink + "'");
   EXPECT_EQ(r.status, 0) << r.err;
-  const std::string said = "log error: chat link: " + (data / "services" / "settings.json").string() +
-                           ": \"chatLink\" is a text (an https: link), not number 5";
+  const std::string said = "log error: chat link: " + chatData + "/services/settings.json: \"chatLink\" is a text (an https: link), not number 5";
   EXPECT_TRUE(has(r.out, "@0.000 " + said)) << r.out;  // as the level loads
   EXPECT_TRUE(has(r.out, "@0.033 " + said)) << r.out;  // and the tap says the same
   EXPECT_FALSE(has(r.out, "exception")) << r.out;
 
-  r = run(flags + " --data '" + real.string() + "' --services '" + badConfigLink + "'");
+  const std::string badConfigLink = temp("bad-config-link.json");
+  std::ofstream(badConfigLink) << "{\"config\": {\"chatLink\": [\"https://x\"]}}";
+  r = run(flags + " --data '" SIR_TEST_DIR "/../data' --services '" + badConfigLink + "'");
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_TRUE(has(r.out, badConfigLink + ", key \"config\": game configuration: \"chatLink\" is a text (an https: link), not array")) << r.out;
+
+  const std::string hugeData = dataWithServicesFile("services.json", "{\n  \"loadDelay\": 1e400\n}\n");
+  r = run(flags + " --data '" + hugeData + "'");
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_TRUE(has(r.out, "services: data " + hugeData + "/services/services.json: line 2, at /loadDelay: number overflow parsing '1e400'; using the built-in settings")) << r.out;
 }
 
 TEST(BinaryReport, JUnitFileAndScreenshotDirectory) {

@@ -74,14 +74,21 @@ std::string jsonErrorPlace(const std::string& text) {
   // The parser counts the byte it stopped at; the line is the one that byte is on.
   const std::size_t end = std::min(finder.position(), text.size());
   const auto line = 1 + std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(end), '\n');
-  const std::string pointer = finder.pointer();
+  std::string pointer = finder.pointer();
+  constexpr std::size_t kMaxPointer = 200;
+  if (pointer.size() > kMaxPointer) pointer = "\u2026" + pointer.substr(pointer.size() - kMaxPointer);
   return "line " + std::to_string(line) + (pointer.empty() ? "" : ", at " + pointer);
 }
 
-std::string plainJsonError(const std::string& message) {
-  if (message.rfind("[json.exception.", 0) != 0) return message;
-  const std::size_t close = message.find("] ");
-  return close == std::string::npos ? message : message.substr(close + 2);
+std::string describeJsonError(const std::string& text, const std::string& message) {
+  const std::string place = jsonErrorPlace(text);
+  if (place.empty()) return message;
+  std::string plain = message;
+  if (plain.rfind("[json.exception.", 0) == 0) {
+    const std::size_t close = plain.find("] ");
+    if (close != std::string::npos) plain.erase(0, close + 2);
+  }
+  return place + ": " + plain;
 }
 
 }  // namespace engine

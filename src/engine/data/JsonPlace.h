@@ -6,10 +6,13 @@
 
 namespace engine {
 
-// "line N, at /POINTER" (just "line N" at the top level), or "" when the text is valid JSON.
+// "line N, at /POINTER" (just "line N" at the top level), or "" when the text is valid JSON. A
+// pointer longer than 200 bytes keeps its last 200, after "…".
 std::string jsonErrorPlace(const std::string& text);
 
-// A parser message without its "[json.exception.parse_error.101] " prefix.
-std::string plainJsonError(const std::string& message);
+// A parser's message on `text` with the place in front and without the parser's
+// "[json.exception.parse_error.101] " prefix: "line 2, at /loadDelay: number overflow parsing
+// '1e400'". A message about valid text (the nesting bound) comes back as it is.
+std::string describeJsonError(const std::string& text, const std::string& message);
 
 }  // namespace engine
