@@ -60,7 +60,7 @@ struct Listener {
 
 struct SimWorld {
   explicit SimWorld(MediationSimSettings settings = {})
-      : sim(settings, 42), events(sim.eventManager()) {
+      : random(42), sim(random, settings), events(sim.eventManager()) {
     sim.eventManager().setup();
     sim.loadBannerPluginsForAdUnits({kBanner});
     sim.loadInterstitialPluginsForAdUnits({kInter});
@@ -78,6 +78,7 @@ struct SimWorld {
       sim.tick(frame / 60.0);
     }
   }
+  engine::Random random;
   SimulatedMediation sim;
   Listener events;
   long frame = 0;
@@ -241,7 +242,8 @@ TEST(SimulatedMediation, UnknownUnitsAndSecondShowsFail) {
 }
 
 TEST(SimulatedMediation, NothingIsDeliveredBeforeSetUp) {
-  SimulatedMediation sim;
+  engine::Random random;
+  SimulatedMediation sim(random);
   Listener events(sim.eventManager());
   sim.reportImpression("u", {});
   sim.loadInterstitialPluginsForAdUnits({kInter});
