@@ -4,11 +4,14 @@
 // contents. Time stamps, ad impressions, ids and every random pick must repeat.
 #include <gtest/gtest.h>
 
+#include "app/App.h"
+
 #include <sqlite3.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -146,6 +149,27 @@ TEST(SeededRun, TwoRunsOfOneScriptWithOneSeedLeaveTheSameBytes) {
   EXPECT_EQ(other.at("status"), "0");
   EXPECT_NE(revenues(other.at("stdout")), revenues(first.at("stdout")));
   for (const char* end : {"", ".out", ".err"}) fs::remove_all(runFolder().string() + end);
+}
+
+// The clock each way of running gets: a script's game is stamped with game time, a window's with
+// the real time, as a phone's would be.
+TEST(SeededRun, AWindowStampsRealTimeAScriptGameTime) {
+  using namespace std::chrono;
+  const auto now = [] { return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count(); };
+  for (bool headless : {true, false}) {
+    app::AppOptions options;
+    options.headless = headless;
+    options.dataDir = SIR_DATA_DIR_FOR_TESTS;
+    const std::int64_t before = now();
+    app::App app(options);
+    const std::int64_t stamp = app.world().timeStampMs();
+    if (headless) {
+      EXPECT_EQ(stamp, engine::Clock::kGameEpochMs);
+    } else {
+      EXPECT_GE(stamp, before);
+      EXPECT_LE(stamp, now());
+    }
+  }
 }
 
 }  // namespace
