@@ -17,6 +17,10 @@ import math
 import os
 import sys
 
+# The same reading as the texts get: line and column on a syntax error, duplicate keys refused
+# (the game would keep the last one).
+from check_content import load_json
+
 LEVEL_COUNT = 39
 MAX_SECONDS = 30
 
@@ -58,27 +62,6 @@ for _name in ("firstQuestionAfter", "answersAfter", "replyAfter", "idleAfterWron
 
 SECTIONS = ("defaults", "levels", "interview")
 VOICES = ("man", "girl", "none")
-
-
-def load_json(path):
-    """Parse a JSON file, refusing duplicate keys (the game would keep the last one)."""
-    def no_duplicates(pairs):
-        seen = {}
-        for key, value in pairs:
-            if key in seen:
-                raise ValueError("duplicate key %r" % key)
-            seen[key] = value
-        return seen
-
-    try:
-        with open(path, encoding="utf-8") as f:
-            return json.load(f, object_pairs_hook=no_duplicates), None
-    except OSError as e:
-        return None, "%s: cannot read: %s" % (path, e.strerror)
-    except json.JSONDecodeError as e:
-        return None, "%s: line %d, column %d: %s" % (path, e.lineno, e.colno, e.msg)
-    except (UnicodeDecodeError, ValueError) as e:
-        return None, "%s: %s" % (path, e)
 
 
 def shown(value):
