@@ -90,11 +90,15 @@ std::string number(double d) {
   return buf;
 }
 
-// A value as the message quotes it; long ones are cut.
-std::string shown(const json& v) {
-  std::string s = v.dump();
-  return s.size() > 40 ? s.substr(0, 37) + "..." : s;
+// Text as a message quotes it: long texts are cut, never inside a UTF-8 sequence.
+std::string cut(std::string s) {
+  if (s.size() <= 40) return s;
+  std::size_t end = 37;
+  while (end > 0 && (static_cast<unsigned char>(s[end]) & 0xC0) == 0x80) --end;
+  return s.substr(0, end) + "...";
 }
+
+std::string shown(const json& v) { return cut(v.dump(-1, ' ', false, json::error_handler_t::replace)); }
 
 template <class T, class Row>
 std::string readNumber(const json& v, const Field<Row>& f, T& out) {
@@ -178,7 +182,7 @@ bool readFields(const json& obj, const std::vector<Field<Row>>& fields, bool com
       problem = "unknown field (the fields: " + knownNames(fields, false) + ")";
     }
     if (!problem.empty()) {
-      error = where + ", " + key + ": " + problem;
+      error = where + ", " + cut(key) + ": " + problem;
       return false;
     }
   }
@@ -226,7 +230,7 @@ bool LevelTable::parse(const json& doc, const std::string& file, LevelTable& out
   }
   for (const auto& [key, value] : doc.items())
     if (!kSections.count(key)) {
-      error = where + ": unknown section \"" + key + "\" (the sections: defaults, levels, interview)";
+      error = where + ": unknown section \"" + cut(key) + "\" (the sections: defaults, levels, interview)";
       return false;
     }
   for (const std::string& s : kSections)

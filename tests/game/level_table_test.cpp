@@ -98,6 +98,12 @@ LevelTable realTable() {
   return t;
 }
 
+std::string repeat(const std::string& s, int n) {
+  std::string out;
+  for (int i = 0; i < n; ++i) out += s;
+  return out;
+}
+
 json realDocument() {
   std::ifstream in(std::string(SIR_DATA_DIR_FOR_TESTS) + "/" + LevelTable::kFile);
   return json::parse(in);
@@ -202,6 +208,9 @@ TEST(LevelTableFile, ABrokenFileIsRefusedNamingLevelFieldAndRange) {
       {"a flag as a number", [](json& d) { d["levels"][0]["rightStepIsStartFill"] = 1; },
        "level 1, rightStepIsStartFill: expected true or false, got 1"},
       {"a misspelt field", [](json& d) { d["levels"][2]["hart"] = true; }, "level 3, hart: unknown field (the fields: questions,"},
+      // A long name is cut in the message, between characters.
+      {"a long unknown field", [](json& d) { d["levels"][2][repeat("\u00e9", 30)] = true; },
+       "level 3, " + repeat("\u00e9", 18) + "...: unknown field"},
       {"a misspelt extra", [](json& d) { d["levels"][1]["extras"] = {"heart"}; },
        "level 2, extras: unknown extra \"heart\" (the extras: angryMarks, hearts,"},
       {"an extra twice", [](json& d) { d["levels"][1]["extras"] = {"hearts", "hearts"}; },
