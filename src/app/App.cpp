@@ -87,6 +87,7 @@ bool App::init(std::string& error) {
       return false;
     }
   }
+  if (!game::LevelTable::load(runtime_->assets, levels_, error)) return false;
   prepareWorld();
   return true;
 }
@@ -100,6 +101,7 @@ void App::prepareWorld() {
   w.setStep(1.0 / options_.fps);
   w.setService<engine::PreferenceStore>(&store_);
   w.setService<AppEvents>(&events_);
+  w.setService<game::LevelTable>(&levels_);
   auto hooks = newWorldHooks_;
   for (auto& h : hooks) h(*this);
 }
