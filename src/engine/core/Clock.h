@@ -1,7 +1,8 @@
 #pragma once
 // The engine's one clock for time stamps (analytics records, ad impressions). Headless it reads
 // game time, so a scripted run repeats to the millisecond; in a window it reads the real clock,
-// as a phone's SDK would. Nothing else in the game reads the wall clock.
+// as a phone's SDK would. The only other reader of the wall clock is the store, for the date in
+// the name of a damaged file it moves aside.
 #include <cstdint>
 
 namespace engine {

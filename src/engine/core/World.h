@@ -61,7 +61,6 @@ class World {
   Log& log() const { return log_; }
   Stream& stream() const { return stream_; }
   Random& random() const { return random_; }
-  const Clock& clock() const { return clock_; }
 
   // Engine and game services (store, audio, haptics, app services...), by type. Borrowed.
   template <class S>
