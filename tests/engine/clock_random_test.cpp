@@ -5,7 +5,10 @@
 
 #include <chrono>
 #include <climits>
+#include <filesystem>
+#include <fstream>
 #include <map>
+#include <sstream>
 
 #include "engine/Runtime.h"
 #include "engine/core/Clock.h"
@@ -62,6 +65,42 @@ TEST(Random, DrawsStayInTheirRangesAndCoverThem) {
   EXPECT_EQ(a.range(9, 10), 9);
   b.next();
   EXPECT_EQ(a.next(), b.next());
+}
+
+// A generator, a standard distribution or a clock read anywhere else in the game's code would make
+// a seeded run differ from one run, machine or library to the next.
+TEST(Random, TheGameDrawsAndReadsTimeOnlyThroughTheEngine) {
+  namespace fs = std::filesystem;
+  const std::map<std::string, std::vector<std::string>> allowed = {
+      {"engine/core/Random.h", {"std::mt19937_64"}},
+      {"engine/core/Clock.cpp", {"system_clock"}},
+      {"engine/store/PreferenceStore.cpp", {"std::time("}},  // the date in a damaged file's name
+  };
+  const char* banned[] = {"std::mt19937", "minstd_rand", "random_device", "_distribution<", "rand(",
+                          "system_clock", "steady_clock", "high_resolution_clock", "std::time(", "gettimeofday",
+                          "clock_gettime"};
+  const fs::path src = fs::path(SIR_TEST_DIR).parent_path() / "src";
+  int files = 0;
+  for (const auto& entry : fs::recursive_directory_iterator(src)) {
+    const std::string ext = entry.path().extension().string();
+    if (!entry.is_regular_file() || (ext != ".cpp" && ext != ".h" && ext != ".inl")) continue;
+    ++files;
+    const std::string rel = fs::relative(entry.path(), src).generic_string();
+    std::ifstream in(entry.path());
+    std::string line;
+    for (int n = 1; std::getline(in, line); ++n) {
+      const auto comment = line.find("//");
+      const std::string code = line.substr(0, comment);
+      for (const char* word : banned) {
+        if (code.find(word) == std::string::npos) continue;
+        const auto it = allowed.find(rel);
+        const bool ok = it != allowed.end() &&
+                        std::any_of(it->second.begin(), it->second.end(), [&](const std::string& a) { return code.find(a) != std::string::npos; });
+        EXPECT_TRUE(ok) << "src/" << rel << ":" << n << " uses " << word << ": " << line;
+      }
+    }
+  }
+  EXPECT_GT(files, 100);
 }
 
 TEST(Clock, StampsGameTimeHeadlessAndTheRealTimeInAWindow) {
