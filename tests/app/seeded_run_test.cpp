@@ -117,6 +117,11 @@ std::string firstDifference(const std::string& a, const std::string& b) {
 }
 
 TEST(SeededRun, TwoRunsOfOneScriptWithOneSeedLeaveTheSameBytes) {
+  struct Cleanup {  // also when a check below gives up early
+    ~Cleanup() {
+      for (const char* end : {"", ".out", ".err"}) fs::remove_all(runFolder().string() + end);
+    }
+  } cleanup;
   const auto first = playOnce("42");
   const auto second = playOnce("42");
   ASSERT_EQ(first.at("status"), "0") << first.at("stdout") << first.at("stderr");
@@ -148,7 +153,6 @@ TEST(SeededRun, TwoRunsOfOneScriptWithOneSeedLeaveTheSameBytes) {
   const auto other = playOnce("43");
   EXPECT_EQ(other.at("status"), "0");
   EXPECT_NE(revenues(other.at("stdout")), revenues(first.at("stdout")));
-  for (const char* end : {"", ".out", ".err"}) fs::remove_all(runFolder().string() + end);
 }
 
 // The clock each way of running gets: a script's game is stamped with game time, a window's with
