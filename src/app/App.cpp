@@ -38,10 +38,12 @@ std::string localeFromEnvironment() {
 App::App(AppOptions options)
     : options_(std::move(options)),
       runtime_(std::make_unique<engine::Runtime>(options_.dataDir.empty() ? defaultDataDir() : options_.dataDir,
-                                                 options_.seed.value_or(5489u))),
+                                                 options_.seed.value_or(engine::Random::kDefaultSeed))),
       store_(runtime_->log) {
   if (options_.headless) runtime_->forwardLogToStream();
   else runtime_->log.addSink(&stderrLog_);
+  // A window lives in real time; a script's run is stamped with game time so it repeats.
+  if (!options_.headless) runtime_->clock.setSource(engine::Clock::Source::Real);
   engine::register_engine_types(runtime_->registry);
   game::register_game_types(runtime_->registry);
   installKeyboard(*this);
