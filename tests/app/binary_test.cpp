@@ -60,7 +60,7 @@ TEST(BinaryExitStatus, CommandLines) {
       {"--bogus", 2, "--bogus"},
       {"--headless", 2, "--headless needs --script"},
       {"--headless --script /no/such/file.txt", 2, "no such file: /no/such/file.txt"},
-      {"--headless --script - --fps 0", 2, "--fps"},
+      {"--headless --script - --fps 0", 2, "sayitright: --fps: a whole number from 1 to 1000, got \"0\"\n"},
       {"--headless --script - --fps x", 2, "--fps"},
       {"--headless --script - --seed -3", 2, "--seed"},
       {"--headless --script - --platform web", 2, "--platform"},
