@@ -68,6 +68,7 @@ class App {
 
  private:
   void prepareWorld();
+  bool readServicesFile(std::string& error);
 
   AppOptions options_;
   std::unique_ptr<engine::Runtime> runtime_;
