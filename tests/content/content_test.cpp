@@ -42,8 +42,11 @@ class ContentTest : public ::testing::Test {
   static void SetUpTestSuite() {
     en = readJson("content/en.json");
     answers = readJson("content/answers.json");
+    std::string error;
+    ASSERT_TRUE(game::LevelTable::parse(readJson(game::LevelTable::kFile), game::LevelTable::kFile, levels, error)) << error;
   }
   static inline json en, answers;
+  static inline game::LevelTable levels;
 };
 
 TEST_F(ContentTest, EveryLevelHasEveryEntryInEveryLanguage) {
@@ -52,10 +55,10 @@ TEST_F(ContentTest, EveryLevelHasEveryEntryInEveryLanguage) {
     const json file = readJson("content/" + code + ".json");
     const Limits lim = limitsFor(code);
     for (int n = 1; n <= game::kLevelCount; ++n) {
-      const game::LevelRow* row = game::levelRow(n);
+      const game::LevelRow* row = levels.row(n);
       const std::string where = code + " level " + std::to_string(n);
       const json& level = file["levels"][std::to_string(n)];
-      ASSERT_EQ(level.size(), static_cast<std::size_t>(row->K + 1)) << where;
+      ASSERT_EQ(level.size(), static_cast<std::size_t>(row->questions)) << where;
       ASSERT_EQ(answers["levels"][std::to_string(n)].size(), level.size()) << where << ": answers";
       for (std::size_t q = 0; q < level.size(); ++q) {
         const std::string at = where + " question " + std::to_string(q + 1);
@@ -79,7 +82,7 @@ TEST_F(ContentTest, LevelScenesShowOneDotPerQuestion) {
   for (int n = 1; n <= game::kLevelCount; ++n) {
     const json scene = readJson("scenes/levels/Level" + std::to_string(n) + ".json");
     EXPECT_EQ(scene["defines"]["N"], n);
-    EXPECT_EQ(scene["defines"]["DOTS"].get<int>(), game::levelRow(n)->K + 1) << "level " << n;
+    EXPECT_EQ(scene["defines"]["DOTS"].get<int>(), levels.row(n)->questions) << "level " << n;
   }
 }
 

@@ -9,6 +9,7 @@
 
 #include "engine/core/FieldCodec.h"
 #include "engine/data/DataFile.h"
+#include "engine/data/JsonPlace.h"
 
 namespace engine {
 
@@ -259,7 +260,7 @@ const nlohmann::json* AssetStore::readJson(std::string_view relPath) {
   }
   auto j = std::make_unique<nlohmann::json>();
   if (!parseJson(text, *j, error)) {
-    lastError_ = "data " + p + ": " + error;
+    lastError_ = "data " + p + ": " + describeJsonError(text, error);
     return nullptr;
   }
   auto* raw = j.get();
