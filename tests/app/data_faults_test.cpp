@@ -109,7 +109,7 @@ TEST_F(DataFaults, ABrokenLevelSceneOpensTheEndSceneAtEveryLaunch) {
   for (const Outcome& r : {first, launch(endScene)}) {
     EXPECT_TRUE(has(r.out, "log error: Player the scenes: Level5 Level index: 5")) << r.out.substr(0, 4000);
     EXPECT_TRUE(has(r.out, "log error: scene data " + (data() / "scenes/levels/Level5.json").string() +
-                               ": [json.exception.parse_error.101] parse error at line 1"))
+                               ": line 1, at /template: parse error"))
         << r.out.substr(0, 4000);
     EXPECT_TRUE(has(r.out, "log error: The game end")) << r.out.substr(0, 4000);
     EXPECT_EQ(r.status, 0) << r.out.substr(0, 4000);
