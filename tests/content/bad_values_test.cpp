@@ -244,3 +244,19 @@ TEST(BadContentValues, AMissingLanguageFileShowsEnglishWithOneLine) {
 }
 
 }  // namespace
+
+// The dots a level scene asks for: one per question, so a level never shows dots it cannot fill
+// or hides the last one.
+TEST(BadContentValues, ALevelSceneWithTheWrongDotsIsRefused) {
+  for (const int dots : {0, 3, 5, -1, 11}) {
+    SCOPED_TRACE(dots);
+    fuzzentry::Scratch scratch({"scenes"});
+    const std::string text = json{{"template", "LevelTemplate"}, {"defines", {{"N", 7}, {"BG", "bg_park"}, {"DOTS", dots}}}}.dump();
+    scratch.write("scenes/levels/Level7.json", reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
+    Game game(scratch.dir());
+    EXPECT_FALSE(game.load("main", "Level7"));
+    EXPECT_EQ(countLines(game.ring, "Level7.json: object Controllers, field Files: DOTS: " + std::to_string(dots) +
+                                        ", allowed 4 (one dot per question of level 7)"),
+              1);
+  }
+}
