@@ -212,7 +212,9 @@ TEST(SceneFlag, ALevelTheSequenceDoesNotHoldIsRefused) {
     int status;
     std::string message;
   } cases[] = {
-      {"one.json", "Level20", 2, "sayitright: --scene Level20: the level sequence has no level in that scene (its levels: Level3)"},
+      // As docs/cli.md shows it.
+      {SIR_TEST_DIR "/scenarios/boot/one_level.json", "Level20", 2,
+       "sayitright: --scene Level20: the level sequence has no level in that scene (its levels: Level1)"},
       {"empty.json", "Level1", 2, "sayitright: --scene Level1: the level sequence has no level in that scene (its levels: none)"},
       {"one.json", "Level3", 0, ""},
       {"one.json", "EndGame", 0, ""},
