@@ -4,14 +4,11 @@
 
 #include <nlohmann/json.hpp>
 
-#include <pwd.h>
-#include <unistd.h>
-
 #include <cerrno>
-#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 
+#include "engine/core/UserFolders.h"
 #include "engine/core/World.h"
 #include "services/ImpressionFormat.h"
 #include "services/Utils.h"
@@ -33,22 +30,7 @@ void TrackingManager::Destroyed() {
 }
 
 std::string TrackingManager::defaultFile() {
-  fs::path base;
-  const char* xdg = std::getenv("XDG_STATE_HOME");
-  if (xdg && *xdg && fs::path(xdg).is_absolute()) {
-    base = xdg;
-  } else {
-    const char* home = std::getenv("HOME");
-    if (!home || !*home) {
-      const passwd* pw = getpwuid(getuid());
-      home = pw ? pw->pw_dir : ".";
-    }
-    base = fs::path(home) / ".local" / "state";
-  }
-  const fs::path dir = base / "sayitright";
-  std::error_code ec;
-  fs::create_directories(dir, ec);  // a failure shows when the file is opened
-  return (dir / "tracking.jsonl").string();
+  return (fs::path(engine::userFolder("XDG_STATE_HOME", ".local/state")) / "tracking.jsonl").string();
 }
 
 void TrackingManager::setFile(const std::string& path) {
