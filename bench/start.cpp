@@ -30,13 +30,14 @@ double msSince(Clock::time_point& t) {
 // else links to the game's data.
 fs::path emptyDataDir() {
   const fs::path root = fs::temp_directory_path() / "sir-bench-start" / "data";
-  if (fs::exists(root / "builds" / "empty.json")) return root;
   fs::create_directories(root / "builds");
   fs::create_directories(root / "scenes");
+  // Also on a folder left by an earlier run: the game's data may have gained a folder since.
   for (const auto& e : fs::directory_iterator(SIR_DEFAULT_DATA_DIR)) {
     const auto name = e.path().filename();
     if (name != "builds" && name != "scenes" && !fs::exists(root / name)) fs::create_directory_symlink(e.path(), root / name);
   }
+  if (fs::exists(root / "builds" / "empty.json")) return root;
   std::ofstream(root / "builds" / "empty.json") << R"({"scenes": ["Empty"]})";
   std::ofstream(root / "scenes" / "Empty.json") << R"({"objects": []})";
   return root;

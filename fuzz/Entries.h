@@ -24,6 +24,7 @@
 #include "engine/store/PreferenceStore.h"
 #include "engine/ui/Image.h"
 #include "game/register_game_types.h"
+#include "level/LevelTable.h"
 #include "services/CrossPromo.h"
 #include "services/GameApplication.h"
 #include "services/GameConfig.h"
@@ -106,6 +107,9 @@ struct GameRuntime {
     services.settings = {{"loaded", "now"}};
     rt.world->setService<engine::PreferenceStore>(&store);
     rt.world->setService<game::ServicesSettings>(&services);
+    // As the app does; a scratch folder without the table plays its levels on empty values.
+    std::string error;
+    if (game::LevelTable::load(rt.assets, levels, error)) rt.world->setService<game::LevelTable>(&levels);
   }
   ~GameRuntime() { rt.world.reset(); }
   void frames(int n) {
@@ -115,6 +119,7 @@ struct GameRuntime {
   engine::Runtime rt;
   engine::PreferenceStore store;
   game::ServicesSettings services;
+  game::LevelTable levels;
 };
 
 // ---- scene files: data/scenes/NAME.json, loaded as the game loads a scene ----------------------

@@ -38,10 +38,12 @@ std::string localeFromEnvironment() {
 App::App(AppOptions options)
     : options_(std::move(options)),
       runtime_(std::make_unique<engine::Runtime>(options_.dataDir.empty() ? defaultDataDir() : options_.dataDir,
-                                                 options_.seed.value_or(5489u))),
+                                                 options_.seed.value_or(engine::Random::kDefaultSeed))),
       store_(runtime_->log) {
   if (options_.headless) runtime_->forwardLogToStream();
   else runtime_->log.addSink(&stderrLog_);
+  // A window lives in real time; a script's run is stamped with game time so it repeats.
+  if (!options_.headless) runtime_->clock.setSource(engine::Clock::Source::Real);
   engine::register_engine_types(runtime_->registry);
   game::register_game_types(runtime_->registry);
   installKeyboard(*this);
@@ -85,6 +87,7 @@ bool App::init(std::string& error) {
       return false;
     }
   }
+  if (!game::LevelTable::load(runtime_->assets, levels_, error)) return false;
   prepareWorld();
   return acceptFirstScene(error);
 }
@@ -106,6 +109,7 @@ void App::prepareWorld() {
   w.setStep(1.0 / options_.fps);
   w.setService<engine::PreferenceStore>(&store_);
   w.setService<AppEvents>(&events_);
+  w.setService<game::LevelTable>(&levels_);
   auto hooks = newWorldHooks_;
   for (auto& h : hooks) h(*this);
 }

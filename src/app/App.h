@@ -14,6 +14,7 @@
 #include "engine/Runtime.h"
 #include "app/FrameCapture.h"
 #include "engine/store/PreferenceStore.h"
+#include "level/LevelTable.h"
 
 namespace app {
 
@@ -28,8 +29,9 @@ class App {
   App(const App&) = delete;
   App& operator=(const App&) = delete;
 
-  // Opens the preference store, reads the build's scene list and the --services file, and
-  // checks --scene. False with one message naming the flag or file (a bad command line).
+  // Opens the preference store, reads the build's scene list, the --services file and the
+  // level table, and checks --scene. False with one message naming the flag or file (a bad
+  // command line, or a level table that does not pass its checks: the game refuses to start).
   bool init(std::string& error);
 
   const AppOptions& options() const { return options_; }
@@ -43,6 +45,8 @@ class App {
   AppEvents& events() { return events_; }
   // The --services file's JSON (null without the flag). The game's services read it.
   const nlohmann::json& servicesConfig() const { return servicesConfig_; }
+  // The level table, read once by init(); every world gets it as a service.
+  const game::LevelTable& levels() const { return levels_; }
   FrameCapture* frameCapture() const { return capture_; }
   void setFrameCapture(FrameCapture* c) { capture_ = c; }
   // The scene a start opens: --scene, else the build's first.
@@ -79,6 +83,7 @@ class App {
   bool quitRequested_ = false;
   bool muted_ = false;
   nlohmann::json servicesConfig_;
+  game::LevelTable levels_;
   FrameCapture* capture_ = nullptr;
   bool started_ = false;
   std::vector<std::function<void(App&)>> newWorldHooks_;

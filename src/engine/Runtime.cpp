@@ -25,7 +25,7 @@ Runtime::~Runtime() {
 
 void Runtime::resetWorld() {
   world.reset();
-  world = std::make_unique<World>(registry, log, stream, random);
+  world = std::make_unique<World>(registry, log, stream, random, clock);
   physics = std::make_unique<PhysicsWorld>();
   wire();
 }

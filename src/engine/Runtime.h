@@ -1,10 +1,11 @@
 #pragma once
-// Everything one run of the engine needs, wired together: log, stream, random source, type
+// Everything one run of the engine needs, wired together: log, stream, random source, clock, type
 // registry, assets, scenes, device services and the world. The app and tests make one.
 #include <memory>
 #include <string>
 
 #include "engine/audio/AudioDevice.h"
+#include "engine/core/Clock.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/Registry.h"
@@ -21,12 +22,14 @@
 namespace engine {
 
 struct Runtime {
-  explicit Runtime(const std::string& dataDir, std::uint64_t seed = 5489u);
+  explicit Runtime(const std::string& dataDir, std::uint64_t seed = Random::kDefaultSeed);
   ~Runtime();
 
   Log log;
   Stream stream;
   Random random;
+  // Game time unless the app opens a window (Clock::Source::Real).
+  Clock clock;
   Registry registry;
   AssetStore assets;
   SceneLibrary scenes;

@@ -22,12 +22,12 @@ const json* partList(const json& file, Part part, Problems& out) {
     out.push_back({"file", std::string("expected an object, got ") + file.type_name()});
     return nullptr;
   }
-  if (!part.interview() && part.questions() == 0) {
+  if (!part.isInterview() && part.questions == 0) {
     out.push_back({part.name(), "no such level, " + levelRange()});
     return nullptr;
   }
   const json* list = nullptr;
-  if (part.interview()) {
+  if (part.isInterview()) {
     if (file.contains("interview")) list = &file["interview"];
   } else if (!file.contains("levels") || !file["levels"].is_object()) {
     out.push_back({"levels", "missing, or not an object keyed by level number"});
@@ -44,9 +44,9 @@ bool countIs(const json& list, Part part, const char* noun, Problems& out) {
     out.push_back({part.name(), std::string("expected a list of ") + noun + ", got " + list.type_name()});
     return false;
   }
-  if (static_cast<int>(list.size()) != part.questions())
+  if (static_cast<int>(list.size()) != part.questions)
     out.push_back({part.name(), std::to_string(list.size()) + " " + noun + ", allowed exactly " +
-                                    std::to_string(part.questions())});
+                                    std::to_string(part.questions)});
   return true;
 }
 
@@ -93,13 +93,13 @@ void append(Problems& to, Problems more) { to.insert(to.end(), more.begin(), mor
 
 // The parts a whole file holds: the interview, and the levels when there is a "levels" object
 // (its absence is one fault, not thirty-nine).
-std::vector<Part> partsOf(const json& file, Problems& out) {
-  std::vector<Part> parts = {{0}};
+std::vector<Part> partsOf(const json& file, const LevelTable& table, Problems& out) {
+  std::vector<Part> parts = {Part::interview()};
   if (!file.contains("levels") || !file["levels"].is_object()) {
     out.push_back({"levels", "missing, or not an object keyed by level number"});
     return parts;
   }
-  for (int n = 1; n <= kLevelCount; ++n) parts.push_back({n});
+  for (int n = 1; n <= kLevelCount; ++n) parts.push_back(Part::ofLevel(table, n));
   return parts;
 }
 
@@ -114,12 +114,12 @@ bool isWide(std::string_view code) { return code == "ja" || code == "zh" || code
 
 int scaledLimit(int units, std::string_view code) { return isWide(code) ? (units + 1) / 2 : units; }
 
-int questionCount(int level) {
-  const LevelRow* row = levelRow(level);
-  return row ? row->K + 1 : 0;
+Part Part::ofLevel(const LevelTable& table, int level) {
+  const LevelRow* row = level >= 1 ? table.row(level) : nullptr;
+  return {level, row ? row->questions : 0};
 }
 
-std::string Part::name() const { return interview() ? "interview" : "level " + std::to_string(level); }
+std::string Part::name() const { return isInterview() ? "interview" : "level " + std::to_string(level); }
 
 Problems checkRightAnswers(const json& answers, Part part) {
   Problems out;
@@ -143,23 +143,22 @@ Problems checkTexts(const json& languageFile, std::string_view code, Part part) 
   return out;
 }
 
-Problems checkDots(int level, int dots) {
-  const int wanted = questionCount(level);
-  if (wanted == 0) return {{"level " + std::to_string(level), "no such level, " + levelRange()}};
-  if (dots == wanted) return {};
-  return {{"DOTS", std::to_string(dots) + ", allowed " + std::to_string(wanted) + " (one dot per question of level " +
-                       std::to_string(level) + ")"}};
+Problems checkDots(Part level, int dots) {
+  if (level.questions == 0) return {{level.name(), "no such level, " + levelRange()}};
+  if (dots == level.questions) return {};
+  return {{"DOTS", std::to_string(dots) + ", allowed " + std::to_string(level.questions) +
+                       " (one dot per question of " + level.name() + ")"}};
 }
 
-Problems checkAnswersFile(const json& answers) {
+Problems checkAnswersFile(const json& answers, const LevelTable& table) {
   if (!answers.is_object()) return {{"file", std::string("expected an object, got ") + answers.type_name()}};
   Problems out;
   checkUnknownLevels(answers, out);
-  for (const Part& part : partsOf(answers, out)) append(out, checkRightAnswers(answers, part));
+  for (const Part& part : partsOf(answers, table, out)) append(out, checkRightAnswers(answers, part));
   return out;
 }
 
-Problems checkLanguageFile(const json& file, std::string_view code) {
+Problems checkLanguageFile(const json& file, std::string_view code, const LevelTable& table) {
   if (!file.is_object()) return {{"file", std::string("expected an object, got ") + file.type_name()}};
   Problems out;
   checkLanguageField(file, code, out);
@@ -173,7 +172,7 @@ Problems checkLanguageFile(const json& file, std::string_view code) {
     if (key == "q" && units < qMin)
       out.push_back({where, std::to_string(units) + " units, at least " + std::to_string(qMin) + ": " + text});
   };
-  for (const Part& part : partsOf(file, out)) {
+  for (const Part& part : partsOf(file, table, out)) {
     const json* list = partList(file, part, out);
     if (list && countIs(*list, part, "questions", out)) checkEntries(*list, part, out, lengths);
   }

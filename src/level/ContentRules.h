@@ -1,6 +1,7 @@
 #pragma once
 // What the level content files (data/content/answers.json and one file per language) may hold:
-// one table of limits and the checks over it. A level or interview scene checks its own part
+// one table of limits and the checks over it (the questions of each level come from the level
+// table). A level or interview scene checks its own part
 // when it loads (LevelContent), and the content test checks whole files, both through these
 // functions. tools/check_content.py keeps the same table; tests/content compares the two and
 // feeds both the same broken files.
@@ -9,6 +10,10 @@
 #include <vector>
 
 #include <nlohmann/json.hpp>
+
+namespace game {
+class LevelTable;
+}
 
 namespace game::content {
 
@@ -26,15 +31,14 @@ const std::vector<std::string>& languageCodes();
 bool isWide(std::string_view code);
 int scaledLimit(int units, std::string_view code);
 
-// The questions level n asks (its row's K + 1); 0 when n is not a level.
-int questionCount(int level);
-
-// A part of the content: level 1..39, or the interview (level 0).
+// A part of the content: a level of the level table, or the interview (level 0).
 struct Part {
   int level = 0;
-  bool interview() const { return level == 0; }
+  int questions = 0;  // asked in the part; 0 for a level number the table does not have
+  static Part ofLevel(const LevelTable& table, int level);
+  static Part interview() { return {0, kInterviewQuestions}; }
+  bool isInterview() const { return level == 0; }
   std::string name() const;  // "level 7", "interview"
-  int questions() const { return interview() ? kInterviewQuestions : questionCount(level); }
 };
 
 // One fault: where it is ("level 7, question 3") and what is wrong, with what is allowed.
@@ -51,11 +55,11 @@ Problems checkRightAnswers(const nlohmann::json& answers, Part part);
 // each with the texts q, a1 and a2.
 Problems checkTexts(const nlohmann::json& languageFile, std::string_view code, Part part);
 // The dots a level scene shows: one per question.
-Problems checkDots(int level, int dots);
+Problems checkDots(Part level, int dots);
 
 // Whole files, as the content test checks them: every part, no unknown level, and the lengths.
-Problems checkAnswersFile(const nlohmann::json& answers);
-Problems checkLanguageFile(const nlohmann::json& file, std::string_view code);
+Problems checkAnswersFile(const nlohmann::json& answers, const LevelTable& table);
+Problems checkLanguageFile(const nlohmann::json& file, std::string_view code, const LevelTable& table);
 
 // "FILE: where: what; where: what", the first few faults spelled out and the rest counted.
 std::string describe(const std::string& file, const Problems& problems);

@@ -12,6 +12,7 @@
 #include "level/HomeManager.h"
 #include "level/Keys.h"
 #include "level/LevelContent.h"
+#include "level/LevelTable.h"
 #include "services/GameApplication.h"
 #include "services/Singleton.h"
 #include "services/TrackingManager.h"
@@ -20,9 +21,6 @@ namespace game {
 
 namespace {
 
-constexpr float kStartFill = 30.0f;
-constexpr float kRightStep = 14.0f;
-constexpr float kWrongStep = 15.0f;
 constexpr float kMeterStep = 0.03f;  // per frame, not scaled by the frame time
 constexpr int kDotsPerRound = 5;
 
@@ -70,15 +68,26 @@ std::string eventName(const char* what, int index) { return std::string(what) + 
 
 }  // namespace
 
+const InterviewTable& GameManager::table() const {
+  // Only a world made without the app lacks the table; its interview plays on empty values.
+  static const InterviewTable kNoTable;
+  const LevelTable* t = world().service<LevelTable>();
+  return t ? t->interview() : kNoTable;
+}
+
 // --- creation and first frame ------------------------------------------------------------
 
 void GameManager::Created() {
   if (auto* app = world().service<engine::AppServices>()) app->setTargetFrameRate(60);
+  if (!world().service<LevelTable>())
+    world().log().error("GameManager: this world has no level table (the app reads " + std::string(LevelTable::kFile) +
+                        "); the interview plays on empty values");
+  const float startFill = table().startFill;
   Prefs p(world());
   // Repairs of the stored round: a meter out of range, a lost round, a won round.
   const float fill = p.getFloat(keys::Fillabout);
   if (fill >= 100.0f || fill <= 0.0f) {
-    p.setFloat(keys::Fillabout, kStartFill);
+    p.setFloat(keys::Fillabout, startFill);
     p.setInt(keys::Dots, 0);
     const int rounds = p.getInt(keys::Rounds);
     if (rounds == 1) p.setInt(keys::Question, 1);
@@ -86,13 +95,13 @@ void GameManager::Created() {
   }
   if (p.getString(keys::LVF) == "yes") {
     if (p.getFloat(keys::Fillabout) <= 0.0f) {
-      p.setFloat(keys::Fillabout, kStartFill);
+      p.setFloat(keys::Fillabout, startFill);
       p.setInt(keys::Dots, 0);
     }
     p.setString(keys::LVF, "no");
   }
   if (p.getString(keys::Lvcc) == "Yes") {
-    p.setFloat(keys::Fillabout, kStartFill);
+    p.setFloat(keys::Fillabout, startFill);
     p.setInt(keys::Dots, 0);
     p.setString(keys::Lvcc, "No");
   }
@@ -100,12 +109,13 @@ void GameManager::Created() {
 
 void GameManager::FirstFrame() {
   engine::World& w = world();
+  const float startFill = table().startFill;
   if (auto* app = w.service<engine::AppServices>()) app->setSleepNever();
   Prefs p(w);
   if (p.getInt(keys::Sss) == 0) {
     p.setInt(keys::Sss, 100);
     p.setInt(keys::Question, 1);
-    p.setFloat(keys::Fillabout, kStartFill);
+    p.setFloat(keys::Fillabout, startFill);
     p.setInt(keys::Rounds, 1);
   }
   // Past question 9 the cycle is over (round 2 won leaves 10 with "Rounds" 3), except in a
@@ -116,10 +126,10 @@ void GameManager::FirstFrame() {
     p.setInt(keys::Rounds, 1);
     // A round that starts again starts clean.
     p.setInt(keys::Dots, 0);
-    p.setFloat(keys::Fillabout, kStartFill);
+    p.setFloat(keys::Fillabout, startFill);
   }
   if (p.getInt(keys::Rounds) == 3) p.setInt(keys::Rounds, 1);
-  invoke("QwaitStart", 1.8);
+  invoke("QwaitStart", table().firstQuestionAfter);
   UpdateDots();
   setActive(Confiti, false);
   setActive(LevelCompleted, false);
@@ -142,8 +152,8 @@ void GameManager::Update() {
       // The failed panel comes once; asking for it again in every later frame would only
       // repeat the same panel and the same store writes sixty times a second.
       if (lvefail == 0) {
-        invoke("OnLevelFailed", 3.8);
-        invoke("ads", 4.2);
+        invoke("OnLevelFailed", table().failedPanelAfter);
+        invoke("ads", table().adAfterFailed);
       }
       IsLevelFiled = true;
       ++lvefail;
@@ -151,8 +161,8 @@ void GameManager::Update() {
   }
   if (p.getString(keys::Lvcc) == "Yes") {
     if (lvc == 0) {
-      invoke("Conffite", 2.2);
-      invoke("ads", 4.5);
+      invoke("Conffite", table().confettiAfter);
+      invoke("ads", table().adAfterComplete);
     }
     lvc += 2;
   }
@@ -202,7 +212,7 @@ void GameManager::Quastion_Ans_set(int q) {
   setText(Ans1, upper(entry(listFor(AnsTrue, AnsTrueByLanguage), q, "AnsTrue")));
   setText(Ans2, upper(entry(listFor(AnsFalse, AnsFalseByLanguage), q, "AnsFalse")));
   setActive(QuestionBase, true);
-  invoke("AnsWait", 4.2);
+  invoke("AnsWait", table().answersAfter);
 }
 
 void GameManager::AnsWait() {
@@ -235,14 +245,14 @@ void GameManager::OnQuestion_Ans(int temp) {
   const int right = rightAnswer(q);
   float fill = p.getFloat(keys::Fillabout);
   if (temp == right) {
-    fill += kRightStep;
+    fill += table().rightStep;
     p.setFloat(keys::Fillabout, fill);
-    invoke("PlayerTalkGood", 0.5);
+    invoke("PlayerTalkGood", table().replyAfter);
   } else {
-    invoke("PlayerTalkBad", 0.5);
-    invoke("IdleAnim", 3.0);
-    invoke("InterViewerIdle", 3.0);
-    fill -= kWrongStep;
+    invoke("PlayerTalkBad", table().replyAfter);
+    invoke("IdleAnim", table().idleAfterWrong);
+    invoke("InterViewerIdle", table().idleAfterWrong);
+    fill -= table().wrongStep;
     p.setFloat(keys::Fillabout, fill);
     w.log().info(floatText(fill));
     if (fill <= 0.0f) p.setString(keys::LVF, "yes");
@@ -254,11 +264,11 @@ void GameManager::OnQuestion_Ans(int temp) {
   const int dots = p.getInt(keys::Dots);
   const float shownFill = LevelFill ? LevelFill->fillAmount() : 0.0f;  // not yet moved for this answer
   if (dots > 4 && shownFill >= 0.6f) {
-    invoke("InterviewerStand", 1.5);
-    invoke("InterViewerIdle", 5.5);
+    invoke("InterviewerStand", table().interviewerStandsAfter);
+    invoke("InterViewerIdle", table().interviewerSitsAfter);
   } else {
     setCharacterAnimation(Interviewer.get(), interTalk, true, "GameManager.interTalk");
-    invoke("InterViewerIdle", 3.0);
+    invoke("InterViewerIdle", table().interviewerTalks);
   }
   UpdateDots();
   // The answer that stays on screen: a right one keeps its button and frame. Judged by the
@@ -289,17 +299,17 @@ void GameManager::DisableManager() {
   if (!(Ans2Base == waitOBJ)) setActive(Ans2Base, false);
   Prefs p(world());
   if (p.getInt(keys::Dots) == kDotsPerRound) {
-    if (!IsLevelFiled && p.getFloat(keys::Fillabout) > 0.0f) invoke("onLevelCompleted", 4.0);
+    if (!IsLevelFiled && p.getFloat(keys::Fillabout) > 0.0f) invoke("onLevelCompleted", table().completePanelAfter);
   } else {
-    invoke("DisableWait", 4.0);
+    invoke("DisableWait", table().nextQuestionAfter);
   }
 }
 
 void GameManager::DisableWait() {
   if (IsLevelFiled) return;
   ans_bool = false;
-  invoke("talkAnim", 0.8);
-  invoke("QTalkingStop", 4.8);
+  invoke("talkAnim", table().candidateTalksAfter);
+  invoke("QTalkingStop", table().candidateStopsAfter);
   setActive(waitOBJ, false);
   Quastion_Ans_set(Prefs(world()).getInt(keys::Question));
 }

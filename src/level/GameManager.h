@@ -1,8 +1,10 @@
 #pragma once
 // The interview's rounds: five questions a round, two rounds a cycle (questions 1 to 5, then 6
-// to 10). Each answer moves a percentage meter (+14 right, -15 wrong, from 30) and lights a dot;
-// five dots win the round, an empty meter loses it. All state lives in the interview keys of
-// the preference store ("sss", "Fillabout", "Dots", "Question", "Rounds", "LVF", "lvcc").
+// to 10). Each answer moves a percentage meter and lights a dot; five dots win the round, an
+// empty meter loses it. The meter's start and steps and the delays of every step come from the
+// interview section of the level table (data/levels/levels.json: from 30, +14 right, -15
+// wrong). All state lives in the interview keys of the preference store ("sss", "Fillabout",
+// "Dots", "Question", "Rounds", "LVF", "lvcc").
 //
 // Texts: `Questions`, `AnsTrue` and `AnsFalse` hold the base (English) texts. The three
 // ...ByLanguage lists hold one list per language number 1 to 11 (element 0 is language 1), each
@@ -19,6 +21,8 @@
 #include "engine/ui/Text.h"
 
 namespace game {
+
+struct InterviewTable;
 
 class GameManager : public engine::Component {
  public:
@@ -98,6 +102,8 @@ class GameManager : public engine::Component {
   void Update() override;
 
  private:
+  // The world's interview table.
+  const InterviewTable& table() const;
   const TextList& listFor(const TextList& base, const std::vector<TextList>& byLanguage);
   std::string entry(const TextList& list, int q, const char* what) const;
   int rightAnswer(int q) const;

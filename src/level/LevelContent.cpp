@@ -8,6 +8,7 @@
 #include "engine/data/Assets.h"
 #include "engine/data/SceneLibrary.h"
 #include "level/ContentRules.h"
+#include "level/LevelTable.h"
 
 namespace game {
 
@@ -24,22 +25,26 @@ std::string dataFile(const json& v, const std::string& label) {
   return rel;
 }
 
-content::Part partOf(const json& j) {
+content::Part partOf(const json& j, const LevelTable& table) {
   if (j.contains("interview")) {
     if (j["interview"] != true) throw FieldError("\"interview\" is true or left out");
-    return {0};
+    return content::Part::interview();
   }
-  const auto level = j.contains("level") ? engine::numberAs<int>(j["level"]) : std::nullopt;
-  if (!level || content::questionCount(*level) == 0)
-    throw FieldError("\"level\" is a level number from 1 to 39, got " + j.value("level", json()).dump());
-  return {*level};
+  const auto level = j.contains("level") && j["level"].is_number_integer() ? engine::numberAs<int>(j["level"]) : std::nullopt;
+  const content::Part part = content::Part::ofLevel(table, level.value_or(0));
+  if (!level || part.questions == 0)
+    throw FieldError("\"level\" is a level number from 1 to " + std::to_string(kLevelCount) + ", got " +
+                     j.value("level", json()).dump());
+  return part;
 }
 
 }  // namespace
 
 void ContentFiles::load(const json& j, engine::LoadContext& ctx) {
   if (!j.is_object()) throw FieldError("expected an object naming the content files, got " + engine::describeJsonType(j));
-  const content::Part part = partOf(j);
+  const auto* table = ctx.world().service<LevelTable>();
+  if (!table) throw FieldError("this world has no level table to check the content against");
+  const content::Part part = partOf(j, *table);
   const std::string answersFile = dataFile(j.value("answers", json()), "\"answers\"");
   if (!j.contains("languages") || !j["languages"].is_array() || j["languages"].empty())
     throw FieldError("\"languages\" is the list of language files, English first");
@@ -54,7 +59,7 @@ void ContentFiles::load(const json& j, engine::LoadContext& ctx) {
   if (j.contains("dots")) {
     const auto dots = j["dots"].is_number_integer() ? engine::numberAs<int>(j["dots"]) : std::nullopt;
     if (!dots) throw FieldError("\"dots\" is a whole number, got " + j["dots"].dump());
-    if (auto p = content::checkDots(part.level, *dots); !p.empty()) throw FieldError(p.front().text());
+    if (auto p = content::checkDots(part, *dots); !p.empty()) throw FieldError(p.front().text());
   }
 
   std::vector<bool> shownInEnglish;

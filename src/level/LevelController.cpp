@@ -26,9 +26,6 @@ namespace game {
 
 namespace {
 
-constexpr LevelRow kFallbackRow{0, 20, 20, false, 20, 3, 4.5, 3.5, Voice::Girl, 3.44, Voice::Man, 2, 2, 1.5, 1.5, 2,
-                                false, false, false, false, false, false, false, false, false, false};
-
 void setActive(const engine::ObjectRef& r, bool on) {
   if (engine::Object* o = r.get()) o->setActive(on);
 }
@@ -60,11 +57,15 @@ GameUI* gameUIOn(const engine::ObjectRef& r) {
 }  // namespace
 
 const LevelRow& LevelController::row() const {
-  const LevelRow* r = levelRow(N);
-  return r ? *r : kFallbackRow;
+  // Only a world made without the app lacks the table; its levels play on empty values.
+  static const LevelRow kNoTable;
+  const LevelTable* table = world().service<LevelTable>();
+  if (!table) return kNoTable;
+  const LevelRow* r = table->row(N);
+  return r ? *r : table->defaults();
 }
 
-float LevelController::rightStep() const { return row().rightIsFillAmount ? FillAmount : PluseFill; }
+float LevelController::rightStep() const { return row().rightStepIsStartFill ? FillAmount : PluseFill; }
 
 LevelController* LevelController::ofLevel(engine::World& w, int n) {
   if (n < 1 || n > kLevelCount) return nullptr;
@@ -78,10 +79,14 @@ LevelController* LevelController::ofLevel(engine::World& w, int n) {
 
 void LevelController::Created() {
   const LevelRow& r = row();
-  if (N < 1 || N > kLevelCount) world().log().error("LevelController: level number " + std::to_string(N) + " has no row");
+  if (!world().service<LevelTable>())
+    world().log().error("LevelController: this world has no level table (the app reads " + std::string(LevelTable::kFile) +
+                        "); level " + std::to_string(N) + " plays on empty values");
+  else if (N < 1 || N > kLevelCount)
+    world().log().error("LevelController: level number " + std::to_string(N) + " has no row; it plays the defaults");
   // The constants of the row (the scene may not override them).
-  FillAmount = r.FillAmount;
-  FillMinus = r.FillMinus;
+  FillAmount = r.startFill;
+  FillMinus = r.wrongStep;
   PluseFill = r.rightStep;
   if (GameUI* ui = gameUIOn(LvCandLvF)) ui->setEnabled(false);
   Prefs p(world());
@@ -116,7 +121,7 @@ void LevelController::FirstFrame() {
   if (auto* t = Ans2.get(); t && t->object().parent()) b2 = engine::Ref<engine::Button>(t->object().parent()->get<engine::Button>());
   auto* app = SingletonPersistent<GameApplication>::Instance(w);
   const int index = app ? app->GetLevelIndex() : 0;
-  const std::string name = r.eventWithNumber
+  const std::string name = r.numberedAttemptEvent
                                ? "level_attempts" + std::to_string(LevelDataController::GetLevelID(w)) + "_" + std::to_string(index)
                                : "level_attempts_" + std::to_string(index);
   if (r.ownTitles) w.log().error("Attempt: " + name);
@@ -198,12 +203,12 @@ void LevelController::QuestionsAnswer(int temp) {
     if (img && controller) img->sprite = controller->AnsSelect;
     p.setFloat(fillKey, p.getFloat(fillKey) + rightStep());
     showEmoji(1);
-    invoke("HappyGirlM", r.reactRight);
+    invoke("HappyGirlM", r.happyAfter);
   } else {
     if (img && controller) img->sprite = controller->AnsWrong;
     p.setFloat(fillKey, p.getFloat(fillKey) - FillMinus);
     showEmoji(2);
-    invoke("AngeryGirlM", r.reactWrong);
+    invoke("AngeryGirlM", r.sadAfter);
   }
   ManHappyM();
   const std::string dotsKey = keys::LevelDots(N);
@@ -221,17 +226,17 @@ void LevelController::QuestionsAnswer(int temp) {
   // A fill above 0 but at most 1 (float rounding after mixed answers) shows an empty meter:
   // it counts as a loss, so the level never stalls between the two outcomes.
   if (fill > 1) {
-    if (dots > r.K) {
+    if (dots >= r.questions) {
       p.setInt(keys::LevelComplete, 1);
       invoke("onLevelCompleted", 4.5);
       invoke("ConfiettiLoad", 3);
     } else {
-      if (q <= r.K) p.setInt(keys::QuestionsLevel(N), q + 1);
-      invoke("DisableWait", r.disableWait);
+      if (q < r.questions) p.setInt(keys::QuestionsLevel(N), q + 1);
+      invoke("DisableWait", r.nextQuestionAfter);
     }
   } else {
     p.setInt(keys::LevelFailed, 1);
-    invoke("OnLevelFailed", r.failedAfter);
+    invoke("OnLevelFailed", r.failedPanelAfter);
   }
   if (r.girlIdleAtEnd && (p.getInt(keys::LevelComplete) == 1 || p.getInt(keys::LevelFailed) == 1)) invoke("GirlIDLE", 4);
 }

@@ -57,7 +57,7 @@ class LevelController : public engine::Component {
 
   // The level number; Level7 in a scene file sets 7.
   int N = 0;
-  int QuestionLimit() const { return row().K; }
+  int QuestionLimit() const { return row().questions - 1; }
   const LevelRow& row() const;
 
   // Bound to buttons.

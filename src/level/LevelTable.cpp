@@ -1,63 +1,263 @@
 #include "level/LevelTable.h"
 
-#include <array>
+#include <cstdio>
+#include <set>
+#include <variant>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/JsonNumbers.h"
+#include "engine/data/Assets.h"
 
 namespace game {
 
 namespace {
 
-constexpr Voice M = Voice::Man, G = Voice::Girl, X = Voice::None;
+using nlohmann::json;
 
-// Columns: n | FillAmount rightStep rightIsFillAmount FillMinus K disableWait failedAfter |
-//          questionVoice girlTalks replyVoice manTalks reactRight reactWrong happy sad |
-//          angry hearts dotsLog girlIdleAtEnd ffLog fbiLog eventWithNumber shoot silent ownTitles
-constexpr std::array<LevelRow, kLevelCount> kRows = {{
-    {1, 33.34f, 33.34f, true, 33.34f, 1, 4.5, 4.5, G, 3.44, M, 2, 2, 1.5, 1.8, 2, true, false, false, false, false, false, false, false, false, true},
-    {2, 33.34f, 33.34f, true, 33.34f, 1, 4.5, 3.5, G, 3.44, M, 2, 2, 1.5, 1.8, 2, true, true, true, false, false, false, false, false, false, false},
-    {3, 33.34f, 22.22f, false, 33.34f, 2, 4.5, 3.5, M, 3.44, G, 2, 2, 1.5, 1.5, 2, true, false, false, false, false, false, false, false, false, false},
-    {4, 20.0f, 20.0f, false, 20.0f, 3, 3.5, 4.0, M, 2.5, M, 3, 1.5, 1.5, 1.5, 1.5, false, false, false, true, false, true, false, false, false, false},
-    {5, 20.0f, 20.0f, false, 20.0f, 3, 4.5, 3.5, M, 3.44, M, 2, 2, 1.5, 1.5, 2, false, false, false, false, false, false, false, false, false, false},
-    {6, 20.0f, 20.0f, false, 20.0f, 3, 3.5, 4.0, G, 2, M, 3, 2, 2, 1.3, 1.3, false, false, false, true, false, false, false, false, false, false},
-    {7, 20.0f, 20.0f, false, 20.0f, 3, 4.5, 4.0, G, 2, M, 2, 1.5, 2, 2.5, 2, false, false, false, true, false, false, false, false, false, false},
-    {8, 20.0f, 20.0f, false, 20.0f, 3, 4.5, 3.5, M, 3.44, M, 2, 2, 1.5, 1.5, 2, false, false, false, false, false, false, false, false, false, false},
-    {9, 20.0f, 20.0f, false, 20.0f, 3, 4.5, 3.5, G, 3.44, M, 2, 2, 1.5, 1.5, 2, false, false, false, false, false, false, false, false, false, false},
-    {10, 50.0f, 50.0f, false, 50.0f, 0, 4.5, 3.5, G, 3.44, G, 2, 2, 1.5, 1.5, 2, false, false, false, false, false, false, false, false, false, false},
-    {11, 15.0f, 14.17f, false, 15.0f, 5, 4.5, 3.5, G, 3.44, M, 2, 2, 1.5, 1.5, 2, false, false, false, false, false, false, false, false, false, false},
-    {12, 20.0f, 20.0f, false, 20.0f, 3, 3.5, 4.0, G, 2.5, M, 3, 1.5, 1.5, 1.5, 1.5, false, false, false, true, true, false, false, false, false, false},
-    {13, 15.0f, 14.17f, false, 15.0f, 5, 4.5, 3.5, G, 2, M, 2, 2, 1.5, 1.5, 2, false, false, false, false, false, false, false, false, false, false},
-    {14, 15.0f, 14.17f, false, 15.0f, 5, 4.5, 3.5, G, 3.44, M, 2, 2, 1.5, 1.8, 2, false, false, false, false, false, false, false, false, false, false},
-    {15, 20.0f, 20.0f, false, 20.0f, 3, 4.5, 3.5, G, 3.44, G, 2, 2, 1.5, 1.5, 2, false, false, false, false, false, false, false, false, false, false},
-    {16, 20.0f, 20.0f, false, 20.0f, 3, 4.5, 3.5, M, 3.44, M, 2, 2, 1.5, 1.5, 2, false, false, false, false, false, false, false, false, false, false},
-    {17, 20.0f, 20.0f, false, 20.0f, 3, 4.5, 3.5, G, 3.44, M, 2, 2, 1.5, 1.5, 2, false, false, false, false, false, false, false, false, false, false},
-    {18, 20.0f, 20.0f, false, 20.0f, 3, 4.5, 3.5, G, 3.44, M, 2, 2, 1.5, 1.5, 2, false, false, false, false, false, false, false, false, false, false},
-    {19, 20.0f, 20.0f, false, 20.0f, 3, 4.5, 3.5, G, 3.44, M, 2, 2, 1.5, 1.5, 2, false, false, false, false, false, false, false, false, false, false},
-    {20, 20.0f, 8.0f, false, 20.0f, 9, 4.5, 3.5, M, 2, M, 2, 2, 1.5, 2, 2, false, false, false, false, false, false, false, false, false, false},
-    {21, 33.34f, 22.22f, false, 33.34f, 2, 4.5, 3.5, M, 3.44, M, 2, 2, 1.5, 1.5, 2, false, false, false, false, false, false, false, false, false, false},
-    {22, 20.0f, 20.0f, false, 20.0f, 3, 4.5, 3.5, M, 3.44, M, 2, 2, 1.5, 1.5, 2, false, false, false, false, false, false, false, false, false, false},
-    {23, 16.67f, 16.67f, false, 16.67f, 4, 4.5, 3.5, M, 3.44, M, 2, 2, 1.5, 1.5, 2, false, false, false, false, false, false, false, false, false, false},
-    {24, 16.67f, 16.67f, false, 16.67f, 4, 4.5, 3.5, M, 2.5, M, 2, 2, 1.5, 1.5, 2, false, false, false, false, false, false, false, false, false, false},
-    {25, 16.67f, 16.67f, false, 16.67f, 4, 4.5, 3.5, G, 2.5, M, 2, 2, 1.5, 1.5, 2, false, false, false, false, false, false, false, false, false, false},
-    {26, 16.67f, 16.67f, false, 16.67f, 4, 4.5, 3.5, G, 2.5, M, 2, 1.5, 1.5, 2, 2, false, false, false, false, false, false, false, false, false, false},
-    {27, 33.34f, 22.22f, false, 33.34f, 2, 4.5, 3.5, M, 3.44, M, 2, 2, 1.5, 1.5, 2, false, false, false, false, false, false, false, false, false, false},
-    {28, 15.0f, 14.17f, false, 15.0f, 5, 4.5, 3.5, G, 2, G, 2, 2, 1.5, 1.8, 2, false, false, false, false, false, false, true, false, false, false},
-    {29, 20.0f, 20.0f, false, 20.0f, 3, 4.5, 3.5, M, 3.44, M, 2, 2, 1.5, 1.5, 2, false, false, false, false, false, false, true, false, false, false},
-    {30, 20.0f, 20.0f, false, 20.0f, 3, 4.5, 3.5, M, 3.44, M, 2, 2, 1.5, 1.5, 2, false, false, false, false, false, false, false, false, false, false},
-    {31, 33.34f, 33.34f, true, 33.34f, 1, 4.5, 3.5, G, 3.44, M, 2, 2, 1.5, 1.8, 2, false, false, true, false, false, false, false, false, false, false},
-    {32, 20.0f, 20.0f, false, 20.0f, 3, 4.5, 3.5, G, 3.44, M, 2, 2, 1.5, 1.5, 2, false, false, false, false, false, false, false, false, false, false},
-    {33, 16.67f, 16.67f, false, 16.67f, 4, 4.5, 3.5, M, 2.5, M, 2, 1.5, 1.5, 2, 2, false, false, false, false, false, false, false, false, false, false},
-    {34, 20.0f, 20.0f, false, 20.0f, 3, 4.5, 3.5, M, 3.44, G, 2, 2, 1.5, 1.5, 2, false, false, false, false, false, false, false, false, false, false},
-    {35, 20.0f, 20.0f, false, 20.0f, 3, 4.5, 3.5, M, 3.44, M, 2, 2, 1.5, 1.5, 2, false, false, false, false, false, false, false, false, false, false},
-    {36, 20.0f, 20.0f, false, 20.0f, 3, 3.5, 3.5, M, 3.44, M, 2, 2, 1.5, 1.5, 2, false, false, false, false, false, false, false, true, false, false},
-    {37, 20.0f, 20.0f, false, 20.0f, 3, 3.5, 3.5, X, 2.5, X, 2, 2, 1.5, 1, 1, false, false, false, false, false, false, false, false, true, false},
-    {38, 50.0f, 50.0f, false, 50.0f, 0, 4.5, 3.5, M, 3.44, M, 2, 2, 1.5, 1.5, 2, false, false, false, false, false, false, false, false, false, false},
-    {39, 33.34f, 22.22f, false, 33.34f, 2, 4.5, 3.5, G, 3.44, M, 2, 2, 1.5, 1.5, 2, false, false, false, false, false, false, false, false, false, false},
-}};
+// One named field of a row: where it goes and what it may hold (numbers: lo to hi, inclusive).
+template <class Row>
+struct Field {
+  const char* name;
+  std::variant<int Row::*, float Row::*, double Row::*, bool Row::*, Voice Row::*> member;
+  double lo = 0, hi = 0;
+};
+
+constexpr double kMaxSeconds = 30;
+
+// In the order docs/content.md lists them.
+const std::vector<Field<LevelRow>> kLevelFields = {
+    {"questions", &LevelRow::questions, 1, 10},
+    {"startFill", &LevelRow::startFill, 1, 100},
+    {"rightStep", &LevelRow::rightStep, 0, 100},
+    {"rightStepIsStartFill", &LevelRow::rightStepIsStartFill},
+    {"wrongStep", &LevelRow::wrongStep, 0, 100},
+    {"nextQuestionAfter", &LevelRow::nextQuestionAfter, 0, kMaxSeconds},
+    {"failedPanelAfter", &LevelRow::failedPanelAfter, 0, kMaxSeconds},
+    {"questionVoice", &LevelRow::questionVoice},
+    {"girlTalks", &LevelRow::girlTalks, 0, kMaxSeconds},
+    {"replyVoice", &LevelRow::replyVoice},
+    {"manTalks", &LevelRow::manTalks, 0, kMaxSeconds},
+    {"happyAfter", &LevelRow::happyAfter, 0, kMaxSeconds},
+    {"sadAfter", &LevelRow::sadAfter, 0, kMaxSeconds},
+    {"happyLasts", &LevelRow::happyLasts, 0, kMaxSeconds},
+    {"sadLasts", &LevelRow::sadLasts, 0, kMaxSeconds},
+};
+
+struct Extra {
+  const char* name;
+  bool LevelRow::*member;
+};
+
+const std::vector<Extra> kExtras = {
+    {"angryMarks", &LevelRow::angryMarks},
+    {"hearts", &LevelRow::hearts},
+    {"shootMarks", &LevelRow::shootMarks},
+    {"girlIdleAtEnd", &LevelRow::girlIdleAtEnd},
+    {"silent", &LevelRow::silent},
+    {"ownTitles", &LevelRow::ownTitles},
+    {"numberedAttemptEvent", &LevelRow::numberedAttemptEvent},
+    {"dotsLog", &LevelRow::dotsLog},
+    {"ffLog", &LevelRow::ffLog},
+    {"fbiLog", &LevelRow::fbiLog},
+};
+
+// The interview's meter starts below 100: a full meter is what the interview resets at load.
+const std::vector<Field<InterviewTable>> kInterviewFields = {
+    {"startFill", &InterviewTable::startFill, 1, 99},
+    {"rightStep", &InterviewTable::rightStep, 0, 100},
+    {"wrongStep", &InterviewTable::wrongStep, 0, 100},
+    {"firstQuestionAfter", &InterviewTable::firstQuestionAfter, 0, kMaxSeconds},
+    {"answersAfter", &InterviewTable::answersAfter, 0, kMaxSeconds},
+    {"replyAfter", &InterviewTable::replyAfter, 0, kMaxSeconds},
+    {"idleAfterWrong", &InterviewTable::idleAfterWrong, 0, kMaxSeconds},
+    {"interviewerTalks", &InterviewTable::interviewerTalks, 0, kMaxSeconds},
+    {"interviewerStandsAfter", &InterviewTable::interviewerStandsAfter, 0, kMaxSeconds},
+    {"interviewerSitsAfter", &InterviewTable::interviewerSitsAfter, 0, kMaxSeconds},
+    {"nextQuestionAfter", &InterviewTable::nextQuestionAfter, 0, kMaxSeconds},
+    {"completePanelAfter", &InterviewTable::completePanelAfter, 0, kMaxSeconds},
+    {"confettiAfter", &InterviewTable::confettiAfter, 0, kMaxSeconds},
+    {"failedPanelAfter", &InterviewTable::failedPanelAfter, 0, kMaxSeconds},
+    {"adAfterComplete", &InterviewTable::adAfterComplete, 0, kMaxSeconds},
+    {"adAfterFailed", &InterviewTable::adAfterFailed, 0, kMaxSeconds},
+    {"candidateTalksAfter", &InterviewTable::candidateTalksAfter, 0, kMaxSeconds},
+    {"candidateStopsAfter", &InterviewTable::candidateStopsAfter, 0, kMaxSeconds},
+};
+
+std::string number(double d) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%g", d);
+  return buf;
+}
+
+// Text as a message quotes it: long texts are cut, never inside a UTF-8 sequence.
+std::string cut(std::string s) {
+  if (s.size() <= 40) return s;
+  std::size_t end = 37;
+  while (end > 0 && (static_cast<unsigned char>(s[end]) & 0xC0) == 0x80) --end;
+  return s.substr(0, end) + "...";
+}
+
+std::string shown(const json& v) { return cut(v.dump(-1, ' ', false, json::error_handler_t::replace)); }
+
+template <class T, class Row>
+std::string readNumber(const json& v, const Field<Row>& f, T& out) {
+  const std::optional<T> n = engine::numberAs<T>(v);
+  if (n && *n >= f.lo && *n <= f.hi) {
+    out = *n;
+    return "";
+  }
+  const char* kind = std::is_integral_v<T> ? "a whole number" : "a number";
+  return std::string("expected ") + kind + " from " + number(f.lo) + " to " + number(f.hi) + ", got " + shown(v);
+}
+
+// Sets the field from v; "" when it fits, else what is wrong.
+template <class Row>
+std::string readField(const json& v, const Field<Row>& f, Row& row) {
+  if (auto* m = std::get_if<bool Row::*>(&f.member)) {
+    if (!v.is_boolean()) return "expected true or false, got " + shown(v);
+    row.**m = v.get<bool>();
+    return "";
+  }
+  if (auto* m = std::get_if<Voice Row::*>(&f.member)) {
+    const std::string s = v.is_string() ? v.get<std::string>() : "";
+    if (s == "man") row.**m = Voice::Man;
+    else if (s == "girl") row.**m = Voice::Girl;
+    else if (s == "none") row.**m = Voice::None;
+    else return "expected \"man\", \"girl\" or \"none\", got " + shown(v);
+    return "";
+  }
+  if (auto* m = std::get_if<int Row::*>(&f.member)) return readNumber(v, f, row.**m);
+  if (auto* m = std::get_if<float Row::*>(&f.member)) return readNumber(v, f, row.**m);
+  return readNumber(v, f, row.*std::get<double Row::*>(f.member));
+}
+
+std::string readExtras(const json& v, LevelRow& row) {
+  if (!v.is_array()) return "expected a list of names, got " + shown(v);
+  for (const Extra& e : kExtras) row.*e.member = false;
+  std::set<std::string> seen;
+  for (const json& name : v) {
+    const Extra* found = nullptr;
+    for (const Extra& e : kExtras)
+      if (name.is_string() && name.get<std::string>() == e.name) found = &e;
+    if (!found) {
+      std::string known;
+      for (const Extra& e : kExtras) known += (known.empty() ? "" : ", ") + std::string(e.name);
+      return "unknown extra " + shown(name) + " (the extras: " + known + ")";
+    }
+    if (!seen.insert(found->name).second) return "\"" + std::string(found->name) + "\" is given twice";
+    row.*found->member = true;
+  }
+  return "";
+}
+
+template <class Row>
+std::string knownNames(const std::vector<Field<Row>>& fields, bool withExtras) {
+  std::string known;
+  for (const auto& f : fields) known += (known.empty() ? "" : ", ") + std::string(f.name);
+  return withExtras ? known + ", extras" : known;
+}
+
+// Reads the fields obj names over row. Every key must be a field (or "extras" for a level, and
+// "level" in a row); complete: every field must be given. False with error set.
+template <class Row>
+bool readFields(const json& obj, const std::vector<Field<Row>>& fields, bool complete, Row& row,
+                const std::string& where, std::string& error) {
+  constexpr bool isLevel = std::is_same_v<Row, LevelRow>;
+  if (!obj.is_object()) {
+    error = where + ": expected an object of fields, got " + shown(obj);
+    return false;
+  }
+  for (const auto& [key, value] : obj.items()) {
+    std::string problem;
+    const Field<Row>* field = nullptr;
+    for (const auto& f : fields)
+      if (key == f.name) field = &f;
+    if (field) {
+      problem = readField(value, *field, row);
+    } else if constexpr (isLevel) {
+      if (key == "extras") problem = readExtras(value, row);
+      else if (key != "level" || complete) problem = "unknown field (the fields: " + knownNames(fields, true) + ")";
+    } else {
+      problem = "unknown field (the fields: " + knownNames(fields, false) + ")";
+    }
+    if (!problem.empty()) {
+      error = where + ", " + cut(key) + ": " + problem;
+      return false;
+    }
+  }
+  if (complete)
+    for (const auto& f : fields)
+      if (!obj.contains(f.name)) {
+        error = where + ", " + f.name + ": missing (this section gives every field)";
+        return false;
+      }
+  return true;
+}
+
+bool readRows(const json& list, const LevelRow& defaults, const std::string& where, std::vector<LevelRow>& rows,
+              std::string& error) {
+  if (!list.is_array() || list.size() != static_cast<std::size_t>(kLevelCount)) {
+    error = where + ": \"levels\" is a list of " + std::to_string(kLevelCount) + " rows, got " +
+            (list.is_array() ? std::to_string(list.size()) + " rows" : shown(list));
+    return false;
+  }
+  for (int n = 1; n <= kLevelCount; ++n) {
+    const json& r = list[static_cast<std::size_t>(n - 1)];
+    const std::string at = where + ": level " + std::to_string(n);
+    const json* level = r.is_object() && r.contains("level") ? &r["level"] : nullptr;
+    if (!level || engine::numberAs<int>(*level) != n) {
+      error = at + ", level: " + (level ? "is " + shown(*level) + "; " : "missing; ") + "the rows are numbered 1 to " +
+              std::to_string(kLevelCount) + " in order";
+      return false;
+    }
+    LevelRow row = defaults;
+    row.n = n;
+    if (!readFields(r, kLevelFields, false, row, at, error)) return false;
+    rows.push_back(row);
+  }
+  return true;
+}
 
 }  // namespace
 
-const LevelRow* levelRow(int n) {
-  if (n < 1 || n > kLevelCount) return nullptr;
-  return &kRows[static_cast<std::size_t>(n - 1)];
+bool LevelTable::parse(const json& doc, const std::string& file, LevelTable& out, std::string& error) {
+  const std::string where = "level table " + file;
+  static const std::set<std::string> kSections = {"defaults", "levels", "interview"};
+  if (!doc.is_object()) {
+    error = where + ": expected an object with \"defaults\", \"levels\" and \"interview\"";
+    return false;
+  }
+  for (const auto& [key, value] : doc.items())
+    if (!kSections.count(key)) {
+      error = where + ": unknown section \"" + cut(key) + "\" (the sections: defaults, levels, interview)";
+      return false;
+    }
+  for (const std::string& s : kSections)
+    if (!doc.contains(s)) {
+      error = where + ": section \"" + s + "\" is missing";
+      return false;
+    }
+  LevelTable t;
+  if (!readFields(doc["defaults"], kLevelFields, true, t.defaults_, where + ": defaults", error)) return false;
+  if (!readRows(doc["levels"], t.defaults_, where, t.rows_, error)) return false;
+  if (!readFields(doc["interview"], kInterviewFields, true, t.interview_, where + ": interview", error)) return false;
+  out = std::move(t);
+  return true;
+}
+
+bool LevelTable::load(engine::AssetStore& assets, LevelTable& out, std::string& error) {
+  const json* doc = assets.json(kFile);
+  if (!doc) {
+    error = "level table: " + assets.lastError();
+    return false;
+  }
+  return parse(*doc, assets.pathOf(kFile), out, error);
+}
+
+const LevelRow* LevelTable::row(int n) const {
+  if (n < 1 || n > static_cast<int>(rows_.size())) return nullptr;
+  return &rows_[static_cast<std::size_t>(n - 1)];
 }
 
 }  // namespace game

@@ -46,7 +46,7 @@ class ServicesDevice final : public DeviceInfoSource {
     const DeviceInfo* d = SingletonPersistent<DeviceInfo>::Instance(world_);
     return d ? d->UserID : "";
   }
-  std::int64_t timeStamp() const override { return Utils::GetTimeStamp(); }
+  std::int64_t timeStamp() const override { return Utils::GetTimeStamp(world_); }
   std::string bundleId() const override {
     const auto* app = world_.service<engine::AppServices>();
     return app ? app->packageId : "";
@@ -106,18 +106,10 @@ class SceneToasts final : public ToastSink {
 
 }  // namespace
 
-namespace {
-unsigned adsSeed(const ServicesSettings* settings) {
-  if (!settings) return PlatformSdks::kDefaultAdsSeed;
-  const auto it = settings->settings.find("adsSeed");
-  return it != settings->settings.end() && it->is_number_unsigned() ? it->get<unsigned>() : PlatformSdks::kDefaultAdsSeed;
-}
-}  // namespace
-
 struct PlatformSdks::Parts {
   Parts(engine::World& w, const ServicesSettings* settings)
-      : mediation(settings && settings->interactiveAds ? sim::MediationSimSettings{} : sim::MediationSimSettings::headless(),
-                  adsSeed(settings)),
+      : mediation(w.random(),
+                  settings && settings->interactiveAds ? sim::MediationSimSettings{} : sim::MediationSimSettings::headless()),
         impressions(w),
         device(w),
         clipboard(settings ? settings->setClipboardText : nullptr),

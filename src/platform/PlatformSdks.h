@@ -29,9 +29,6 @@ class SimulatedSocial;
 class PlatformSdks : public engine::Component {
  public:
   static constexpr const char* kObjectName = "PlatformSdks";
-  // The seed of the simulated impressions unless the services' settings give "adsSeed".
-  static constexpr unsigned kDefaultAdsSeed = 1;
-
   // The run's instance, made (on a kept object of its own) on first use.
   static PlatformSdks& Instance(engine::World& w);
 

@@ -10,12 +10,15 @@
 namespace game {
 
 namespace {
+// The parts are drawn one statement after another: a function's arguments may be evaluated in
+// any order, and one compiler's id would not be another's.
 std::string makeId(engine::Random& r) {
+  constexpr int kBounds[6] = {0x7fffffff, 0xffff, 0xfff, 0x3fff, 0xffff, 0x7fffffff};
+  unsigned part[6];
+  for (int i = 0; i < 6; ++i) part[i] = static_cast<unsigned>(r.range(0, kBounds[i]));
   char buf[64];
-  std::snprintf(buf, sizeof buf, "%08x-%04x-4%03x-%04x-%04x%08x", static_cast<unsigned>(r.range(0, 0x7fffffff)),
-                static_cast<unsigned>(r.range(0, 0xffff)), static_cast<unsigned>(r.range(0, 0xfff)),
-                static_cast<unsigned>(0x8000 | r.range(0, 0x3fff)), static_cast<unsigned>(r.range(0, 0xffff)),
-                static_cast<unsigned>(r.range(0, 0x7fffffff)));
+  std::snprintf(buf, sizeof buf, "%08x-%04x-4%03x-%04x-%04x%08x", part[0], part[1], part[2], 0x8000 | part[3], part[4],
+                part[5]);
   return buf;
 }
 

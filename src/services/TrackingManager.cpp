@@ -1,7 +1,5 @@
 #include "services/TrackingManager.h"
 
-#include <chrono>
-
 #include <nlohmann/json.hpp>
 
 #include <cerrno>
@@ -20,7 +18,7 @@ namespace fs = std::filesystem;
 void TrackingManager::Created() {
   char buf[20];
   std::snprintf(buf, sizeof buf, "%08x%08x", static_cast<unsigned>(world().random().range(0, 0x7fffffff)),
-                static_cast<unsigned>(Utils::GetTimeStamp() & 0x7fffffff));
+                static_cast<unsigned>(Utils::GetTimeStamp(world()) & 0x7fffffff));
   session_ = buf;
 }
 
@@ -76,7 +74,7 @@ void TrackingManager::append(const std::string& line) {
 }
 
 void TrackingManager::SendEvent(const std::string& eventName, const std::string& eventValue) {
-  nlohmann::json j = {{"ts", Utils::GetTimeStamp()}, {"session", session_}, {"name", eventName},
+  nlohmann::json j = {{"ts", Utils::GetTimeStamp(world())}, {"session", session_}, {"name", eventName},
                       {"value", eventValue}, {"gameTime", world().time()}};
   append(j.dump());
   world().stream().emit("event " + eventName + " " + eventValue);
@@ -84,7 +82,7 @@ void TrackingManager::SendEvent(const std::string& eventName, const std::string&
 
 void TrackingManager::SendImpressionData(const TrackingImpressionEvent& e) {
   nlohmann::json j = impressionJson(e);
-  nlohmann::json line = {{"ts", Utils::GetTimeStamp()}, {"session", session_}, {"impression", j}};
+  nlohmann::json line = {{"ts", Utils::GetTimeStamp(world())}, {"session", session_}, {"impression", j}};
   append(line.dump());
   world().stream().emit("impression " + impressionLine(e));
 }

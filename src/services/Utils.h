@@ -1,15 +1,14 @@
 #pragma once
-#include <chrono>
 #include <cstdint>
+
+#include "engine/core/World.h"
 
 namespace game {
 
 struct Utils {
-  // Milliseconds since the Unix epoch.
-  static std::int64_t GetTimeStamp() {
-    using namespace std::chrono;
-    return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
-  }
+  // Milliseconds since the Unix epoch by the engine's clock: game time headless, so a scripted
+  // run's records repeat; the real time in a window.
+  static std::int64_t GetTimeStamp(const engine::World& world) { return world.timeStampMs(); }
 };
 
 }  // namespace game

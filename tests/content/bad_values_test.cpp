@@ -144,8 +144,10 @@ TEST(BadContentValues, TheGameTheRulesAndTheCheckerNameEachFault) {
     const std::string code = fs::path(c.file).stem() == "answers" ? "en" : fs::path(c.file).stem().string();
 
     // The content test's whole-file rules.
-    const content::Problems problems = std::string(c.file) == "answers.json" ? content::checkAnswersFile(doc)
-                                                                             : content::checkLanguageFile(doc, code);
+    Game game(scratch.dir());
+    const game::LevelTable& table = *game.w().service<game::LevelTable>();
+    const content::Problems problems = std::string(c.file) == "answers.json" ? content::checkAnswersFile(doc, table)
+                                                                             : content::checkLanguageFile(doc, code, table);
     EXPECT_NE(allText(problems).find(c.fault), std::string::npos) << allText(problems);
 
     // The translators' checker, on the language file (answers.json is read from beside it).
@@ -156,7 +158,6 @@ TEST(BadContentValues, TheGameTheRulesAndTheCheckerNameEachFault) {
     }
 
     // The game, loading the part.
-    Game game(scratch.dir());
     const bool interview = std::string(c.scene) == "Interview";
     const bool loaded = game.load(interview ? "interview" : "main", c.scene);
     switch (c.outcome) {
@@ -183,7 +184,8 @@ TEST(BadContentValues, TheGameTheRulesAndTheCheckerNameEachFault) {
   }
 }
 
-// The checker's constants are the game's: a limit changed on one side only fails here.
+// The checker's constants are the game's (its questions per level are the level table's): a
+// limit changed on one side only fails here.
 TEST(BadContentValues, TheCheckerKeepsTheGamesLimits) {
   if (!havePython()) GTEST_FAIL() << "python3 is needed to compare tools/check_content.py with the game";
   const std::string script =
@@ -199,8 +201,12 @@ TEST(BadContentValues, TheCheckerKeepsTheGamesLimits) {
   ASSERT_EQ(pclose(p), 0) << out;
   const json py = json::parse(out);
 
+  game::LevelTable table;
+  std::string error;
+  const std::string file = fuzzentry::realDataDir() + "/" + game::LevelTable::kFile;
+  ASSERT_TRUE(game::LevelTable::parse(readJson(file), file, table, error)) << error;
   json levels = json::object();
-  for (int n = 1; n <= game::kLevelCount; ++n) levels[std::to_string(n)] = content::questionCount(n);
+  for (int n = 1; n <= game::kLevelCount; ++n) levels[std::to_string(n)] = table.row(n)->questions;
   json wide = json::array();
   for (const auto& code : content::languageCodes())
     if (content::isWide(code)) wide.push_back(code);

@@ -34,8 +34,11 @@ class ContentTest : public ::testing::Test {
   static void SetUpTestSuite() {
     en = readJson("content/en.json");
     answers = readJson("content/answers.json");
+    std::string error;
+    ASSERT_TRUE(game::LevelTable::parse(readJson(game::LevelTable::kFile), game::LevelTable::kFile, levels, error)) << error;
   }
   static inline json en, answers;
+  static inline game::LevelTable levels;
 };
 
 std::string lines(const game::content::Problems& problems) {
@@ -46,9 +49,10 @@ std::string lines(const game::content::Problems& problems) {
 
 // The same rules the game applies as a level loads, over whole files, with the length limits.
 TEST_F(ContentTest, EveryFileKeepsTheContentRules) {
-  EXPECT_TRUE(game::content::checkAnswersFile(answers).empty()) << "answers.json:" << lines(game::content::checkAnswersFile(answers));
+  const auto wrongAnswers = game::content::checkAnswersFile(answers, levels);
+  EXPECT_TRUE(wrongAnswers.empty()) << "answers.json:" << lines(wrongAnswers);
   for (const std::string& code : game::content::languageCodes()) {
-    const auto problems = game::content::checkLanguageFile(readJson("content/" + code + ".json"), code);
+    const auto problems = game::content::checkLanguageFile(readJson("content/" + code + ".json"), code, levels);
     EXPECT_TRUE(problems.empty()) << code << ".json:" << lines(problems);
   }
 }
@@ -71,7 +75,7 @@ TEST_F(ContentTest, LevelScenesShowOneDotPerQuestion) {
   for (int n = 1; n <= game::kLevelCount; ++n) {
     const json scene = readJson("scenes/levels/Level" + std::to_string(n) + ".json");
     EXPECT_EQ(scene["defines"]["N"], n);
-    const auto problems = game::content::checkDots(n, scene["defines"]["DOTS"].get<int>());
+    const auto problems = game::content::checkDots(game::content::Part::ofLevel(levels, n), scene["defines"]["DOTS"].get<int>());
     EXPECT_TRUE(problems.empty()) << "Level" << n << ".json:" << lines(problems);
   }
 }

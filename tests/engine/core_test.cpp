@@ -163,6 +163,89 @@ TEST_F(CoreTest, WaitingComponentStartsTheFrameAfterItComesToLife) {
   }
 }
 
+// Notes every phase of a frame it takes part in, in the probes' journal: its hooks, a tap, its
+// delayed calls, its sequence and what its reference to a doomed component reads.
+struct FrameProbe : Component {
+  Ref<Probe> doomed;  // destroyed from Update in frame 0
+  void note(const std::string& what) { gJournal->push_back(object().name() + ":" + what + "@" + std::to_string(world().frameIndex())); }
+  void noteDoomed(const std::string& where) { note(where + (doomed ? " sees doomed" : " finds doomed gone")); }
+  void Created() override { note("created"); }
+  void FirstFrame() override { note("first"); }
+  void Update() override {
+    note("update");
+    if (world().frameIndex() != 0 || !doomed) return;
+    doomed->object().destroy();
+    noteDoomed("update");
+  }
+  void Disabled() override { note("disabled"); }
+  void Destroyed() override { note("destroyed"); }
+  void Tapped() {
+    note("tap");
+    object().child(0)->setActive(true);  // a component comes to life from the input step
+  }
+  void Later() {
+    note("later");
+    invoke("Soon", 0);  // from inside the delayed-call pass: due now, but it runs next frame
+    noteDoomed("later");
+  }
+  void Soon() { note("soon"); }
+  Sequence Steps() {
+    note("seq-start");
+    co_await wait(0.0);
+    noteDoomed("seq");
+    co_await nextFrame();
+    note("seq-load");
+    world().loadScene("Small");
+  }
+};
+
+// One frame's phases in their documented order, with what each may see of the others: set-up
+// between frames, then frame 0 (first frames, a tap waking a child, updates destroying a
+// component, late systems, a delayed call scheduling a zero-delay one, a sequence, the destroys),
+// frame 1 (the woken child's first frame, the zero-delay call, the sequence asking for a scene,
+// the load) and frame 2 (the new scene's first frame).
+TEST_F(CoreTest, OneFrameRunsEveryPhaseInOrder) {
+  rt.registry.type<FrameProbe>("FrameProbe").op("Tapped", &FrameProbe::Tapped).op("Later", &FrameProbe::Later).op("Soon", &FrameProbe::Soon);
+  rt.scenes.setBuild({"Small"});
+  w().addFrameHook(FramePhase::LateSystems, [this] { journal.push_back("late@" + std::to_string(w().frameIndex())); });
+  const int listener = rt.stream.subscribe([this](std::string_view line) { journal.push_back(std::string(line) + "@" + std::to_string(w().frameIndex())); });
+  Object* a = w().createObject("A");
+  Object* b = w().createObject("B", a);
+  b->setActive(false);
+  b->add<FrameProbe>();
+  Object* doomed = w().createObject("D");
+  auto* fa = a->add<FrameProbe>();
+  fa->doomed = probe(doomed, "d");
+  auto* button = a->add<Button>();
+  button->onClick.push_back({ObjectRef(), "FrameProbe", "Tapped", OpArg{}});
+  fa->invoke("Later", 0);
+  fa->startSequence(fa->Steps());
+  w().queueInput([a] { tap(*a); });
+  for (int i = 0; i < 3; ++i) w().frame();
+  EXPECT_EQ(journal, (std::vector<std::string>{
+                         "A:created@0", "D:created@0", "D:enabled@0", "A:seq-start@0",
+                         // frame 0
+                         "A:first@0", "D:first@0",                        // first frames, before any tap
+                         "A:tap@0", "B:created@0",                        // input; B waits for frame 1
+                         "A:update@0", "D:disabled@0", "A:update finds doomed gone@0",
+                         "late@0",
+                         "A:later@0", "A:later finds doomed gone@0",      // Soon is not run now
+                         "A:seq finds doomed gone@0",
+                         "D:destroyed@0",
+                         // frame 1
+                         "B:first@1",
+                         "A:update@1", "B:update@1",
+                         "late@1",
+                         "A:soon@1",
+                         "A:seq-load@1",
+                         "A:disabled@1", "B:disabled@1", "B:destroyed@1", "A:destroyed@1",  // the scene load
+                         "Child:created@1", "Child:enabled@1", "scene Small@1",
+                         // frame 2
+                         "Child:first@2", "late@2"}))
+      << ::testing::PrintToString(journal);
+  rt.stream.unsubscribe(listener);
+}
+
 TEST_F(CoreTest, DelayedCallsLandOnFirstFrameAtOrPastDueTime) {
   Object* a = w().createObject("a");
   Probe* p = probe(a, "a");

@@ -9,6 +9,7 @@
 #include "engine/store/PreferenceStore.h"
 #include "engine/ui/Button.h"
 #include "game/register_game_types.h"
+#include "level/LevelTable.h"
 #include "services/GameApplication.h"
 
 namespace gametest {
@@ -19,6 +20,7 @@ class GameFixture : public ::testing::Test {
   engine::PreferenceStore store{rt.log};
   engine::RingLogSink ring{4096};
   game::ServicesSettings services;
+  game::LevelTable levels;
 
   void SetUp() override {
     engine::register_engine_types(rt.registry);
@@ -27,6 +29,7 @@ class GameFixture : public ::testing::Test {
     rt.log.addSink(&ring);
     std::string error;
     ASSERT_TRUE(rt.scenes.loadBuild("main", error)) << error;
+    ASSERT_TRUE(game::LevelTable::load(rt.assets, levels, error)) << error;
     services.settings = {{"loaded", "now"}};
   }
   void TearDown() override {
@@ -38,6 +41,7 @@ class GameFixture : public ::testing::Test {
   void start(const std::string& scene, int levelIndex = 0) {
     w().setService<engine::PreferenceStore>(&store);
     w().setService<game::ServicesSettings>(&services);
+    w().setService<game::LevelTable>(&levels);
     game::ensureServices(w());
     if (levelIndex > 0) app()->sequence().moveTo(levelIndex);
     ASSERT_TRUE(w().loadSceneNow(scene)) << (ring.lines().empty() ? "" : ring.lines().back().text);

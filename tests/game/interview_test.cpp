@@ -16,6 +16,7 @@
 #include "game/register_game_types.h"
 #include "level/GameManager.h"
 #include "level/Keys.h"
+#include "level/LevelTable.h"
 #include "services/GameApplication.h"
 
 namespace {
@@ -39,8 +40,10 @@ class InterviewTest : public ::testing::Test {
     w().setService<engine::PreferenceStore>(&store);
     settings.settings = {{"levels", {{{"scene", "Interview"}, {"index", 4}, {"number", 4}}}}};
     w().setService<game::ServicesSettings>(&settings);
-    game::ensureServices(w());
     std::string error;
+    ASSERT_TRUE(game::LevelTable::load(rt.assets, levels, error)) << error;
+    w().setService<game::LevelTable>(&levels);
+    game::ensureServices(w());
     ASSERT_TRUE(rt.scenes.loadBuild("interview", error)) << error;
   }
   void TearDown() override {
@@ -135,6 +138,7 @@ class InterviewTest : public ::testing::Test {
   engine::PreferenceStore store{rt.log};
   engine::RingLogSink ring;
   game::ServicesSettings settings;
+  game::LevelTable levels;
   std::vector<std::string> lines;
   int sub = 0;
 };

@@ -22,6 +22,7 @@
 #include "home/VibrationManager.h"
 #include "level/Keys.h"
 #include "level/LevelController.h"
+#include "level/LevelTable.h"
 #include "results/GameUI.h"
 #include "services/GameApplication.h"
 #include "services/Singleton.h"
@@ -151,6 +152,8 @@ class ResultsTest : public ::testing::Test {
     game::register_game_types(rt.registry);
     store.openInMemory();
     settings.settings = {{"config", {{"chatLink", "https://chat.example.org/join"}}}};
+    std::string error;
+    ASSERT_TRUE(game::LevelTable::load(rt.assets, levels, error)) << error;
     wire();
     game::Prefs(w()).setInt(game::keys::CurrentLanguage, 1);
     rt.log.addSink(&ring);
@@ -168,6 +171,7 @@ class ResultsTest : public ::testing::Test {
     w().setSceneProvider(&scenes);
     w().setService<engine::PreferenceStore>(&store);
     w().setService<game::ServicesSettings>(&settings);
+    w().setService<game::LevelTable>(&levels);
   }
 
   engine::World& w() { return *rt.world; }
@@ -217,6 +221,7 @@ class ResultsTest : public ::testing::Test {
   engine::Runtime rt{SIR_DEFAULT_DATA_DIR};
   engine::PreferenceStore store{rt.log};
   game::ServicesSettings settings;
+  game::LevelTable levels;
   FixtureScenes scenes{rt.registry};
   engine::RingLogSink ring;
   std::vector<std::string> lines;

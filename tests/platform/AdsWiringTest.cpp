@@ -139,7 +139,7 @@ TEST_F(Ads, ImpressionLineCarriesTheRecordFields) {
   std::smatch m;
   for (const std::string& r : records) {
     ASSERT_TRUE(std::regex_search(r, m, stamp)) << r;
-    EXPECT_GT(std::stod(m[1]), 1.6e12) << "the services' time stamp, in milliseconds";
+    EXPECT_EQ(m[1], std::to_string(w().timeStampMs())) << "the engine's clock, never the wall clock";
   }
   EXPECT_EQ(std::regex_replace(records[0], stamp, " timestamp=T "),
             "impression adUnitId=\"" + kRewarded +
@@ -151,6 +151,21 @@ TEST_F(Ads, ImpressionLineCarriesTheRecordFields) {
                 "\" adUnitName=\"\" adUnit=\"\" currency=\"\" revenue=0 adNetwork=\"\" placement=\"\" adgroupPriority=-1 "
                 "country=\"us\" precision=\"\" impressions=1 date=\"\" timestamp=T " +
                 tail);
+}
+
+// An id's parts come from the seed's draws in the order they are written, with any compiler: the
+// first part is the first draw, the last part the sixth.
+TEST_F(Ads, DeviceIdsTakeTheSeedsDrawsInOrder) {
+  engine::Random draws = rt.random;  // what the services are about to draw
+  start();
+  const DeviceInfo& device = *SingletonPersistent<DeviceInfo>::Instance(w());
+  std::vector<unsigned> parts;
+  for (int bound : {0x7fffffff, 0xffff, 0xfff, 0x3fff, 0xffff, 0x7fffffff}) parts.push_back(static_cast<unsigned>(draws.range(0, bound)));
+  char first[16], last[16];
+  std::snprintf(first, sizeof first, "%08x-", parts[0]);
+  std::snprintf(last, sizeof last, "%08x", parts[5]);
+  EXPECT_EQ(device.AdvertisingID.substr(0, 9), first) << device.AdvertisingID;
+  EXPECT_EQ(device.AdvertisingID.substr(device.AdvertisingID.size() - 8), last) << device.AdvertisingID;
 }
 
 TEST_F(Ads, BannerShowsOnceLoadedAndOnlyOnce) {

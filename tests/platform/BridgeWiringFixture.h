@@ -14,6 +14,7 @@
 #include "platform/BridgeObjects.h"
 #include "platform/PlatformSdks.h"
 #include "platform/sim/SimulatedMediation.h"
+#include "level/LevelTable.h"
 #include "services/GameApplication.h"
 #include "services/Singleton.h"
 
@@ -25,6 +26,7 @@ class BridgeWiring : public ::testing::Test {
   engine::PreferenceStore store{rt.log};
   engine::RingLogSink ring{4096};
   ServicesSettings services;
+  LevelTable levels;
   std::vector<std::string> lines;
   int sub_ = 0;
 
@@ -35,6 +37,7 @@ class BridgeWiring : public ::testing::Test {
     rt.log.addSink(&ring);
     std::string error;
     ASSERT_TRUE(rt.scenes.loadBuild("main", error)) << error;
+    ASSERT_TRUE(LevelTable::load(rt.assets, levels, error)) << error;
     services.settings = {{"loaded", "now"}};
     sub_ = rt.stream.subscribe([this](std::string_view l) { lines.emplace_back(l); });
   }
@@ -49,6 +52,7 @@ class BridgeWiring : public ::testing::Test {
   void makeServices() {
     w().setService<engine::PreferenceStore>(&store);
     w().setService<ServicesSettings>(&services);
+    w().setService<LevelTable>(&levels);
     ensureServices(w());
   }
   // ... and the bridge objects as the boot registers them.

@@ -60,7 +60,7 @@ struct Listener {
 
 struct SimWorld {
   explicit SimWorld(MediationSimSettings settings = {})
-      : sim(settings, 42), events(sim.eventManager()) {
+      : random(42), sim(random, settings), events(sim.eventManager()) {
     sim.eventManager().setup();
     sim.loadBannerPluginsForAdUnits({kBanner});
     sim.loadInterstitialPluginsForAdUnits({kInter});
@@ -78,6 +78,7 @@ struct SimWorld {
       sim.tick(frame / 60.0);
     }
   }
+  engine::Random random;
   SimulatedMediation sim;
   Listener events;
   long frame = 0;
@@ -241,7 +242,8 @@ TEST(SimulatedMediation, UnknownUnitsAndSecondShowsFail) {
 }
 
 TEST(SimulatedMediation, NothingIsDeliveredBeforeSetUp) {
-  SimulatedMediation sim;
+  engine::Random random;
+  SimulatedMediation sim(random);
   Listener events(sim.eventManager());
   sim.reportImpression("u", {});
   sim.loadInterstitialPluginsForAdUnits({kInter});
@@ -297,6 +299,17 @@ TEST(SimulatedMediation, ImpressionsArePlausibleAndRepeatable) {
     EXPECT_NE(d.jsonRepresentation.find(d.impressionId), std::string::npos);
   }
   EXPECT_EQ(run(), impressions) << "the same seed gives the same impressions";
+
+  // They come from the source handed in, drawn in the written order: the id's first eight hex
+  // digits are its first eight draws, with any compiler.
+  SimWorld w;
+  engine::Random draws = w.random;
+  w.sim.setInterstitialReady(true);
+  w.sim.showInterstitialAd(kInter);
+  ASSERT_EQ(w.events.impressions.size(), 1u);
+  std::string head;
+  for (int i = 0; i < 8; ++i) head += "0123456789abcdef"[draws.below(16)];
+  EXPECT_EQ(w.events.impressions[0].impressionId.substr(0, 9), head + "-");
 }
 
 TEST(SimulatedMediation, TimeGoingBackwardsKeepsPendingDelays) {

@@ -22,7 +22,8 @@ struct FixedDevice : DeviceInfoSource {
 };
 
 struct WrapperWorld {
-  sim::SimulatedMediation mediation;
+  engine::Random random{42};
+  sim::SimulatedMediation mediation{random};
   sim::SimulatedAttribution attribution;
   sim::SimulatedAdRevenue adRevenue;
   RecordingSink sink;

@@ -11,8 +11,8 @@ namespace {
 constexpr double kTimeEpsilon = 1e-9;
 }
 
-World::World(Registry& registry, Log& log, Stream& stream, Random& random)
-    : registry_(registry), log_(log), stream_(stream), random_(random) {}
+World::World(Registry& registry, Log& log, Stream& stream, Random& random, const Clock& clock)
+    : registry_(registry), log_(log), stream_(stream), random_(random), clock_(clock) {}
 
 World::~World() { clear(); }
 

@@ -9,6 +9,8 @@
 //   7. destroys       objects and components destroyed during the frame are removed
 //   8. scene load     a requested scene replaces the current one (kept roots survive)
 // Game time is frame index x step, in double precision; the first frame runs at time 0.
+// Time stamps come from the engine's clock (game time headless, the real clock in a window), and
+// every random draw from its one seeded source.
 // Each pass works on a snapshot: what a pass schedules or adds waits for the next frame.
 #include <cstdint>
 #include <functional>
@@ -20,6 +22,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/core/Clock.h"
 #include "engine/core/Component.h"
 #include "engine/core/Ids.h"
 #include "engine/core/Log.h"
@@ -49,7 +52,7 @@ enum class FramePhase { Input, LateSystems };
 
 class World {
  public:
-  World(Registry& registry, Log& log, Stream& stream, Random& random);
+  World(Registry& registry, Log& log, Stream& stream, Random& random, const Clock& clock);
   ~World();
   World(const World&) = delete;
   World& operator=(const World&) = delete;
@@ -92,6 +95,8 @@ class World {
   std::int64_t frameIndex() const { return frame_; }
   void setStep(double seconds) { step_ = seconds; }
   double step() const { return step_; }
+  // Now by the engine's clock, in milliseconds since the Unix epoch (see Clock).
+  std::int64_t timeStampMs() const { return clock_.unixMillis(time()); }
 
   // --- scheduling ----------------------------------------------------------------------
   void invoke(Component& c, std::string_view method, double seconds);
@@ -166,6 +171,7 @@ class World {
   Log& log_;
   Stream& stream_;
   Random& random_;
+  const Clock& clock_;
   std::unordered_map<std::type_index, void*> services_;
 
   std::vector<std::unique_ptr<Object>> roots_;

@@ -47,9 +47,9 @@ class SimulatedMediation::Unit final : public mediation::AdUnit {
 
 // ---- set-up ----------------------------------------------------------------------------------
 
-SimulatedMediation::SimulatedMediation(MediationSimSettings settings, std::uint32_t seed)
+SimulatedMediation::SimulatedMediation(engine::Random& random, MediationSimSettings settings)
     : settings_(std::move(settings)),
-      random_(seed),
+      random_(random),
       self_(std::make_shared<SimulatedMediation*>(this)) {}
 
 SimulatedMediation::~SimulatedMediation() { *self_ = nullptr; }
@@ -392,15 +392,14 @@ void SimulatedMediation::raiseImpression(const std::string& id, Format format) {
 namespace {
 
 template <std::size_t N>
-const char* pick(std::mt19937& random, const std::array<const char*, N>& choices) {
-  return choices[std::uniform_int_distribution<std::size_t>(0, N - 1)(random)];
+const char* pick(engine::Random& random, const std::array<const char*, N>& choices) {
+  return choices[random.below(N)];
 }
 
-std::string hexId(std::mt19937& random, int digits) {
+std::string hexId(engine::Random& random, int digits) {
   static const char* kHex = "0123456789abcdef";
   std::string out;
-  std::uniform_int_distribution<int> nibble(0, 15);
-  for (int i = 0; i < digits; ++i) out += kHex[nibble(random)];
+  for (int i = 0; i < digits; ++i) out += kHex[random.below(16)];
   return out;
 }
 
@@ -427,19 +426,22 @@ ImpressionData SimulatedMediation::makeImpression(const std::string& id, Format 
   d.adUnitId = id;
   d.adUnitName = look.name;
   d.adUnitFormat = look.format;
-  d.impressionId = hexId(random_, 8) + "-" + hexId(random_, 4) + "-" + hexId(random_, 4) + "-" +
-                   hexId(random_, 4) + "-" + hexId(random_, 12);
+  // One part after another: the operands of + may be evaluated in any order, and each draws.
+  for (int digits : {8, 4, 4, 4, 12}) {
+    if (!d.impressionId.empty()) d.impressionId += '-';
+    d.impressionId += hexId(random_, digits);
+  }
   d.currency = "USD";
-  d.publisherRevenue = std::uniform_real_distribution<double>(look.low, look.high)(random_);
+  d.publisherRevenue = random_.uniform(look.low, look.high);
   d.adGroupId = hexId(random_, 24);
   d.networkName = pick(random_, kNetworks);
   d.adGroupName = d.networkName + " group";
   d.adGroupType = "network";
-  d.adGroupPriority = std::uniform_int_distribution<std::int32_t>(0, 9)(random_);
+  d.adGroupPriority = random_.range(0, 10);
   d.country = pick(random_, kCountries);
   d.precision = pick(random_, kPrecisions);
   d.networkPlacementId =
-      std::to_string(std::uniform_int_distribution<int>(100000, 999999)(random_));
+      std::to_string(random_.range(100000, 1000000));
   // The same keys the driver's impression reports use.
   nlohmann::json json = {{"appVersion", d.appVersion},
                          {"adUnitId", d.adUnitId},

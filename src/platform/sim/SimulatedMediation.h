@@ -10,17 +10,18 @@
 // Nothing happens on its own: the owner calls tick(gameTime) once per frame, and events raised
 // by a call are delivered before it returns, in the order they arose (an event handler that calls
 // back in queues its own events behind them). Like the real SDK, it delivers nothing until the
-// event manager is set up (Ads_Setup); events before that are dropped and counted.
+// event manager is set up (Ads_Setup); events before that are dropped and counted. Impression
+// data is drawn from the engine's random source, so one --seed repeats them.
 #include <cstdint>
 #include <deque>
 #include <functional>
 #include <map>
 #include <memory>
 #include <optional>
-#include <random>
 #include <string>
 #include <vector>
 
+#include "engine/core/Random.h"
 #include "platform/ads/MediationSdk.h"
 
 namespace game::sim {
@@ -57,7 +58,8 @@ struct BannerView {
 
 class SimulatedMediation final : public mediation::Sdk {
  public:
-  explicit SimulatedMediation(MediationSimSettings settings = {}, std::uint32_t seed = 1);
+  // `random` is borrowed (the engine's source) and must outlive the simulator.
+  explicit SimulatedMediation(engine::Random& random, MediationSimSettings settings = {});
   ~SimulatedMediation() override;
 
   // mediation::Sdk
@@ -158,7 +160,7 @@ class SimulatedMediation final : public mediation::Sdk {
   void deliver();
 
   MediationSimSettings settings_;
-  std::mt19937 random_;
+  engine::Random& random_;
   mediation::EventManager events_;
   std::map<std::string, UnitState> units_;
   OverlayState overlay_;
