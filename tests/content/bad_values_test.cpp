@@ -4,6 +4,7 @@
 // Python checker cannot drift apart; a second test compares their tables of limits directly.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -14,6 +15,7 @@
 #include "engine/core/Log.h"
 #include "home/ChangeLanguage.h"
 #include "level/ContentRules.h"
+#include "level/GameManager.h"
 #include "level/LevelContent.h"
 #include "level/LevelController.h"
 #include "level/LevelTable.h"
@@ -124,6 +126,8 @@ const std::vector<Case>& cases() {
        "level 7: 3 questions, allowed exactly 4", Outcome::English},
       {"translation without an answer text", "de.json", [](json& f) { f["levels"]["7"][0].erase("a2"); },
        "level 7, question 1, a2: missing", Outcome::English},
+      {"interview translation a question short", "fr.json", [](json& f) { f["interview"].erase(0); },
+       "interview: 9 questions, allowed exactly 10", Outcome::English, "Interview"},
       {"translation for level -1", "fr.json", [](json& f) { f["levels"]["-1"] = json::array(); },
        "level -1: no such level, allowed 1 to 39", Outcome::Plays},
   };
@@ -169,11 +173,28 @@ TEST(BadContentValues, TheGameTheRulesAndTheCheckerNameEachFault) {
       case Outcome::English: {
         ASSERT_TRUE(loaded);
         EXPECT_EQ(countLines(game.ring, c.fault), 1);
-        const auto* level = game::LevelController::ofLevel(game.w(), 7);
-        ASSERT_NE(level, nullptr);
         const int language = code == "fr" ? 6 : 7;
-        EXPECT_TRUE(game::LevelContent::showsEnglish(*level, language));
-        EXPECT_FALSE(game::LevelContent::showsEnglish(*level, 1 + (language % 11)));
+        const auto* check = game.w().findObjectOfType<game::LevelContent>();
+        ASSERT_NE(check, nullptr);
+        EXPECT_TRUE(check->showsEnglish(language));
+        EXPECT_FALSE(check->showsEnglish(1 + (language % 11)));
+        // What the player reads in that language: the English question.
+        game.g.store.setInt("CurrentLanguage", language);
+        game.g.frames(2);
+        const json en = readJson(scratch.path("content/en.json"));
+        if (interview) {
+          auto* gm = game.w().findObjectOfType<game::GameManager>();
+          ASSERT_NE(gm, nullptr);
+          gm->Quastion_Ans_set(1);
+          std::string q = en["interview"][0]["q"];
+          for (char& ch : q) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+          EXPECT_EQ(gm->Qautiontxt->text, q);
+        } else {
+          auto* level = game::LevelController::ofLevel(game.w(), 7);
+          ASSERT_NE(level, nullptr);
+          level->Level1Load();
+          EXPECT_EQ(level->Qautiontxt->text, en["levels"]["7"][0]["q"]);
+        }
         break;
       }
       case Outcome::Plays:
