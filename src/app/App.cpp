@@ -2,11 +2,15 @@
 
 #include <SDL2/SDL.h>
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <iostream>
 
 #include "engine/backend/sdl/DesktopWindow.h"
+#include "engine/data/Assets.h"
+#include "engine/data/JsonPlace.h"
 #include "engine/register_engine_types.h"
 #include "game/register_game_types.h"
 #include "platform/app/GameAppHooks.h"
@@ -78,14 +82,9 @@ bool App::init(std::string& error) {
     error = "--scene " + options_.scene + ": not in build " + options_.build + " (its scenes: " + list + ")";
     return false;
   }
-  if (!options_.servicesFile.empty()) {
-    std::ifstream in(options_.servicesFile);
-    servicesConfig_ = nlohmann::json::parse(in, nullptr, false);
-    if (servicesConfig_.is_discarded() || !servicesConfig_.is_object()) {
-      error = "--services " + options_.servicesFile + ": expected a JSON object";
-      servicesConfig_ = nullptr;
-      return false;
-    }
+  if (!options_.servicesFile.empty() && !readServicesFile(error)) {
+    servicesConfig_ = nullptr;
+    return false;
   }
   if (!game::LevelTable::load(runtime_->assets, levels_, error)) return false;
   prepareWorld();
@@ -97,6 +96,38 @@ bool App::acceptFirstScene(std::string& error) {
   auto hooks = firstSceneHooks_;
   for (auto& h : hooks)
     if (!h(*this, name, error)) return false;
+  return true;
+}
+
+// The --services file: a JSON object, read with the limits every data file has (nesting, numbers);
+// a fault names the file, the line and the key.
+bool App::readServicesFile(std::string& error) {
+  // Far above any real settings file; a device such as /dev/zero must not fill the memory.
+  constexpr std::size_t kMaxBytes = 16 << 20;
+  const std::string& file = options_.servicesFile;
+  std::ifstream in(file, std::ios::binary);
+  if (!in) {
+    error = "--services " + file + ": cannot read it: " + std::strerror(errno);
+    return false;
+  }
+  std::string text;
+  char chunk[65536];
+  while (in.read(chunk, sizeof chunk) || in.gcount() > 0) {
+    text.append(chunk, static_cast<std::size_t>(in.gcount()));
+    if (text.size() > kMaxBytes) {
+      error = "--services " + file + ": larger than " + std::to_string(kMaxBytes >> 20) + " MiB";
+      return false;
+    }
+  }
+  std::string why;
+  if (!engine::parseJson(text, servicesConfig_, why)) {
+    error = "--services " + file + ": " + engine::describeJsonError(text, why);
+    return false;
+  }
+  if (!servicesConfig_.is_object()) {
+    error = "--services " + file + ": expected a JSON object, got " + std::string(servicesConfig_.type_name());
+    return false;
+  }
   return true;
 }
 

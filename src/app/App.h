@@ -74,6 +74,7 @@ class App {
  private:
   void prepareWorld();
   bool acceptFirstScene(std::string& error);
+  bool readServicesFile(std::string& error);
 
   AppOptions options_;
   std::unique_ptr<engine::Runtime> runtime_;

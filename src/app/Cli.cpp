@@ -1,10 +1,14 @@
 #include <CLI/CLI.hpp>
 
+#include <charconv>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <system_error>
 
 #include "app/AppOptions.h"
+#include "app/DriverScript.h"
+#include "engine/store/PreferenceStore.h"
 
 #ifndef SIR_VERSION
 #define SIR_VERSION "0.0.0"
@@ -26,22 +30,67 @@ std::string defaultDataDir() {
 
 namespace {
 
+// A whole number written in decimal digits, or in hex after 0x, from min to max; "" on success,
+// else what is wrong. Stricter than the flag library's reading, which clamps past 2^64-1 to
+// 2^64-1 and takes a leading 0 for octal.
+std::string parseWhole(const std::string& flag, const std::string& text, std::uint64_t min, std::uint64_t max,
+                       std::uint64_t& out) {
+  const bool hex = text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X');
+  const char* b = text.data() + (hex ? 2 : 0);
+  const char* e = text.data() + text.size();
+  std::uint64_t v = 0;
+  const auto [p, ec] = std::from_chars(b, e, v, hex ? 16 : 10);
+  if (b == e || ec != std::errc() || p != e || v < min || v > max)
+    return flag + ": a whole number from " + std::to_string(min) + " to " + std::to_string(max) + ", got \"" +
+           echo(text) + "\"";
+  out = v;
+  return "";
+}
+
 // "1080x1920" -> width and height; "" on success, else what is wrong.
 std::string parseScreen(const std::string& s, int& w, int& h) {
   const auto x = s.find('x');
-  const std::string bad = "--screen: expected WIDTHxHEIGHT such as 1080x1920, got \"" + s + "\"";
-  if (x == std::string::npos) return bad;
-  try {
-    std::size_t used = 0;
-    const std::string ws = s.substr(0, x), hs = s.substr(x + 1);
-    w = std::stoi(ws, &used);
-    if (used != ws.size()) return bad;
-    h = std::stoi(hs, &used);
-    if (used != hs.size()) return bad;
-  } catch (const std::exception&) {
-    return bad;
+  if (x == std::string::npos) return "--screen: expected WIDTHxHEIGHT such as 1080x1920, got \"" + echo(s) + "\"";
+  std::uint64_t width = 0, height = 0;
+  if (!parseWhole("--screen", s.substr(0, x), 1, 16384, width).empty() ||
+      !parseWhole("--screen", s.substr(x + 1), 1, 16384, height).empty())
+    return "--screen: WIDTHxHEIGHT, each side a whole number from 1 to 16384, got \"" + echo(s) + "\"";
+  w = static_cast<int>(width);
+  h = static_cast<int>(height);
+  return "";
+}
+
+// An empty value given for a flag that names something: refused, since it would quietly mean the
+// default (`--junit "$REPORT"` with REPORT unset writes no report and passes). "" on success.
+std::string emptyValue(const CLI::App& cli) {
+  for (const char* flag : {"--script", "--build", "--scene", "--locale", "--junit", "--screenshot-on-fail", "--seed",
+                           "--fps", "--screen"}) {
+    const CLI::Option* opt = cli.get_option(flag);
+    if (*opt && opt->as<std::string>().empty()) return std::string(flag) + ": the value is empty (an unset variable?)";
   }
-  if (w < 1 || h < 1 || w > 16384 || h > 16384) return "--screen: width and height go from 1 to 16384, got " + s;
+  return "";
+}
+
+// The report is written over whatever is at its path: never over the script, the store or the
+// services file (a `--junit "$PREFS"` slip would destroy the player's progress). "" when safe.
+std::string overwritesAnInput(const AppOptions& o) {
+  if (o.junit.empty()) return "";
+  const std::pair<const char*, std::string> inputs[] = {
+      {"--script", o.script == "-" ? "" : o.script},
+      {"--prefs", o.prefs.empty() ? engine::PreferenceStore::defaultPath() : o.prefs},
+      {"--services", o.servicesFile},
+  };
+  // The same file by its inode, or by its name when it does not exist yet (a new store).
+  auto same = [](const std::string& a, const std::string& b) {
+    std::error_code ec;
+    if (fs::equivalent(a, b, ec)) return true;
+    const fs::path ca = fs::weakly_canonical(a, ec);
+    return !ec && ca == fs::weakly_canonical(b, ec) && !ec;
+  };
+  for (const auto& [flag, path] : inputs) {
+    if (!path.empty() && same(o.junit, path))
+      return "--junit " + echo(o.junit) + " is the file of " + flag + "; the report would overwrite it";
+  }
   return "";
 }
 
@@ -56,9 +105,10 @@ int parseCommandLine(int argc, const char* const* argv, AppOptions& o, std::ostr
   cli.add_option("--data", o.dataDir, "The game data folder")->check(CLI::ExistingDirectory);
   cli.add_option("--build", o.build, "The scene list to start: main, interview, single-scene");
   cli.add_option("--services", o.servicesFile, "JSON replacing the publisher services' settings")->check(CLI::ExistingFile);
-  std::uint64_t seed = 0;
-  auto* seedOpt = cli.add_option("--seed", seed, "Seeds the engine's random source")->check(CLI::NonNegativeNumber);
-  cli.add_option("--fps", o.fps, "Headless frames per second of game time")->check(CLI::Range(1, 1000));
+  // Numbers are read here rather than by the flag library, which would clamp them silently.
+  std::string seed, fps;
+  auto* seedOpt = cli.add_option("--seed", seed, "Seeds the engine's random source (0 to 18446744073709551615)");
+  auto* fpsOpt = cli.add_option("--fps", fps, "Headless frames per second of game time (1 to 1000)");
   cli.add_option("--scene", o.scene, "Open this scene of the build first");
   cli.add_option("--platform", o.platform, "The platform the app services report")
       ->check(CLI::IsMember({"android", "ios", "desktop"}));
@@ -79,20 +129,41 @@ int parseCommandLine(int argc, const char* const* argv, AppOptions& o, std::ostr
     err << "sayitright: " << e.what() << "\n(run sayitright --help for the flags)\n";
     return 2;
   }
-  if (*seedOpt) o.seed = seed;
-  if (!screen.empty()) {
-    const std::string problem = parseScreen(screen, o.screenWidth, o.screenHeight);
-    if (!problem.empty()) {
-      err << "sayitright: " << problem << "\n";
-      return 2;
-    }
+  std::string problem = emptyValue(cli);
+  if (problem.empty() && *seedOpt) {
+    std::uint64_t v = 0;
+    problem = parseWhole("--seed", seed, 0, UINT64_MAX, v);
+    o.seed = v;
+  }
+  if (problem.empty() && *fpsOpt) {
+    std::uint64_t v = 0;
+    problem = parseWhole("--fps", fps, 1, 1000, v);
+    o.fps = static_cast<int>(v);
+  }
+  if (problem.empty() && *cli.get_option("--screen")) problem = parseScreen(screen, o.screenWidth, o.screenHeight);
+  if (!problem.empty()) {
+    err << "sayitright: " << problem << "\n";
+    return 2;
+  }
+  problem = overwritesAnInput(o);
+  if (!problem.empty()) {
+    err << "sayitright: " << problem << "\n";
+    return 2;
   }
   if (o.headless && o.script.empty()) {
     err << "sayitright: --headless needs --script FILE (or --script - for standard input)\n";
     return 2;
   }
-  if (!o.script.empty() && o.script != "-" && !fs::is_regular_file(o.script)) {
-    err << "sayitright: --script: no such file: " << o.script << "\n";
+  // A pipe serves as well as a file (`--script <(make-script)`); a folder does not.
+  if (o.script.empty() || o.script == "-") return -1;
+  std::error_code ec;
+  const fs::file_status script = fs::status(o.script, ec);
+  if (!fs::exists(script)) {
+    err << "sayitright: --script: no such file: " << echo(o.script) << "\n";
+    return 2;
+  }
+  if (fs::is_directory(script)) {
+    err << "sayitright: --script: " << echo(o.script) << " is a folder, not a script\n";
     return 2;
   }
   return -1;

@@ -71,7 +71,30 @@ void Driver::addQuery(QueryDef query) {
 
 // --- running -------------------------------------------------------------------------------
 
+bool Driver::prepareOutputs() {
+  std::string error;
+  if (report_ && !JUnitReport::prepare(options_.junitPath, error)) {
+    err_ << "sayitright: --junit: " << error << std::endl;
+    return false;
+  }
+  if (!options_.screenshotDir.empty()) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    fs::create_directories(options_.screenshotDir, ec);
+    if (!fs::is_directory(options_.screenshotDir, ec)) {
+      err_ << "sayitright: --screenshot-on-fail: cannot make the folder " << echo(options_.screenshotDir) << std::endl;
+      return false;
+    }
+  }
+  return true;
+}
+
 int Driver::run(std::istream& script) {
+  // Where the run's results go is checked first: a CI job must not pass without its report.
+  if (!prepareOutputs()) {
+    app_.end();
+    return 2;
+  }
   ScriptReader reader(script);
   int status = 0;
   int lineNumber = 0;
@@ -96,26 +119,30 @@ int Driver::run(std::istream& script) {
   } catch (const ExpectFailed&) {
     status = 1;
   } catch (const EarlierLineError& e) {
-    err_ << "script " << options_.scriptName << ":" << e.line << ": " << e.what() << std::endl;
+    err_ << "script " << visible(options_.scriptName) << ":" << e.line << ": " << e.what() << std::endl;
     if (report_) report_->error(e.line, e.text, e.what());
     status = 2;
   } catch (const std::exception& e) {
     // ScriptError and anything a bad value made a library throw: the line is at fault.
-    err_ << "script " << options_.scriptName << ":" << lineNumber << ": " << e.what() << std::endl;
-    if (report_) report_->error(lineNumber, lineText, e.what());
+    const std::string message = visible(e.what());
+    err_ << "script " << visible(options_.scriptName) << ":" << lineNumber << ": " << message << std::endl;
+    if (report_) report_->error(lineNumber, lineText, message);
     status = 2;
   }
-  finish(status);
-  return status;
+  return finish(status);
 }
 
-void Driver::finish(int status) {
-  (void)status;
+int Driver::finish(int status) {
   app_.end();
   if (report_) {
     std::string error;
-    if (!report_->write(options_.junitPath, error)) err_ << "sayitright: --junit: " << error << std::endl;
+    if (!report_->write(options_.junitPath, error)) {
+      // The run's result would be lost: a failure, whatever the script did.
+      err_ << "sayitright: --junit: " << error << std::endl;
+      return 2;
+    }
   }
+  return status;
 }
 
 void Driver::execute(const ScriptLine& line) {
@@ -125,7 +152,7 @@ void Driver::execute(const ScriptLine& line) {
     for (const auto& [n, c] : commands_) names.push_back(n);
     std::string near;
     for (const auto& n : nearestNames(line.command().substr(0, 64), names, 3)) near += (near.empty() ? "" : ", ") + n;
-    throw ScriptError("unknown command \"" + line.command().substr(0, 64) + "\" (nearest: " + near + ")");
+    throw ScriptError("unknown command \"" + echo(line.command()) + "\" (nearest: " + near + ")");
   }
   it->second.second(*this, line);
 }
@@ -217,7 +244,8 @@ void Driver::queueTap(const ScriptLine& line, std::string what, std::function<en
 
 // --- output --------------------------------------------------------------------------------
 
-void Driver::print(const std::string& text) { out_ << text << std::endl; }
+// Every line printed is one line of visible text, whatever bytes a script or the game put in it.
+void Driver::print(const std::string& text) { out_ << visible(text) << std::endl; }
 
 void Driver::notice(const std::string& text) {
   print(text);
@@ -229,7 +257,7 @@ void Driver::onStreamLine(std::string_view line) {
   std::snprintf(stamp, sizeof stamp, "@%.3f ", streamTime_);
   // Kept with its stamp too, so that `expect seen "@4.500 sound tap"` pins the time.
   history_.add(line, stamp);
-  out_ << stamp << line << std::endl;
+  out_ << stamp << visible(line) << std::endl;
 }
 
 // --- expectations --------------------------------------------------------------------------
@@ -242,7 +270,7 @@ QueryValue Driver::evaluate(const ScriptLine& line, const std::vector<Token>& to
     for (const auto& [n, q] : queries_) names.push_back(n);
     std::string near;
     for (const auto& n : nearestNames(tokens.front().text.substr(0, 64), names, 3)) near += (near.empty() ? "" : ", ") + n;
-    throw ScriptError("\"" + tokens.front().text.substr(0, 64) + "\" is no query (nearest: " + near + ")");
+    throw ScriptError("\"" + echo(tokens.front().text) + "\" is no query (nearest: " + near + ")");
   }
   const QueryDef& q = it->second;
   const std::size_t rest = tokens.size() - 1;
@@ -267,8 +295,6 @@ void Driver::failed(const ScriptLine& line, const std::string& gotWant) {
     namespace fs = std::filesystem;
     const std::string path = (fs::path(options_.screenshotDir) / ("line-" + std::to_string(line.number) + ".png")).string();
     std::string error;
-    std::error_code ec;
-    fs::create_directories(options_.screenshotDir, ec);
     if (!app_.frameCapture()) err_ << "sayitright: --screenshot-on-fail: this build has no frame capture" << std::endl;
     else if (!app_.frameCapture()->capture(path, error)) err_ << "sayitright: --screenshot-on-fail: " << error << std::endl;
   }

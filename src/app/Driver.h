@@ -119,7 +119,8 @@ class Driver {
   void runFrame();
   void onStreamLine(std::string_view line);
   void registerBuiltins();
-  void finish(int status);
+  bool prepareOutputs();
+  int finish(int status);
 
   App& app_;
   std::ostream& out_;

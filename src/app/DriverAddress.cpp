@@ -15,6 +15,13 @@ using engine::World;
 
 namespace {
 
+// An address as messages name it: as written, or by its length when it is too long to echo (the
+// part that names nothing is then the one echo, shortened).
+std::string addressLabel(std::string_view addr) {
+  if (addr.size() <= kEchoBytes) return "address " + std::string(addr);
+  return "address of " + std::to_string(addr.size()) + " bytes";
+}
+
 std::string joinNames(const std::vector<std::string>& names) {
   std::string out;
   for (const auto& n : names) {
@@ -52,17 +59,17 @@ std::vector<std::string> splitSegments(std::string_view addr) {
     }
     cur += c;
   }
-  if (inQuote) throw ScriptError("address " + std::string(addr) + ": unterminated quote");
+  if (inQuote) throw ScriptError(addressLabel(addr) + ": unterminated quote");
   out.push_back(std::move(cur));
   return out;
 }
 
 // A segment as a name: a quoted segment is a JSON string.
 std::string segmentName(const std::string& seg, std::string_view addr) {
-  if (seg.empty()) throw ScriptError("address " + std::string(addr) + ": empty name (two / in a row?)");
+  if (seg.empty()) throw ScriptError(addressLabel(addr) + ": empty name (two / in a row?)");
   if (seg.front() != '"') return seg;
   nlohmann::json j = nlohmann::json::parse(seg, nullptr, false);
-  if (!j.is_string()) throw ScriptError("address " + std::string(addr) + ": bad quoted name " + seg);
+  if (!j.is_string()) throw ScriptError(addressLabel(addr) + ": bad quoted name " + echo(seg));
   return j.get<std::string>();
 }
 
@@ -98,8 +105,8 @@ Object* pickByName(const std::vector<Object*>& candidates, const std::string& na
     std::string which;
     for (std::size_t h : hits) which += (which.empty() ? "#" : " and #") + std::to_string(h);
     const std::string where = parent ? parent->path() : "the scene";
-    throw ScriptError("address " + std::string(addr) + " is ambiguous: " + where + " has " +
-                      std::to_string(hits.size()) + " objects named \"" + name + "\" (" + which +
+    throw ScriptError(addressLabel(addr) + " is ambiguous: " + where + " has " +
+                      std::to_string(hits.size()) + " objects named \"" + echo(name) + "\" (" + which +
                       "); use /#i to pick one");
   }
   return hits.empty() ? nullptr : candidates[hits.front()];
@@ -121,12 +128,12 @@ Object& objectOfTypeRef(World& world, const TypeRef& ref, std::string_view addr)
   const engine::FieldInfo& f = requireField(ref);
   const int size = f.size(c);
   if (size >= 0 && !ref.element)
-    throw ScriptError("address " + std::string(addr) + ": " + ref.typeName + "." + ref.field + " is a list; give an element as " +
+    throw ScriptError(addressLabel(addr) + ": " + ref.typeName + "." + ref.field + " is a list; give an element as " +
                       ref.typeName + "." + ref.field + "[i]");
   if (size < 0 && ref.element)
-    throw ScriptError("address " + std::string(addr) + ": " + ref.typeName + "." + ref.field + " is not a list");
+    throw ScriptError(addressLabel(addr) + ": " + ref.typeName + "." + ref.field + " is not a list");
   if (ref.element && *ref.element >= size)
-    throw AddressMissing("address " + std::string(addr) + " names nothing: " + ref.typeName + "." + ref.field + " has " +
+    throw AddressMissing(addressLabel(addr) + " names nothing: " + ref.typeName + "." + ref.field + " has " +
                          std::to_string(size) + " elements");
   using engine::FieldKind;
   static const FieldKind plain[] = {FieldKind::Int, FieldKind::Float, FieldKind::Bool, FieldKind::String,
@@ -134,9 +141,9 @@ Object& objectOfTypeRef(World& world, const TypeRef& ref, std::string_view addr)
                                     FieldKind::Sprite, FieldKind::Clip, FieldKind::Controller, FieldKind::Template,
                                     FieldKind::SpriteList, FieldKind::ClipList, FieldKind::ControllerList};
   if (std::find(std::begin(plain), std::end(plain), f.kind) != std::end(plain))
-    throw ScriptError("address " + std::string(addr) + ": " + ref.typeName + "." + ref.field + " does not refer to an object");
+    throw ScriptError(addressLabel(addr) + ": " + ref.typeName + "." + ref.field + " does not refer to an object");
   Object* o = f.objectAt(c, ref.element ? *ref.element : -1);
-  if (!o) throw AddressMissing("address " + std::string(addr) + " names nothing: " + ref.typeName + "." + ref.field +
+  if (!o) throw AddressMissing(addressLabel(addr) + " names nothing: " + ref.typeName + "." + ref.field +
                                (ref.element ? "[" + std::to_string(*ref.element) + "]" : "") + " is none");
   return *o;
 }
@@ -183,11 +190,11 @@ TypeRef requireTypeRef(const World& world, std::string_view text, bool allowFiel
     const std::string name(text.substr(0, text.find_first_of(".#")));
     if (!world.registry().find(name)) {
       std::string near = joinNames(nearestNames(name, typeNames(world)));
-      throw ScriptError("no component type \"" + name + "\"" + (near.empty() ? "" : "; nearest: " + near));
+      throw ScriptError("no component type \"" + echo(name) + "\"" + (near.empty() ? "" : "; nearest: " + near));
     }
-    throw ScriptError("\"" + std::string(text) + "\" is not Type, Type#i, Type.field or Type.field[i]");
+    throw ScriptError("\"" + echo(text) + "\" is not Type, Type#i, Type.field or Type.field[i]");
   }
-  if (!allowField && !ref->field.empty()) throw ScriptError("expected a component type, got " + std::string(text));
+  if (!allowField && !ref->field.empty()) throw ScriptError("expected a component type, got " + echo(text));
   return *ref;
 }
 
@@ -197,7 +204,7 @@ const engine::FieldInfo& requireField(const TypeRef& ref) {
     std::vector<std::string> names;
     for (const auto& fi : ref.type->root().fields) names.push_back(fi.name);
     const std::string near = joinNames(nearestNames(ref.field, names));
-    throw ScriptError(ref.typeName + " has no field \"" + ref.field + "\"" + (near.empty() ? "" : "; nearest: " + near));
+    throw ScriptError(ref.typeName + " has no field \"" + echo(ref.field) + "\"" + (near.empty() ? "" : "; nearest: " + near));
   }
   return *f;
 }
@@ -259,7 +266,7 @@ Object& resolveAddress(World& world, std::string_view addr) {
     cur = pickByName(roots, name, nullptr, addr);
     if (!cur) {
       const std::string near = joinNames(nearestNames(name, namesOf(roots)));
-      throw AddressMissing("address " + std::string(addr) + " names nothing: no root \"" + name + "\"" +
+      throw AddressMissing(addressLabel(addr) + " names nothing: no root \"" + echo(name) + "\"" +
                            (near.empty() ? "" : "; nearest roots: " + near));
     }
   } else if (auto ref = parseTypeRef(world, head)) {
@@ -268,7 +275,7 @@ Object& resolveAddress(World& world, std::string_view addr) {
       // A root with the name of a type: refuse when the type names another object.
       auto live = componentsOf(world, *ref->type, true);
       if (live.size() == 1 && &live.front()->object() != root)
-        throw ScriptError("address " + std::string(addr) + " is ambiguous: the root \"" + head + "\" and the " + head +
+        throw ScriptError(addressLabel(addr) + " is ambiguous: the root \"" + head + "\" and the " + head +
                           " on " + live.front()->object().path() + "; quote the name for the root");
       cur = root;
     } else {
@@ -277,7 +284,7 @@ Object& resolveAddress(World& world, std::string_view addr) {
       } catch (const AddressMissing& e) {
         throw AddressMissing(std::string(e.what()).rfind("address ", 0) == 0
                                  ? e.what()
-                                 : "address " + std::string(addr) + " names nothing: " + e.what());
+                                 : addressLabel(addr) + " names nothing: " + e.what());
       }
     }
   } else {
@@ -286,7 +293,7 @@ Object& resolveAddress(World& world, std::string_view addr) {
       std::vector<std::string> names = namesOf(roots);
       for (auto& t : typeNames(world)) names.push_back(t);
       const std::string near = joinNames(nearestNames(head, names));
-      throw AddressMissing("address " + std::string(addr) + " names nothing: no root or component type \"" + head + "\"" +
+      throw AddressMissing(addressLabel(addr) + " names nothing: no root or component type \"" + echo(head) + "\"" +
                            (near.empty() ? "" : "; nearest: " + near));
     }
   }
@@ -294,16 +301,16 @@ Object& resolveAddress(World& world, std::string_view addr) {
     const std::string& seg = segs[i];
     if (seg == "..") {
       if (!cur->parent())
-        throw AddressMissing("address " + std::string(addr) + " names nothing: " + cur->path() + " is a root");
+        throw AddressMissing(addressLabel(addr) + " names nothing: " + cur->path() + " is a root");
       cur = cur->parent();
       continue;
     }
     const std::vector<Object*> kids = liveChildren(*cur);
     if (!seg.empty() && seg.front() == '#') {
       auto index = parseIndex(std::string_view(seg).substr(1));
-      if (!index) throw ScriptError("address " + std::string(addr) + ": " + seg + " is not a child index (#0, #1, ...)");
+      if (!index) throw ScriptError(addressLabel(addr) + ": " + echo(seg) + " is not a child index (#0, #1, ...)");
       if (*index >= static_cast<int>(kids.size()))
-        throw AddressMissing("address " + std::string(addr) + " names nothing: " + cur->path() + " has " +
+        throw AddressMissing(addressLabel(addr) + " names nothing: " + cur->path() + " has " +
                              std::to_string(kids.size()) + " children");
       cur = kids[static_cast<std::size_t>(*index)];
       continue;
@@ -312,7 +319,7 @@ Object& resolveAddress(World& world, std::string_view addr) {
     Object* next = pickByName(kids, name, cur, addr);
     if (!next) {
       const std::string near = joinNames(nearestNames(name, namesOf(kids)));
-      throw AddressMissing("address " + std::string(addr) + " names nothing: " + cur->path() + " has no child \"" + name +
+      throw AddressMissing(addressLabel(addr) + " names nothing: " + cur->path() + " has no child \"" + echo(name) +
                            "\"" + (near.empty() ? " (it has no children)" : "; nearest: " + near));
     }
     cur = next;

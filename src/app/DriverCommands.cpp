@@ -86,7 +86,7 @@ void press(Driver& d, const ScriptLine& line) {
   const std::string& typeMethod = line.tokens[1].text;
   const auto dot = typeMethod.rfind('.');
   if (dot == std::string::npos || dot == 0 || dot + 1 == typeMethod.size())
-    throw ScriptError("press: expected Type.Method, got " + typeMethod);
+    throw ScriptError("press: expected Type.Method, got " + echo(typeMethod));
   PressWanted p;
   p.type = requireTypeRef(d.world(), typeMethod.substr(0, dot), false).type;
   p.method = typeMethod.substr(dot + 1);
@@ -95,10 +95,10 @@ void press(Driver& d, const ScriptLine& line) {
     p.arg = line.tokens[2].json();
     p.text += " " + line.tokens[2].text;
   }
-  if (!p.type->op(p.method)) throw ScriptError("press: " + typeMethod.substr(0, dot) + " has no operation \"" + p.method + "\"");
+  if (!p.type->op(p.method)) throw ScriptError("press: " + typeMethod.substr(0, dot) + " has no operation \"" + echo(p.method) + "\"");
   auto find = [p](Driver& dr) -> Object* {
     Object* o = findPressTarget(dr.world(), p);
-    if (!o) throw ScriptError("press " + p.text + ": no active button has that binding");
+    if (!o) throw ScriptError("press " + echo(p.text) + ": no active button has that binding");
     return o;
   };
   if (!d.tapsQueued()) find(d);
@@ -119,7 +119,7 @@ void setpref(Driver& d, const ScriptLine& line) {
   if (type == "int") ok = store->setInt(key, static_cast<std::int32_t>(parseInteger(v, "setpref int: VALUE", INT32_MIN, INT32_MAX)));
   else if (type == "float") ok = store->setFloat(key, static_cast<float>(parseNumber(v, "setpref float: VALUE", -3.4e38, 3.4e38)));
   else if (type == "string") ok = store->setString(key, v.word());
-  else throw ScriptError("setpref: the type is int, float or string, got " + type);
+  else throw ScriptError("setpref: the type is int, float or string, got " + echo(type));
   // A set that did not reach the file is logged by the store; the value holds for this run.
   (void)ok;
 }
@@ -175,7 +175,7 @@ void waitfor(Driver& d, const ScriptLine& line) {
   const std::vector<Token> t(line.tokens.begin() + 2, line.tokens.end());
   const bool stream = isStreamCheck(t);
   d.world();
-  if (stream && t[0].text != "seen") throw ScriptError("waitfor takes seen \"TEXT\", not " + t[0].text);
+  if (stream && t[0].text != "seen") throw ScriptError("waitfor takes seen \"TEXT\", not " + echo(t[0].text));
   // A check that has not yet held: the failure text, or the error of an address that does not
   // name anything yet (it may appear).
   std::string problem;
@@ -266,7 +266,7 @@ void set(Driver& d, const ScriptLine& line) {
   const Token& fieldToken = line.tokens[line.argCount() == 3 ? 2 : 1];
   const Token& valueToken = line.tokens.back();
   const TypeRef ref = requireTypeRef(w, fieldToken.text, true);
-  if (ref.field.empty()) throw ScriptError("set: expected Type.field or Type.field[i], got " + fieldToken.text);
+  if (ref.field.empty()) throw ScriptError("set: expected Type.field or Type.field[i], got " + echo(fieldToken.text));
   const engine::FieldInfo& f = requireField(ref);
   engine::Component& c = resolveComponent(w, ref, on);
   nlohmann::json value = valueToken.text == "none" ? nlohmann::json() : valueToken.json();
@@ -288,7 +288,7 @@ void set(Driver& d, const ScriptLine& line) {
   } catch (const ScriptError&) {
     throw;
   } catch (const std::exception& e) {
-    throw ScriptError("set " + fieldToken.text + ": " + e.what());
+    throw ScriptError("set " + echo(fieldToken.text) + ": " + e.what());
   }
 }
 
@@ -306,10 +306,10 @@ engine::OpArg opArgument(const engine::OpInfo& op, const std::string& what, cons
                     (op.arg == K::Bool && (j.is_boolean() || (j.is_number_integer() && (j == 0 || j == 1))));
   if (!fits) {
     static const char* names[] = {"no argument", "a whole number", "a number", "a text", "true or false"};
-    throw ScriptError(what + " takes " + names[static_cast<int>(op.arg)] + ", got " + t->text);
+    throw ScriptError(what + " takes " + names[static_cast<int>(op.arg)] + ", got " + echo(t->text));
   }
   if (op.arg == K::Int && (j.get<double>() < INT32_MIN || j.get<double>() > INT32_MAX))
-    throw ScriptError(what + ": " + t->text + " is out of range");
+    throw ScriptError(what + ": " + echo(t->text) + " is out of range");
   if (op.arg == K::Bool && j.is_number_integer()) a.b = j.get<int>() == 1;
   a.kind = op.arg;
   return a;
@@ -320,7 +320,7 @@ void call(Driver& d, const ScriptLine& line) {
   const std::string& typeMethod = line.tokens[1].text;
   const auto dot = typeMethod.rfind('.');
   if (dot == std::string::npos || dot == 0 || dot + 1 == typeMethod.size())
-    throw ScriptError("call: expected Type.Method, got " + typeMethod);
+    throw ScriptError("call: expected Type.Method, got " + echo(typeMethod));
   engine::World& w = d.world();
   const TypeRef ref = requireTypeRef(w, typeMethod.substr(0, dot), false);
   const std::string method = typeMethod.substr(dot + 1);
@@ -330,7 +330,7 @@ void call(Driver& d, const ScriptLine& line) {
     for (const auto& o : ref.type->root().ops) names.push_back(o.name);
     std::string near;
     for (const auto& n : nearestNames(method, names, 5)) near += (near.empty() ? "" : ", ") + n;
-    throw ScriptError("call: " + ref.typeName + " has no operation \"" + method + "\"" +
+    throw ScriptError("call: " + ref.typeName + " has no operation \"" + echo(method) + "\"" +
                       (near.empty() ? " (it has none)" : "; it has: " + near));
   }
   const engine::OpArg arg = opArgument(*op, "call " + typeMethod, line.argCount() == 2 ? &line.tokens[2] : nullptr);
@@ -368,18 +368,20 @@ void tree(Driver& d, const ScriptLine& line) {
 void screenshot(Driver& d, const ScriptLine& line) {
   d.checkArgs(line, 1, 1);
   const std::string path = line.tokens[1].word();
-  if (path.size() < 5 || path.substr(path.size() - 4) != ".png") throw ScriptError("screenshot: the file name ends in .png, got " + path);
+  if (path.size() < 5 || path.substr(path.size() - 4) != ".png") throw ScriptError("screenshot: the file name ends in .png, got " + echo(path));
+  // A file name stops at a NUL: "a\u0000.png" would write the file "a".
+  if (visible(path) != path) throw ScriptError("screenshot: a file name holds no control characters, got " + echo(path));
   FrameCapture* capture = d.app().frameCapture();
   if (!capture) throw ScriptError("screenshot: this build has no frame capture (no renderer is linked in)");
   d.world();
   std::string error;
-  if (!capture->capture(path, error)) throw ScriptError("screenshot " + path + ": " + error);
+  if (!capture->capture(path, error)) throw ScriptError("screenshot " + echo(path) + ": " + error);
 }
 
 void key(Driver& d, const ScriptLine& line) {
   d.checkArgs(line, 1, 1);
   const std::string name = line.tokens[1].text;
-  if (!AppEvents::knownKey(name)) throw ScriptError("key: unknown key \"" + name + "\" (keys: " + AppEvents::keyList() + ")");
+  if (!AppEvents::knownKey(name)) throw ScriptError("key: unknown key \"" + echo(name) + "\" (keys: " + AppEvents::keyList() + ")");
   engine::World& w = d.world();
   AppEvents& events = d.app().events();
   w.queueInput([&w, &events, name] { events.key(w, name); });
@@ -388,7 +390,7 @@ void key(Driver& d, const ScriptLine& line) {
 void appCommand(Driver& d, const ScriptLine& line) {
   d.checkArgs(line, 1, 1);
   const std::string what = line.tokens[1].text;
-  if (what != "pause" && what != "resume") throw ScriptError("app: expected pause or resume, got " + what);
+  if (what != "pause" && what != "resume") throw ScriptError("app: expected pause or resume, got " + echo(what));
   engine::World& w = d.world();
   AppEvents& events = d.app().events();
   w.queueInput([&w, &events, paused = what == "pause"] { events.pause(w, paused); });
@@ -396,7 +398,7 @@ void appCommand(Driver& d, const ScriptLine& line) {
 
 // Commands the game layer provides; until it adds them, a build without it says so.
 void notAvailable(Driver&, const ScriptLine& line) {
-  throw ScriptError("not available in this build: " + line.text.substr(line.text.find_first_not_of(" \t")));
+  throw ScriptError("not available in this build: " + echo(line.text.substr(line.text.find_first_not_of(" \t"))));
 }
 
 }  // namespace

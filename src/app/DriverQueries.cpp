@@ -24,7 +24,7 @@ namespace {
 template <class C>
 C& need(Object& o, const Token& addr, const char* what) {
   C* c = o.get<C>();
-  if (!c) throw ScriptError(addr.text + " (" + o.path() + ") has no " + what);
+  if (!c) throw ScriptError(echo(addr.text) + " (" + o.path() + ") has no " + what);
   return *c;
 }
 
@@ -87,7 +87,7 @@ Target target(Driver& d, const std::vector<Token>& args, bool allowField) {
 
 QueryValue getField(Driver& d, const std::vector<Token>& args) {
   Target t = target(d, args, true);
-  if (t.ref.field.empty()) throw ScriptError("get: expected Type.field, got " + args.back().text);
+  if (t.ref.field.empty()) throw ScriptError("get: expected Type.field, got " + echo(args.back().text));
   const engine::FieldInfo& f = requireField(t.ref);
   engine::Component& c = resolveComponent(d.world(), t.ref, t.on);
   nlohmann::json j = f.get(c);
@@ -131,7 +131,7 @@ void registerDriverQueries(Driver& d) {
     // Whether a tap would count on an active object: the flag, the component on, the groups.
     if (auto* b = o.get<engine::Button>()) return QueryValue::flag(b->enabled() && b->interactable && groupsAllowTaps(o));
     if (auto* g = o.get<engine::CanvasGroup>()) return QueryValue::flag(g->interactable && groupsAllowTaps(o));
-    throw ScriptError(a.text + " (" + o.path() + ") has no Button or CanvasGroup");
+    throw ScriptError(echo(a.text) + " (" + o.path() + ") has no Button or CanvasGroup");
   });
   addObjectQuery(d, "alpha", [](Object& o, const Token& a) {
     // The same order the animator's alpha track uses.
@@ -139,7 +139,7 @@ void registerDriverQueries(Driver& d) {
     if (auto* img = o.get<engine::Image>()) v = img->alpha;
     else if (auto* g = o.get<engine::CanvasGroup>()) v = g->alpha;
     else if (auto* t = o.get<engine::Text>()) v = t->alpha;
-    else throw ScriptError(a.text + " (" + o.path() + ") has no Image, CanvasGroup or Text");
+    else throw ScriptError(echo(a.text) + " (" + o.path() + ") has no Image, CanvasGroup or Text");
     return QueryValue::number(v, formatFixed(v, 4));
   });
   addObjectQuery(d, "state", [](Object& o, const Token& a) {
@@ -179,7 +179,7 @@ void registerDriverQueries(Driver& d) {
       return QueryValue::number(v, formatFloat(v));
     }
     if (type == "string") return QueryValue::quotedText(s.getString(key));
-    throw ScriptError("pref: the type is int, float or string, got " + type);
+    throw ScriptError("pref: the type is int, float or string, got " + echo(type));
   };
   d.addQuery(std::move(pref));
 

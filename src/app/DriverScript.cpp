@@ -2,21 +2,71 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <streambuf>
 
 namespace app {
 
+namespace {
+
+// The length of the UTF-8 sequence that starts with this byte (1 for a stray byte).
+std::size_t sequenceLength(unsigned char c) {
+  if (c >= 0xF0 && c < 0xF8) return 4;
+  if (c >= 0xE0) return c < 0xF0 ? 3 : 1;
+  if (c >= 0xC0) return 2;
+  return 1;
+}
+
+}  // namespace
+
+std::string visible(std::string_view s) {
+  std::string out;
+  out.reserve(s.size());
+  for (std::size_t i = 0; i < s.size(); ++i) {
+    const auto c = static_cast<unsigned char>(s[i]);
+    char buf[8];
+    if (c == '\t') out += "\\t";
+    else if (c == '\n') out += "\\n";
+    else if (c == '\r') out += "\\r";
+    else if (c < 0x20 || c == 0x7F) {
+      std::snprintf(buf, sizeof buf, "\\x%02x", c);
+      out += buf;
+    } else if (c == 0xC2 && i + 1 < s.size() && static_cast<unsigned char>(s[i + 1]) >= 0x80 &&
+               static_cast<unsigned char>(s[i + 1]) <= 0x9F) {
+      std::snprintf(buf, sizeof buf, "\\u%04x", static_cast<unsigned char>(s[++i]));
+      out += buf;
+    } else if (s.substr(i, 3) == "\xEF\xBB\xBF") {
+      out += "\\ufeff";
+      i += 2;
+    } else {
+      out += s[i];
+    }
+  }
+  return out;
+}
+
+std::string echo(std::string_view s) {
+  if (s.size() <= kEchoBytes) return visible(s);
+  std::size_t cut = 0;
+  while (cut < s.size()) {
+    const std::size_t next = cut + sequenceLength(static_cast<unsigned char>(s[cut]));
+    if (next > kEchoBytes) break;
+    cut = next;
+  }
+  return visible(s.substr(0, cut)) + "\u2026";
+}
+
 std::string Token::word() const {
   if (!quoted()) return text;
   nlohmann::json j = nlohmann::json::parse(text, nullptr, false);
-  if (!j.is_string()) throw ScriptError("bad quoted text " + text);
+  if (!j.is_string()) throw ScriptError("bad quoted text " + echo(text));
   return j.get<std::string>();
 }
 
 nlohmann::json Token::json() const {
   nlohmann::json j = nlohmann::json::parse(text, nullptr, false);
   if (!j.is_discarded()) return j;
-  if (quoted() || text.front() == '[' || text.front() == '{') throw ScriptError("bad JSON value " + text);
+  if (quoted() || text.front() == '[' || text.front() == '{') throw ScriptError("bad JSON value " + echo(text));
   return text;
 }
 
@@ -65,12 +115,12 @@ std::vector<Token> tokenize(std::string_view line) {
     const std::size_t start = i;
     if (line[i] == '[' || line[i] == '{') {
       i = skipBrackets(line, i);
-      if (i == std::string_view::npos) throw ScriptError("unclosed " + std::string(1, line[start]) + " in: " + std::string(line.substr(start)));
+      if (i == std::string_view::npos) throw ScriptError("unclosed " + std::string(1, line[start]) + " in: " + echo(line.substr(start)));
     }
     while (i < line.size() && !isSpace(line[i])) {
       if (line[i] == '"') {
         const std::size_t end = skipString(line, i);
-        if (end == std::string_view::npos) throw ScriptError("unterminated quote in: " + std::string(line.substr(start)));
+        if (end == std::string_view::npos) throw ScriptError("unterminated quote in: " + echo(line.substr(start)));
         i = end;
       } else {
         ++i;
@@ -124,6 +174,8 @@ std::optional<ScriptLine> ScriptReader::next() {
   if (!any) return std::nullopt;
   ScriptLine line;
   line.number = ++number_;
+  // Editors on some systems start a UTF-8 file with a byte order mark; it is no command.
+  if (line.number == 1 && text.rfind("\xEF\xBB\xBF", 0) == 0) text.erase(0, 3);
   if (tooLong) throw ScriptError("the line is longer than " + std::to_string(kMaxLineBytes) + " bytes");
   if (!text.empty() && text.back() == '\r') text.pop_back();
   if (!validUtf8(text)) throw ScriptError("the line is not UTF-8 text");
@@ -142,7 +194,7 @@ long long parseInteger(const Token& t, std::string_view what, long long min, lon
   auto [p, ec] = std::from_chars(b, e, v);
   if (ec != std::errc() || p != e || v < min || v > max)
     throw ScriptError(std::string(what) + " must be a whole number from " + std::to_string(min) + " to " +
-                      std::to_string(max) + ", got " + t.text);
+                      std::to_string(max) + ", got " + echo(t.text));
   return v;
 }
 
@@ -154,7 +206,7 @@ double parseNumber(const Token& t, std::string_view what, double min, double max
   if (ec != std::errc() || p != e || !std::isfinite(v) || v < min || v > max) {
     char range[96];
     std::snprintf(range, sizeof range, " must be a number from %g to %g, got ", min, max);
-    throw ScriptError(std::string(what) + range + t.text);
+    throw ScriptError(std::string(what) + range + echo(t.text));
   }
   return v;
 }

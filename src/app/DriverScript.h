@@ -15,9 +15,21 @@
 
 namespace app {
 
-// A bad script line; the message says what is wrong (the driver adds file and line).
+// Text as a message shows it: control characters, DEL, C1 controls and U+FEFF written out
+// (\t, \n, \r, \x00, \u0085, \ufeff), since a terminal hides or obeys them and a C string
+// stops at a NUL. Nothing else changes, so it can run twice over the same text.
+std::string visible(std::string_view text);
+
+// How much of a script's own text a message echoes.
+constexpr std::size_t kEchoBytes = 200;
+// A token or line as a message echoes it: visible, and past kEchoBytes cut at a character
+// boundary and ended with "…".
+std::string echo(std::string_view text);
+
+// A bad script line; the message says what is wrong (the driver adds file and line). Every
+// message is made visible here, so no handler can hide a byte of what it echoes.
 struct ScriptError : std::runtime_error {
-  using std::runtime_error::runtime_error;
+  explicit ScriptError(const std::string& what) : std::runtime_error(visible(what)) {}
 };
 
 struct Token {
@@ -43,7 +55,8 @@ std::vector<Token> tokenize(std::string_view line);
 // Whether the bytes are well-formed UTF-8.
 bool validUtf8(std::string_view bytes);
 
-// Streams a script: one line in memory at a time. Lines end at \n (a \r before it is dropped).
+// Streams a script: one line in memory at a time. Lines end at \n (a \r before it is dropped);
+// a UTF-8 byte order mark at the start of the script is skipped.
 class ScriptReader {
  public:
   static constexpr std::size_t kMaxLineBytes = 1 << 20;

@@ -1,3 +1,5 @@
+#include <cerrno>
+#include <cstring>
 #include <fstream>
 #include <iostream>
 
@@ -43,7 +45,7 @@ int runHeadless(App& app) {
   if (o.script == "-") return driver.run(std::cin);
   std::ifstream in(o.script, std::ios::binary);
   if (!in) {
-    std::cerr << "sayitright: --script: cannot read " << o.script << "\n";
+    std::cerr << "sayitright: --script: cannot read " << echo(o.script) << ": " << std::strerror(errno) << "\n";
     return 2;
   }
   return driver.run(in);

@@ -1,6 +1,9 @@
 #include "app/JUnitReport.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <filesystem>
 #include <fstream>
 
 #include "app/DriverValues.h"
@@ -20,19 +23,17 @@ void JUnitReport::error(int line, const std::string& text, const std::string& me
 }
 
 std::string xmlEscape(const std::string& s) {
+  const std::string text = visible(s);
   std::string out;
-  out.reserve(s.size());
-  for (char ch : s) {
-    const auto c = static_cast<unsigned char>(ch);
+  out.reserve(text.size());
+  for (char ch : text) {
     switch (ch) {
       case '&': out += "&amp;"; break;
       case '<': out += "&lt;"; break;
       case '>': out += "&gt;"; break;
       case '"': out += "&quot;"; break;
       case '\'': out += "&apos;"; break;
-      default:
-        if (c < 0x20 && ch != '\t' && ch != '\n' && ch != '\r') out += "\xEF\xBF\xBD";
-        else out += ch;
+      default: out += ch;
     }
   }
   return out;
@@ -66,19 +67,36 @@ std::string JUnitReport::xml() const {
   return x;
 }
 
-bool JUnitReport::write(const std::string& path, std::string& error) const {
+namespace {
+
+bool writeFile(const std::string& path, const std::string& text, std::string& error) {
   std::ofstream f(path, std::ios::binary | std::ios::trunc);
   if (!f) {
-    error = "cannot write " + path;
+    error = "cannot write " + echo(path) + ": " + std::strerror(errno);
     return false;
   }
-  f << xml();
+  f << text;
   f.flush();
   if (!f) {
-    error = "writing " + path + " failed";
+    error = "writing " + echo(path) + " failed: " + std::strerror(errno);
     return false;
   }
   return true;
 }
+
+}  // namespace
+
+bool JUnitReport::prepare(const std::string& path, std::string& error) {
+  namespace fs = std::filesystem;
+  const fs::path folder = fs::path(path).parent_path();
+  std::error_code ec;
+  if (!folder.empty() && !fs::is_directory(folder, ec) && !fs::create_directories(folder, ec) && ec) {
+    error = "cannot make the folder " + echo(folder.string()) + ": " + ec.message();
+    return false;
+  }
+  return writeFile(path, "", error);
+}
+
+bool JUnitReport::write(const std::string& path, std::string& error) const { return writeFile(path, xml(), error); }
 
 }  // namespace app

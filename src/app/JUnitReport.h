@@ -14,6 +14,9 @@ class JUnitReport {
   void fail(int line, const std::string& text, const std::string& message, double seconds);
   void error(int line, const std::string& text, const std::string& message);
   std::string xml() const;
+  // Makes the report's folder and an empty file at path, so that a path that cannot be written
+  // stops the run before it starts and a run that dies leaves no earlier run's report behind.
+  static bool prepare(const std::string& path, std::string& error);
   bool write(const std::string& path, std::string& error) const;
 
  private:
@@ -27,7 +30,7 @@ class JUnitReport {
   std::vector<Case> cases_;
 };
 
-// Text made safe for XML attributes and content (control characters become U+FFFD).
+// Text made safe for XML attributes and content (control characters are written out as \x00).
 std::string xmlEscape(const std::string& s);
 
 }  // namespace app

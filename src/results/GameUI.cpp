@@ -311,8 +311,7 @@ void GameUI::onMusic() {
 void GameUI::OnChatWithUs() {
   haptic();
   tapSound();
-  const std::string link = chatLink(world());
-  if (auto* app = world().service<engine::AppServices>()) app->openURL(link);
+  openChatLink(world());
 }
 
 // --- coin rewards ------------------------------------------------------------------------

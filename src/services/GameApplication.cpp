@@ -88,7 +88,8 @@ void GameApplication::Created() {
   loadDelay_ = setting(settings_, "loadDelay", 0.3, log);
   if (j.contains("config")) {
     std::string error;
-    if (!GameConfigBase::parse(j["config"].dump(), config_, error)) log.error(error);
+    if (!GameConfigBase::parse(j["config"].dump(), config_, error))
+      log.error("services " + settings_.sourceFile + ", key \"config\": " + error);
   }
   loadSequence();
   const std::string loaded = setting(settings_, "loaded", std::string(), &nlohmann::json::is_string, world().log());

@@ -5,6 +5,28 @@
 
 namespace game {
 
+namespace {
+
+// Reads `key` into out when present; a value of another JSON type fails naming the key and what
+// it holds, since a setting read later would fail where it is used (a tap on the chat button)
+// and name nothing.
+template <class T>
+bool readKey(const nlohmann::json& j, const char* key, bool (nlohmann::json::*is)() const, const char* what, T& out,
+             std::string& error) {
+  const auto it = j.find(key);
+  if (it == j.end()) return true;
+  if (!((*it).*is)()) {
+    std::string value = it->dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    if (value.size() > 80) value = value.substr(0, 80) + "...";
+    error = std::string("game configuration: \"") + key + "\" is " + what + ", not " + it->type_name() + " " + value;
+    return false;
+  }
+  out = it->get<T>();
+  return true;
+}
+
+}  // namespace
+
 bool GameConfigBase::parse(const std::string& text, GameConfigBase& out, std::string& error) {
   nlohmann::json j;
   std::string why;
@@ -13,23 +35,20 @@ bool GameConfigBase::parse(const std::string& text, GameConfigBase& out, std::st
     return false;
   }
   GameConfigBase c;
-  try {
-    c.version = j.value("version", c.version);
-    c.adsEnabled = j.value("adsEnabled", c.adsEnabled);
-    if (j.contains("interstitialEveryLevels")) {
-      const auto n = engine::numberAs<int>(j["interstitialEveryLevels"]);
-      if (!n || *n < 0) {
-        error = "game configuration: \"interstitialEveryLevels\" is a whole number from 0, not " +
-                j["interstitialEveryLevels"].dump();
-        return false;
-      }
-      c.interstitialEveryLevels = *n;
-    }
-    c.chatLink = j.value("chatLink", c.chatLink);
-    c.storeLink = j.value("storeLink", c.storeLink);
-  } catch (const nlohmann::json::exception& e) {
-    error = std::string("game configuration: ") + e.what();
+  using J = nlohmann::json;
+  if (!readKey(j, "version", &J::is_string, "a text", c.version, error) ||
+      !readKey(j, "adsEnabled", &J::is_boolean, "true or false", c.adsEnabled, error) ||
+      !readKey(j, "chatLink", &J::is_string, "a text (an https: link)", c.chatLink, error) ||
+      !readKey(j, "storeLink", &J::is_string, "a text (a link)", c.storeLink, error))
     return false;
+  if (j.contains("interstitialEveryLevels")) {
+    const auto n = engine::numberAs<int>(j["interstitialEveryLevels"]);
+    if (!n || *n < 0) {
+      error = "game configuration: \"interstitialEveryLevels\" is a whole number from 0, not " +
+              j["interstitialEveryLevels"].dump();
+      return false;
+    }
+    c.interstitialEveryLevels = *n;
   }
   out = c;
   return true;

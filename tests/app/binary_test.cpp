@@ -60,7 +60,7 @@ TEST(BinaryExitStatus, CommandLines) {
       {"--bogus", 2, "--bogus"},
       {"--headless", 2, "--headless needs --script"},
       {"--headless --script /no/such/file.txt", 2, "no such file: /no/such/file.txt"},
-      {"--headless --script - --fps 0", 2, "--fps"},
+      {"--headless --script - --fps 0", 2, "sayitright: --fps: a whole number from 1 to 1000, got \"0\"\n"},
       {"--headless --script - --fps x", 2, "--fps"},
       {"--headless --script - --seed -3", 2, "--seed"},
       {"--headless --script - --platform web", 2, "--platform"},
@@ -152,6 +152,134 @@ TEST(BinaryRobustness, GarbageNeverCrashes) {
   }
 }
 
+// Hostile flags: each fails with exit 2 and a message naming the flag, never a clamp, a crash
+// or a quiet default.
+TEST(BinaryHostileInput, FlagsAreRefusedByName) {
+  const std::string deep = temp("deep.json"), huge = temp("huge.json");
+  std::ofstream(deep) << "{\"x\":" << std::string(200000, '[') << std::string(200000, ']') << "}";
+  std::ofstream(huge) << "{\n  \"loadDelay\": 1e400\n}\n";
+  const std::string dataBuild = "--headless --script - --data '" SIR_TEST_DIR "/../data' --build DriverTest --prefs " + temp("x.db");
+  struct Case {
+    std::string args;
+    std::string message;
+  } cases[] = {
+      {"--headless --script - --seed 18446744073709551616", "--seed: a whole number from 0 to 18446744073709551615, got \"18446744073709551616\""},
+      {"--headless --script - --seed 99999999999999999999999", "--seed: a whole number from 0 to 18446744073709551615"},
+      {"--headless --script - --seed -1", "--seed: a whole number from 0 to 18446744073709551615, got \"-1\""},
+      {"--headless --script - --seed 12ab", "--seed: a whole number from 0 to 18446744073709551615, got \"12ab\""},
+      {"--headless --script - --fps 4294967356", "--fps: a whole number from 1 to 1000"},
+      {"--headless --script - --screen ' 100x200'", "--screen: WIDTHxHEIGHT"},
+      {"--headless --script - --seed ''", "--seed: the value is empty"},
+      {"--headless --script - --scene ''", "--scene: the value is empty"},
+      {"--headless --script - --junit ''", "--junit: the value is empty"},
+      {"--headless --script - --locale ''", "--locale: the value is empty"},
+      {"--headless --script - --screenshot-on-fail ''", "--screenshot-on-fail: the value is empty"},
+      {"--headless --script '" SIR_TEST_DIR "'", "--script: " SIR_TEST_DIR " is a folder, not a script"},
+      {dataBuild + " --services '" + huge + "'", "--services " + huge + ": line 2, at /loadDelay: number overflow parsing '1e400'"},
+      {dataBuild + " --services '" + deep + "'", "--services " + deep + ": line 1: nested deeper than 256 levels"},
+      {dataBuild + " --services /dev/zero", "--services /dev/zero: larger than 16 MiB"},
+  };
+  for (const auto& c : cases) {
+    Outcome r = run(c.args);
+    EXPECT_EQ(r.status, 2) << c.args << "\n" << r.err;
+    EXPECT_TRUE(has(r.err, c.message)) << c.args << "\n" << r.out << r.err;
+  }
+  // Numbers are read in decimal: a leading 0 is no octal (010 frames a second is ten, not eight).
+  const std::string script = "frames 2\nexpect time 0.1\n";
+  EXPECT_EQ(run("--fps 010", &script).status, 0);
+}
+
+// Hostile script lines: a byte order mark is skipped; control characters in what a message
+// echoes are shown, never hidden or obeyed; a file name never stops short at a NUL.
+TEST(BinaryHostileInput, ScriptLinesShowWhatTheyHold) {
+  const std::string shot = temp("shot");
+  std::remove(shot.c_str());
+  struct Case {
+    std::string script;
+    int status;
+    std::string message;
+  } cases[] = {
+      {"\xEF\xBB\xBF" "frames 1\nexpect scene DriverTest\n", 0, ""},
+      {"\xEF\xBB\xBF" "frames 1\r\nexpect scene DriverTest\r\n", 0, ""},
+      {std::string("frames 1\0\n", 10), 2, "frames: N must be a whole number from 0 to 10000000, got 1\\x00"},
+      {std::string("fr\0ames 1\n", 10), 2, "unknown command \"fr\\x00ames\""},
+      {std::string("tap Canvas/Pl\0ay\n", 17), 2, "Canvas has no child \"Pl\\x00ay\""},
+      {"tap Canvas/Pl\x1b[2Jay\n", 2, "Canvas has no child \"Pl\\x1b[2Jay\""},
+      {"tap \"Canvas\xEF\xBB\xBF\"/Play\n", 2, "no root \"Canvas\\ufeff\""},
+      {"frames 1\nscreenshot \"" + shot + "\\u0000.png\"\n", 2, "screenshot: a file name holds no control characters, got " + shot + "\\x00.png"},
+  };
+  for (const auto& c : cases) {
+    Outcome r = run("", &c.script);
+    EXPECT_EQ(r.status, c.status) << c.script << "\n" << r.out << r.err;
+    EXPECT_TRUE(has(r.out + r.err, c.message)) << c.script << "\n" << r.out << r.err;
+    EXPECT_EQ(r.err.find('\0'), std::string::npos) << c.script;
+  }
+  EXPECT_FALSE(std::filesystem::exists(shot));
+}
+
+TEST(BinaryHostileInput, ALongAddressIsEchoedOnceAndShortened) {
+  const std::string name(3000, 'a');
+  const std::string script = "tap Canvas/" + name + "\n";
+  Outcome r = run("", &script);
+  EXPECT_EQ(r.status, 2);
+  EXPECT_TRUE(has(r.err, "address of 3007 bytes names nothing: Canvas has no child \"" + std::string(200, 'a') + "\xE2\x80\xA6\"")) << r.err;
+  EXPECT_LT(r.err.size(), 600u) << r.err;
+}
+
+// A script from a pipe (`--script <(make-script)`, `--script /dev/stdin`) is read like a file.
+TEST(BinaryHostileInput, AScriptFromAPipeIsRead) {
+  const std::string out = temp("out");
+  const std::string cmd = "printf 'frames 1\\nscene\\n' | '" SIR_GAME_BINARY "' --headless --script /dev/stdin --build DriverTest --data '" SIR_TEST_DIR
+                          "/../data' --prefs '" + temp("prefs.db") + "' >'" + out + "' 2>&1";
+  const int raw = std::system(cmd.c_str());
+  EXPECT_EQ(WEXITSTATUS(raw), 0) << slurp(out);
+  EXPECT_TRUE(has(slurp(out), "scene = DriverTest")) << slurp(out);
+}
+
+// A data folder that is the real one but for services/FILE, which holds `text`.
+std::string dataWithServicesFile(const std::string& file, const std::string& text) {
+  namespace fs = std::filesystem;
+  const fs::path data = temp("data-" + file), real = SIR_TEST_DIR "/../data";
+  fs::remove_all(data);
+  fs::create_directories(data / "services");
+  for (const auto& e : fs::directory_iterator(real))
+    if (e.path().filename() != "services") fs::create_directory_symlink(e.path(), data / e.path().filename());
+  for (const auto& e : fs::directory_iterator(real / "services"))
+    if (e.path().filename() != file) fs::create_symlink(e.path(), data / "services" / e.path().filename());
+  std::ofstream(data / "services" / file) << text;
+  return data.string();
+}
+
+// Settings of the wrong type or out of range are reported as the game starts, naming the file
+// and the key; a chat link of the wrong type is told at load, and a tap on the chat button then
+// logs the same instead of failing inside the button.
+TEST(BinaryHostileInput, SettingsFaultsNameTheFileAndTheKey) {
+  const std::string script = temp("settings.txt");
+  std::ofstream(script) << "services loaded now\nframes 2\nmark\npress Controller.OnChatWithUs\nframes 1\n";
+  const std::string flags = "--headless --scene Level1 --prefs '" + temp("settings.db") + "' --script '" + script + "'";
+
+  const std::string noConfigLink = temp("no-config-link.json");
+  std::ofstream(noConfigLink) << "{\"config\": {\"chatLink\": null}}";
+  const std::string chatData = dataWithServicesFile("settings.json", "{\"chatLink\": 5}\n");
+  Outcome r = run(flags + " --data '" + chatData + "' --services '" + noConfigLink + "'");
+  EXPECT_EQ(r.status, 0) << r.err;
+  const std::string said = "log error: chat link: " + chatData + "/services/settings.json: \"chatLink\" is a text (an https: link), not number 5";
+  EXPECT_TRUE(has(r.out, "@0.000 " + said)) << r.out;  // as the level loads
+  EXPECT_TRUE(has(r.out, "@0.033 " + said)) << r.out;  // and the tap says the same
+  EXPECT_FALSE(has(r.out, "exception")) << r.out;
+
+  const std::string badConfigLink = temp("bad-config-link.json");
+  std::ofstream(badConfigLink) << "{\"config\": {\"chatLink\": [\"https://x\"]}}";
+  r = run(flags + " --data '" SIR_TEST_DIR "/../data' --services '" + badConfigLink + "'");
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_TRUE(has(r.out, badConfigLink + ", key \"config\": game configuration: \"chatLink\" is a text (an https: link), not array")) << r.out;
+
+  const std::string hugeData = dataWithServicesFile("services.json", "{\n  \"loadDelay\": 1e400\n}\n");
+  r = run(flags + " --data '" + hugeData + "'");
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_TRUE(has(r.out, "services: data " + hugeData + "/services/services.json: line 2, at /loadDelay: number overflow parsing '1e400'; using the built-in settings")) << r.out;
+}
+
 TEST(BinaryReport, JUnitFileAndScreenshotDirectory) {
   const std::string junit = temp("report.xml");
   std::remove(junit.c_str());
@@ -163,6 +291,38 @@ TEST(BinaryReport, JUnitFileAndScreenshotDirectory) {
   EXPECT_TRUE(has(xml, "expect failed (line 2): got DriverTest, want Other")) << xml;
   // The failing expectation left its frame where the flag said.
   EXPECT_TRUE(std::filesystem::exists(temp("shots") + "/line-2.png")) << r.err;
+}
+
+// A report's folder is made; a report that cannot be written fails the run before it starts,
+// whatever the script would do; a bad line's bytes show in the report as in the message.
+TEST(BinaryReport, ReportFoldersAreMadeAndUnwritablePathsFailTheRun) {
+  namespace fs = std::filesystem;
+  const std::string folder = temp("reports");
+  fs::remove_all(folder);
+  const std::string script = std::string("expect scene DriverTest\nframes 1\0\n", 34);
+  Outcome r = run("--junit '" + folder + "/ci/run.xml'", &script);
+  EXPECT_EQ(r.status, 2) << r.err;
+  const std::string xml = slurp(folder + "/ci/run.xml");
+  EXPECT_TRUE(has(xml, "tests=\"2\" failures=\"0\" errors=\"1\"")) << xml;
+  EXPECT_TRUE(has(xml, "got 1\\x00")) << xml;
+
+  const std::string passes = "expect scene DriverTest\n";
+  struct Case {
+    std::string flag, message;
+  } cases[] = {
+      {"--junit '" + temp("script.txt") + "'", "is the file of --script; the report would overwrite it"},
+      {"--junit '" + temp("prefs.db") + "'", "is the file of --prefs; the report would overwrite it"},
+      {"--junit /proc/no/run.xml", "--junit: cannot make the folder /proc/no"},
+      {"--junit '" + folder + "'", "--junit: cannot write " + folder + ": Is a directory"},
+      {"--screenshot-on-fail /proc/no", "--screenshot-on-fail: cannot make the folder /proc/no"},
+  };
+  for (const auto& c : cases) {
+    r = run(c.flag, &passes);
+    EXPECT_EQ(r.status, 2) << c.flag << "\n" << r.err;
+    EXPECT_TRUE(has(r.err, c.message)) << c.flag << "\n" << r.err;
+    EXPECT_FALSE(has(r.out, "scene DriverTest")) << c.flag;  // nothing ran
+  }
+  EXPECT_EQ(slurp(temp("script.txt")), passes);  // the script that was named as the report is intact
 }
 
 }  // namespace

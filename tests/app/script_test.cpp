@@ -89,4 +89,22 @@ TEST(ScriptNumbers, RangeAndFormAreChecked) {
     EXPECT_THROW(parseNumber(Token{bad}, "wait: S", 0, 10), ScriptError) << bad;
 }
 
+TEST(ScriptEcho, ShowsControlsAndCutsLongTextAtACharacter) {
+  EXPECT_EQ(visible(std::string("a\0b\tc\x7f\x1b[1m", 10)), "a\\x00b\\tc\\x7f\\x1b[1m");
+  EXPECT_EQ(visible("\xC2\x85 \xEF\xBB\xBF caf\xC3\xA9 \xC2\xA0!"), "\\u0085 \\ufeff caf\xC3\xA9 \xC2\xA0!");  // NBSP is text
+  EXPECT_EQ(visible(visible(std::string("\0", 1))), "\\x00");
+  EXPECT_EQ(echo(std::string(kEchoBytes, 'a')), std::string(kEchoBytes, 'a'));
+  // 199 bytes and a two-byte letter: the letter does not fit whole, so the cut comes before it.
+  EXPECT_EQ(echo(std::string(kEchoBytes - 1, 'a') + "\xC3\xA9" + "zz"), std::string(kEchoBytes - 1, 'a') + "\xE2\x80\xA6");
+  // A NUL in a message survives what() as a visible escape.
+  EXPECT_STREQ(ScriptError(std::string("got 1\0", 6)).what(), "got 1\\x00");
+}
+
+TEST(ScriptReader, SkipsAByteOrderMarkOnTheFirstLineOnly) {
+  std::istringstream in("\xEF\xBB\xBF" "frames 1\n\xEF\xBB\xBF" "frames 2\n");
+  ScriptReader r(in);
+  EXPECT_EQ(r.next()->command(), "frames");
+  EXPECT_EQ(r.next()->command(), "\xEF\xBB\xBF" "frames");  // later ones are text, shown as \ufeff in messages
+}
+
 }  // namespace

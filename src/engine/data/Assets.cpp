@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/core/FieldCodec.h"
+#include "engine/data/JsonPlace.h"
 
 namespace engine {
 
@@ -274,7 +275,7 @@ const nlohmann::json* AssetStore::readJson(std::string_view relPath) {
   auto j = std::make_unique<nlohmann::json>();
   std::string error;
   if (!parseJson(text, *j, error)) {
-    lastError_ = "data " + p + ": " + error;
+    lastError_ = "data " + p + ": " + describeJsonError(text, error);
     return nullptr;
   }
   auto* raw = j.get();

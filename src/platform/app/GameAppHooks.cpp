@@ -57,7 +57,7 @@ GameApplication& servicesOf(engine::World& w) {
 std::string word(const ScriptLine& line, std::size_t i) { return line.tokens[i].word(); }
 
 [[noreturn]] void expected(const ScriptLine& line, const std::string& what) {
-  throw ScriptError(line.command() + ": expected " + what + ", got \"" + line.text.substr(line.text.find_first_not_of(" \t")) + "\"");
+  throw ScriptError(line.command() + ": expected " + what + ", got \"" + app::echo(line.text.substr(line.text.find_first_not_of(" \t"))) + "\"");
 }
 
 // --- ads ---------------------------------------------------------------------------------------

@@ -1,0 +1,35 @@
+// Where a JSON text goes wrong: the line and the pointer of the value being read.
+#include <gtest/gtest.h>
+
+#include "engine/data/JsonPlace.h"
+
+namespace {
+
+TEST(JsonPlace, NamesTheLineAndTheValueWhereTheTextStops) {
+  struct Case {
+    std::string text, place;
+  } cases[] = {
+      {"{\n  \"loadDelay\": 1e400\n}", "line 2, at /loadDelay"},
+      {"{\"levels\": [{\"index\": 1}, {\"index\": 2}, {\"index\": 1e999}]}", "line 1, at /levels/2/index"},
+      {"{\"a/b\": {\"c~d\": [1, 2, x]}}", "line 1, at /a~1b/c~0d/2"},
+      {"[1, 2", "line 1, at /2"},
+      {"7 8", "line 1"},
+      {"{\"ok\": [1, {\"x\": null}]}", ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(engine::jsonErrorPlace(c.text), c.place) << c.text;
+  const std::string deep = std::string(300, '[') + "x";
+  EXPECT_EQ(engine::jsonErrorPlace(deep), "line 1, at \u2026" + [] {
+    std::string tail;
+    while (tail.size() < 200) tail += "/0";
+    return tail.substr(0, 200);
+  }());
+}
+
+TEST(JsonPlace, PutsThePlaceBeforeTheParsersWords) {
+  EXPECT_EQ(engine::describeJsonError("{\"a\": 1e400}", "[json.exception.out_of_range.406] number overflow parsing '1e400'"),
+            "line 1, at /a: number overflow parsing '1e400'");
+  // Valid text (a message about its depth): left as it is.
+  EXPECT_EQ(engine::describeJsonError("[[]]", "line 1: nested deeper than 256 levels"), "line 1: nested deeper than 256 levels");
+}
+
+}  // namespace
