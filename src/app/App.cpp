@@ -88,6 +88,14 @@ bool App::init(std::string& error) {
   }
   if (!game::LevelTable::load(runtime_->assets, levels_, error)) return false;
   prepareWorld();
+  return acceptFirstScene(error);
+}
+
+bool App::acceptFirstScene(std::string& error) {
+  const std::string name = firstScene();
+  auto hooks = firstSceneHooks_;
+  for (auto& h : hooks)
+    if (!h(*this, name, error)) return false;
   return true;
 }
 
@@ -141,6 +149,7 @@ bool App::start(std::string& error) {
   if (started_) return true;
   started_ = true;
   const std::string name = firstScene();
+  if (!acceptFirstScene(error)) return false;
   if (!world().loadSceneNow(name)) {
     error = "scene " + name + " of build " + options_.build + " could not be loaded (the log says why)";
     return false;

@@ -65,9 +65,15 @@ class App {
   // Called for each new world once it is wired, before its first scene loads (the game puts
   // its publisher services there). Also after every restart.
   void onNewWorld(std::function<void(App&)> hook) { newWorldHooks_.push_back(std::move(hook)); }
+  // Called with the scene a start is about to open, once the world's hooks have run: at init
+  // (a refusal there is a bad command line) and at every start. False with a message refuses
+  // the scene (the game moves its level sequence to a level scene named with --scene).
+  using FirstSceneHook = std::function<bool(App&, const std::string& scene, std::string& error)>;
+  void onFirstScene(FirstSceneHook hook) { firstSceneHooks_.push_back(std::move(hook)); }
 
  private:
   void prepareWorld();
+  bool acceptFirstScene(std::string& error);
   bool readServicesFile(std::string& error);
 
   AppOptions options_;
@@ -82,6 +88,7 @@ class App {
   FrameCapture* capture_ = nullptr;
   bool started_ = false;
   std::vector<std::function<void(App&)>> newWorldHooks_;
+  std::vector<FirstSceneHook> firstSceneHooks_;
 };
 
 // The desktop window loop (the SDL backend plugs in here).

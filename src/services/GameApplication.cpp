@@ -2,6 +2,7 @@
 
 #include "engine/core/World.h"
 #include "engine/data/Assets.h"
+#include "engine/data/SceneLibrary.h"
 #include "engine/store/PreferenceStore.h"
 #include "platform/BridgeObjects.h"
 #include "services/CrossPromo.h"
@@ -106,8 +107,14 @@ void GameApplication::loadSequence() {
   } else {
     const std::string rel = setting(settings_, "levelsFile", std::string("services/levels.json"), world().log());
     auto* assets = world().service<engine::AssetStore>();
-    const nlohmann::json* doc = assets ? assets->json(rel) : nullptr;
-    if (!doc) error = "services: " + (assets ? assets->lastError() : "no data folder");
+    // Held inside the data folder like the files scenes name: a settings file must not read
+    // /etc/passwd or a file beside the game.
+    const bool inside = engine::insideDataFolder(rel);
+    const nlohmann::json* doc = assets && inside ? assets->json(rel) : nullptr;
+    if (!inside)
+      error = "services " + settings_.sourceFile + ": \"levelsFile\" " + nlohmann::json(rel).dump() +
+              " is not a path inside the data folder";
+    else if (!doc) error = "services: " + (assets ? assets->lastError() : "no data folder");
     else ok = LevelSequence::parse(*doc, assets->pathOf(rel), levels, error);
   }
   if (!ok) {
@@ -263,7 +270,10 @@ void ensureServices(engine::World& w) {
   o->keepAcrossLoads = true;
   o->add<DeviceInfo>();
   auto* tracking = o->add<TrackingManager>();
-  if (auto* store = w.service<engine::PreferenceStore>(); store && !store->path().empty()) {
+  const auto* settings = w.service<ServicesSettings>();
+  if (settings && settings->trackingFile) {
+    tracking->setFile(*settings->trackingFile);
+  } else if (auto* store = w.service<engine::PreferenceStore>(); store && !store->path().empty()) {
     std::string dir = store->path();
     const auto slash = dir.rfind('/');
     dir = slash == std::string::npos ? "." : dir.substr(0, slash);

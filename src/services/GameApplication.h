@@ -6,6 +6,7 @@
 // on screen is refused and logged, so a double tap cannot pay or advance twice).
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -34,6 +35,9 @@ struct ServicesSettings {
   std::string sourceFile;  // for messages
   bool interactiveAds = false;
   std::function<void(const std::string&)> setClipboardText;
+  // Where tracking events go: unset, beside the preference store (named after it); "" keeps
+  // them off disk. The app sets TrackingManager::defaultFile() for the player's own store.
+  std::optional<std::string> trackingFile;
 };
 
 class GameApplication : public engine::Component {

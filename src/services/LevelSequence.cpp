@@ -9,8 +9,9 @@ namespace game {
 
 bool LevelSequence::parse(const nlohmann::json& j, const std::string& file, std::vector<LevelEntry>& out,
                           std::string& error) {
-  if (!j.is_object() || !j.contains("levels") || !j["levels"].is_array() || j["levels"].empty()) {
-    error = "services " + file + ": expected a non-empty list \"levels\"";
+  // An empty list is a sequence with nothing left to play: the end scene opens from boot.
+  if (!j.is_object() || !j.contains("levels") || !j["levels"].is_array()) {
+    error = "services " + file + ": expected a list \"levels\"";
     return false;
   }
   std::vector<LevelEntry> levels;
@@ -19,15 +20,21 @@ bool LevelSequence::parse(const nlohmann::json& j, const std::string& file, std:
     const auto& e = j["levels"][i];
     const std::string where = "services " + file + ": levels[" + std::to_string(i) + "]";
     if (!e.is_object() || !e.contains("scene") || !e["scene"].is_string() || !e.contains("index") ||
-        !e["index"].is_number_integer()) {
-      error = where + ": needs \"scene\" (text) and \"index\" (integer)";
+        !e["index"].is_number_integer() || (e.contains("number") && !e["number"].is_number_integer())) {
+      error = where + ": needs \"scene\" (text) and \"index\" (integer), and \"number\" (integer) if given";
       return false;
     }
     const auto index = engine::numberAs<int>(e["index"]);
-    const auto number = e.contains("number") && e["number"].is_number_integer() ? engine::numberAs<int>(e["number"])
-                                                                                : index;
+    const auto number = e.contains("number") ? engine::numberAs<int>(e["number"]) : index;
     if (!index || !number) {
       error = where + ": \"index\" and \"number\" fit in 32 bits";
+      return false;
+    }
+    // Index N plays the scene's controller LevelN and number is what the player sees: both count
+    // from 1.
+    if (*index < 1 || *number < 1) {
+      error = where + ": \"index\" " + std::to_string(*index) + " and \"number\" " + std::to_string(*number) +
+              ", allowed 1 or more";
       return false;
     }
     LevelEntry le{e["scene"].get<std::string>(), *index, *number};

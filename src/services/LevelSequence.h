@@ -24,8 +24,9 @@ struct LevelEntry {
 
 class LevelSequence {
  public:
-  // Reads {"levels": [{"scene", "index", "number"}, ...]}; false with a message naming the file
-  // and entry (a missing key, a wrong type, an index given twice, an empty list).
+  // Reads {"levels": [{"scene", "index", "number"}, ...]} (number defaults to index; both 1 or
+  // more); false with a message naming the file and entry (a missing key, a wrong type, a value
+  // out of range, an index given twice). An empty list is a sequence with nothing to play.
   static bool parse(const nlohmann::json& j, const std::string& file, std::vector<LevelEntry>& out,
                     std::string& error);
   // Level1..Level39 in order: what the game plays when no sequence file can be read.

@@ -1,7 +1,6 @@
 #include "engine/store/PreferenceStore.h"
 
 #include <fcntl.h>
-#include <pwd.h>
 #include <sqlite3.h>
 #include <unistd.h>
 
@@ -9,6 +8,8 @@
 #include <ctime>
 #include <filesystem>
 #include <limits>
+
+#include "engine/core/UserFolders.h"
 
 namespace engine {
 
@@ -389,22 +390,7 @@ void PreferenceStore::close() {
 }
 
 std::string PreferenceStore::defaultPath() {
-  fs::path base;
-  const char* xdg = std::getenv("XDG_DATA_HOME");
-  if (xdg && *xdg && fs::path(xdg).is_absolute()) {
-    base = xdg;
-  } else {
-    const char* home = std::getenv("HOME");
-    if (!home || !*home) {
-      const passwd* pw = getpwuid(getuid());
-      home = pw ? pw->pw_dir : ".";
-    }
-    base = fs::path(home) / ".local" / "share";
-  }
-  fs::path dir = base / "sayitright";
-  std::error_code ec;
-  fs::create_directories(dir, ec);  // a failure shows when the store is opened
-  return (dir / "prefs.db").string();
+  return (fs::path(userFolder("XDG_DATA_HOME", ".local/share")) / "prefs.db").string();
 }
 
 // ---- reading --------------------------------------------------------------------------------

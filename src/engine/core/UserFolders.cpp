@@ -1,0 +1,32 @@
+#include "engine/core/UserFolders.h"
+
+#include <pwd.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+namespace engine {
+
+namespace fs = std::filesystem;
+
+std::string userFolder(const char* variable, const char* belowHome) {
+  fs::path base;
+  const char* xdg = std::getenv(variable);
+  if (xdg && *xdg && fs::path(xdg).is_absolute()) {
+    base = xdg;
+  } else {
+    const char* home = std::getenv("HOME");
+    if (!home || !*home) {
+      const passwd* pw = getpwuid(getuid());
+      home = pw ? pw->pw_dir : ".";
+    }
+    base = fs::path(home) / belowHome;
+  }
+  const fs::path dir = base / "sayitright";
+  std::error_code ec;
+  fs::create_directories(dir, ec);
+  return dir.string();
+}
+
+}  // namespace engine
