@@ -65,8 +65,9 @@ class DataFaults : public ::testing::Test {
 bool has(const std::string& s, const std::string& part) { return s.find(part) != std::string::npos; }
 
 // What the player meets, for a directory or a FIFO in place of each kind of data file: the game
-// goes on (the first level, or the end scene when the level itself cannot be built) and the
-// log names the file.
+// goes on (the first level, or the end scene when the level itself cannot be built, as without
+// its controller, its template or the English texts every language falls back to) and the log
+// names the file.
 TEST_F(DataFaults, ADirectoryOrAFifoInPlaceOfAFileIsNamedAndPlayGoesOn) {
   struct Case {
     std::string file;
@@ -76,7 +77,8 @@ TEST_F(DataFaults, ADirectoryOrAFifoInPlaceOfAFileIsNamedAndPlayGoesOn) {
   } cases[] = {
       {"services/services.json", 'd', "Level1", "services: data DATA/services/services.json: a directory where a file should be; using the built-in settings"},
       {"services/services.json", 'f', "Level1", "DATA/services/services.json: a named pipe (FIFO) where a file should be"},
-      {"content/en.json", 'f', "Level1", "data DATA/content/en.json: a named pipe (FIFO) where a file should be"},
+      {"content/en.json", 'f', "EndGame", "data DATA/content/en.json: a named pipe (FIFO) where a file should be"},
+      {"content/fr.json", 'd', "Level1", "data DATA/content/fr.json: a directory where a file should be"},
       {"sprites/girl_idle.svg", 'd', "Level1", "sprite girl_idle: DATA/sprites/girl_idle.svg: a directory where a file should be"},
       {"sounds/tap.wav", 'f', "Level1", "clip tap: DATA/sounds/tap.wav: a named pipe (FIFO) where a file should be"},
       {"anim/Girl.json", 'd', "EndGame", "field controller: animator controller \"Girl\" cannot be loaded: data DATA/anim/Girl.json: a directory"},
@@ -87,7 +89,8 @@ TEST_F(DataFaults, ADirectoryOrAFifoInPlaceOfAFileIsNamedAndPlayGoesOn) {
     SCOPED_TRACE(c.file + (c.kind == 'd' ? " as a directory" : " as a FIFO"));
     SetUp();
     replace(c.file, c.kind);
-    const Outcome r = launch("services loaded now\nwaitfor 5 scene " + c.scene + "\nframes 30\nexpect scene " + c.scene + "\nquit\n");
+    // In French, so that a translation is read too.
+    const Outcome r = launch("setpref int CurrentLanguage 6\nservices loaded now\nwaitfor 5 scene " + c.scene + "\nframes 30\nexpect scene " + c.scene + "\nquit\n");
     EXPECT_EQ(r.status, 0) << r.out.substr(0, 4000);
     std::string message = c.message;
     message.replace(message.find("DATA"), 4, data().string());
