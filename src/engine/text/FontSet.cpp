@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <system_error>
 
+#include "engine/data/DataFile.h"
+
 namespace engine::text {
 
 namespace fs = std::filesystem;
@@ -117,29 +119,27 @@ void FontSet::trim(size_t keep) {
 void FontSet::clear() {
   trim(0);
   requests_.clear();
-  for (auto& [path, data] : files_) SDL_free(data.bytes);
   files_.clear();
 }
 
 TTF_Font* FontSet::open(const fs::path& path, int pixelSize, long index) {
-  const FileData* data = fileData(path);
+  const std::string* data = fileData(path);
   if (!data) return nullptr;
-  SDL_RWops* rw = SDL_RWFromConstMem(data->bytes, static_cast<int>(data->size));
+  SDL_RWops* rw = SDL_RWFromConstMem(data->data(), static_cast<int>(data->size()));
   TTF_Font* font = rw ? TTF_OpenFontIndexRW(rw, 1, pixelSize, index) : nullptr;
   if (!font) reportOnce("text: cannot open font " + path.string() + ": " + TTF_GetError());
   return font;
 }
 
-const FontSet::FileData* FontSet::fileData(const fs::path& path) {
+const std::string* FontSet::fileData(const fs::path& path) {
   if (auto it = files_.find(path.string()); it != files_.end()) return &it->second;
-  size_t size = 0;
-  void* bytes = SDL_LoadFile(path.c_str(), &size);
-  if (!bytes) {
-    reportOnce("text: cannot read font " + path.string() + ": " + SDL_GetError());
+  std::string bytes, error;
+  if (!readDataFile(path.string(), bytes, error)) {
+    reportOnce("text: cannot read font " + error);
     return nullptr;
   }
   opened_.insert(path.filename().string());
-  return &files_.emplace(path.string(), FileData{bytes, size}).first->second;
+  return &files_.emplace(path.string(), std::move(bytes)).first->second;
 }
 
 std::optional<FontSet::Resolved> FontSet::resolve(int face, bool bold, bool italic) {

@@ -72,17 +72,13 @@ class FontSet {
     TTF_Font* font;
     uint64_t lastUse;
   };
-  struct FileData {
-    void* bytes;
-    size_t size;
-  };
 
   std::optional<Resolved> resolve(int face, bool bold, bool italic);
   std::optional<std::filesystem::path> findFirst(const std::vector<const char*>& names);
   std::optional<std::filesystem::path> locate(const std::string& name);
   long collectionIndex(const std::filesystem::path& path, std::string_view family);
   TTF_Font* open(const std::filesystem::path& path, int pixelSize, long index);
-  const FileData* fileData(const std::filesystem::path& path);
+  const std::string* fileData(const std::filesystem::path& path);
   void reportOnce(const std::string& message);
 
   Log& log_;
@@ -91,7 +87,7 @@ class FontSet {
   std::map<std::string, std::map<std::string, long>> families_;  // collection path -> family -> index
   std::unordered_map<std::string, Cached> fonts_;
   std::unordered_map<uint64_t, std::string> requests_;  // (face, size, style) -> key in fonts_
-  std::map<std::string, FileData> files_;  // whole font files: FreeType reads memory, not the disk
+  std::map<std::string, std::string> files_;  // whole font files: FreeType reads memory, not the disk
   std::set<std::string> opened_;
   std::set<std::string> reported_;
   uint64_t useClock_ = 0;
