@@ -22,7 +22,7 @@
 #include "engine/text/TextEngine.h"
 #include "engine/ui/Button.h"
 #include "game/Store.h"
-#include "level/Keys.h"
+#include "game/Keys.h"
 #include "level/LevelController.h"
 #include "services/GameApplication.h"
 

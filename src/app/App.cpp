@@ -12,8 +12,8 @@
 #include "engine/data/Assets.h"
 #include "engine/data/JsonPlace.h"
 #include "engine/register_engine_types.h"
-#include "game/register_game_types.h"
-#include "platform/app/GameAppHooks.h"
+#include "flow/register_game_types.h"
+#include "app/GameAppHooks.h"
 
 namespace app {
 

@@ -6,7 +6,7 @@
 #include "app/App.h"
 #include "app/Driver.h"
 #include "engine/backend/headless/OffscreenRenderer.h"
-#include "platform/app/GameAppHooks.h"
+#include "app/GameAppHooks.h"
 
 namespace app {
 

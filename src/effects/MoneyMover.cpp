@@ -10,7 +10,7 @@
 #include "engine/device/AppServices.h"
 #include "engine/ui/Layout.h"
 #include "game/Store.h"
-#include "level/Keys.h"
+#include "game/Keys.h"
 #include "results/GameUI.h"
 
 namespace game {

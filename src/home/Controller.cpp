@@ -8,7 +8,7 @@
 #include "home/PremiumFeaturesManager.h"
 #include "home/SoundManager.h"
 #include "home/VibrationManager.h"
-#include "level/Keys.h"
+#include "game/Keys.h"
 #include "services/GameApplication.h"
 #include "services/Singleton.h"
 #include "services/TrackingManager.h"

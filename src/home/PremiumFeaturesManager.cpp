@@ -4,7 +4,7 @@
 #include "engine/core/Registry.h"
 #include "engine/core/World.h"
 #include "game/Store.h"
-#include "level/Keys.h"
+#include "game/Keys.h"
 
 namespace game {
 

@@ -4,7 +4,7 @@
 #include "engine/core/World.h"
 #include "engine/data/Assets.h"
 #include "game/Store.h"
-#include "level/Keys.h"
+#include "game/Keys.h"
 
 namespace game {
 

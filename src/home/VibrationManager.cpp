@@ -1,7 +1,7 @@
 #include "home/VibrationManager.h"
 
 #include "game/Store.h"
-#include "level/Keys.h"
+#include "game/Keys.h"
 
 namespace game {
 

@@ -1,4 +1,4 @@
-#include "level/HomeManager.h"
+#include "interview/InterviewHome.h"
 
 #include "engine/anim/Animator.h"
 #include "engine/core/World.h"

@@ -1,4 +1,4 @@
-#include "level/GameManager.h"
+#include "interview/InterviewRounds.h"
 
 #include <charconv>
 #include <cstdio>
@@ -9,8 +9,8 @@
 #include "engine/core/World.h"
 #include "engine/device/AppServices.h"
 #include "game/Store.h"
-#include "level/HomeManager.h"
-#include "level/Keys.h"
+#include "interview/InterviewHome.h"
+#include "game/Keys.h"
 #include "level/LevelContent.h"
 #include "level/LevelTable.h"
 #include "services/GameApplication.h"

@@ -15,7 +15,7 @@
 #include "home/Controller.h"
 #include "home/SoundManager.h"
 #include "home/VibrationManager.h"
-#include "level/Keys.h"
+#include "game/Keys.h"
 #include "level/LevelContent.h"
 #include "results/GameUI.h"
 #include "services/GameApplication.h"

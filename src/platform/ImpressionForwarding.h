@@ -6,10 +6,10 @@
 #include <utility>
 #include <vector>
 
-#include "platform/BrindleWrapperBase.h"
+#include "services/sdk/BrindleWrapperBase.h"
 #include "platform/DeviceInfoSource.h"
 #include "platform/ImpressionSink.h"
-#include "platform/ads/ImpressionData.h"
+#include "services/sdk/ImpressionData.h"
 #include "services/TrackingImpressionEvent.h"
 
 namespace game {

@@ -13,7 +13,7 @@
 #include "home/Controller.h"
 #include "home/SoundManager.h"
 #include "home/VibrationManager.h"
-#include "level/Keys.h"
+#include "game/Keys.h"
 #include "level/LevelController.h"
 #include "level/LevelTable.h"
 #include "services/GameApplication.h"

@@ -5,8 +5,8 @@
 
 #include "engine/core/World.h"
 #include "engine/data/SceneLibrary.h"
-#include "platform/BrindleWrapperBase.h"
-#include "platform/sim/SimulatedMediation.h"
+#include "services/sdk/BrindleWrapperBase.h"
+#include "services/sdk/MediationControls.h"
 #include "services/DeviceInfo.h"
 #include "services/Singleton.h"
 
@@ -107,7 +107,7 @@ auto WrapperAdNetwork::guarded(const std::weak_ptr<Core>& weak, Fn fn) {
 }
 
 WrapperAdNetwork::WrapperAdNetwork(engine::World& world, BrindleWrapperBase& wrapper,
-                                   sim::SimulatedMediation* simulator, bool interactive)
+                                   mediation::Controls* simulator, bool interactive)
     : world_(world), simulator_(simulator), interactive_(interactive), core_(std::make_shared<Core>(world, wrapper)) {
   using K = Core::Kind;
   const std::weak_ptr<Core> weak = core_;
@@ -256,7 +256,7 @@ void WrapperAdNetwork::setRewardedReady(bool ready) {
 }
 
 void WrapperAdNetwork::setRewardedOutcome(bool earn) {
-  if (simulator_) simulator_->setRewardedOutcome(earn ? sim::RewardedOutcome::Earn : sim::RewardedOutcome::Decline);
+  if (simulator_) simulator_->setRewardedOutcome(earn ? mediation::RewardedOutcome::Earn : mediation::RewardedOutcome::Decline);
   else noSimulator(world_, "rewarded earn/decline");
 }
 
@@ -281,16 +281,16 @@ engine::Object* WrapperAdNetwork::openOverlay(const char* templateName) {
 
 void WrapperAdNetwork::syncOverlays() {
   if (!simulator_) return;
-  const sim::Overlay kind = simulator_->currentOverlay();
-  const char* wanted = kind == sim::Overlay::Interstitial ? "AdInterstitial"
-                       : kind == sim::Overlay::Rewarded   ? "AdRewarded"
+  const mediation::Overlay kind = simulator_->currentOverlay();
+  const char* wanted = kind == mediation::Overlay::Interstitial ? "AdInterstitial"
+                       : kind == mediation::Overlay::Rewarded   ? "AdRewarded"
                                                           : nullptr;
   if (overlayKind_ != static_cast<int>(kind)) {
     if (engine::Object* o = overlay_.get()) o->destroy();
     overlay_ = engine::ObjectRef(wanted ? openOverlay(wanted) : nullptr);
     overlayKind_ = static_cast<int>(kind);
   }
-  const bool bannerVisible = !simulator_->visibleBanners().empty();
+  const bool bannerVisible = simulator_->bannerVisible();
   if (bannerVisible && !bannerView_.get()) bannerView_ = engine::ObjectRef(openOverlay("AdBanner"));
   if (!bannerVisible && bannerView_.get()) {
     bannerView_.get()->destroy();

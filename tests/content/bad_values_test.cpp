@@ -15,10 +15,11 @@
 #include "engine/core/Log.h"
 #include "home/ChangeLanguage.h"
 #include "level/ContentRules.h"
-#include "level/GameManager.h"
+#include "interview/InterviewRounds.h"
 #include "level/LevelContent.h"
 #include "level/LevelController.h"
 #include "level/LevelTable.h"
+#include "platform/BridgeObjects.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "engine/Runtime.h"
 #include "engine/register_engine_types.h"
 #include "engine/store/PreferenceStore.h"
-#include "game/register_game_types.h"
+#include "flow/register_game_types.h"
 #include "platform/BridgeObjects.h"
 #include "platform/PlatformSdks.h"
 #include "platform/sim/SimulatedMediation.h"

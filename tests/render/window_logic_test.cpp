@@ -11,7 +11,7 @@
 #include "../engine/Unblocked.h"
 #include "engine/Runtime.h"
 #include "engine/backend/Letterbox.h"
-#include "engine/backend/PointerInput.h"
+#include "engine/ui/PointerInput.h"
 #include "engine/backend/sdl/WindowPlacement.h"
 #include "engine/register_engine_types.h"
 #include "engine/ui/Button.h"

@@ -13,6 +13,7 @@
 
 #include "../../fuzz/Entries.h"
 #include "engine/core/Log.h"
+#include "platform/BridgeObjects.h"
 #include "services/LevelSequence.h"
 #include "services/TrackingManager.h"
 

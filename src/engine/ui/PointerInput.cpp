@@ -1,11 +1,11 @@
-#include "engine/backend/PointerInput.h"
+#include "engine/ui/PointerInput.h"
 
 #include "engine/core/World.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Layout.h"
 
-namespace engine::backend {
+namespace engine {
 
 namespace {
 
@@ -56,4 +56,4 @@ bool PointerInput::overTappable(World& world, const Canvas& canvas, float x, flo
   return hit && tappable(*hit);
 }
 
-}  // namespace engine::backend
+}  // namespace engine

@@ -9,7 +9,7 @@
 #include <memory>
 
 #include "engine/backend/Letterbox.h"
-#include "engine/backend/PointerInput.h"
+#include "engine/ui/PointerInput.h"
 #include "engine/backend/Renderer.h"
 #include "engine/backend/sdl/ControllerRumble.h"
 #include "engine/backend/sdl/MixerAudioDevice.h"
