@@ -9,13 +9,16 @@
 #include "engine/data/SceneLibrary.h"
 #include "engine/device/AppServices.h"
 #include "flow/LevelDataController.h"
+#include "game/Objects.h"
 #include "game/Store.h"
+#include "game/TrackingEvents.h"
 #include "home/Controller.h"
 #include "home/SoundManager.h"
 #include "home/VibrationManager.h"
 #include "game/Keys.h"
 #include "level/LevelController.h"
 #include "level/LevelTable.h"
+#include "services/ChatLink.h"
 #include "services/GameApplication.h"
 #include "services/Singleton.h"
 #include "services/TrackingManager.h"
@@ -23,11 +26,6 @@
 namespace game {
 
 namespace {
-
-void setActive(engine::Object* o, bool on) {
-  if (o) o->setActive(on);
-}
-void setActive(const engine::ObjectRef& r, bool on) { setActive(r.get(), on); }
 
 engine::Object* childOf(const engine::ObjectRef& r, std::size_t i) {
   engine::Object* o = r.get();
@@ -111,7 +109,7 @@ void GameUI::buildComplete() {
   setLabel(TotalRV, std::to_string(money(w)));
   setLabel(lvltxt, std::to_string(LevelDataController::GetLevelID(w)));
   if (auto* t = SingletonPersistentAutoCreate<TrackingManager>::Instance(w))
-    t->SendEvent("completed_level_" + std::to_string(levelIndex(w)), levelName(w));
+    t->SendEvent(events::completedLevel(levelIndex(w)), levelName(w));
   setActive(LevelComplete, true);
   setActive(AllBTNDisable, true);
   setActive(NextBtn, false);
