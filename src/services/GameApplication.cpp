@@ -159,12 +159,11 @@ void GameApplication::setAdNetwork(std::unique_ptr<AdNetwork> ads) {
 }
 
 int GameApplication::AddOnGameConfigLoaded(std::function<void(const std::string&)> handler) {
-  configHandlers_.push_back({++nextHandler_, std::move(handler)});
-  return nextHandler_;
+  return configLoaded_.connect(std::move(handler));
 }
 
 void GameApplication::RemoveOnGameConfigLoaded(int id) {
-  std::erase_if(configHandlers_, [id](const Handler& h) { return h.id == id; });
+  configLoaded_.disconnect(id);
 }
 
 void GameApplication::Load() {
@@ -182,8 +181,7 @@ void GameApplication::setLoadMode(LoadMode m) {
 void GameApplication::finishLoading() {
   loading_ = false;
   const std::string text = config_.toJson().dump();
-  auto handlers = configHandlers_;
-  for (auto& h : handlers) h.fn(text);
+  configLoaded_.emit(text);
   loaded_ = true;
   world().log().info("services loaded");
 }

@@ -13,6 +13,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Component.h"
+#include "engine/core/Signal.h"
 #include "services/AdNetwork.h"
 #include "services/AppLifecycle.h"
 #include "services/GameConfig.h"
@@ -127,12 +128,7 @@ class GameApplication : public engine::Component {
   double loadDue_ = 0;
   double loadDelay_ = 0.3;
   LoadMode loadMode_ = LoadMode::Timed;
-  struct Handler {
-    int id;
-    std::function<void(const std::string&)> fn;
-  };
-  std::vector<Handler> configHandlers_;
-  int nextHandler_ = 0;
+  engine::Signal<const std::string&> configLoaded_;
   struct ReadyCallback {
     const void* owner;
     std::function<void()> fn;

@@ -2,29 +2,25 @@
 // A typed multicast: handlers run in subscription order. There is no unsubscribe because nothing
 // that subscribes through the wrapper ever leaves; subscribers outlive the events they hear.
 #include <cstddef>
-#include <functional>
-#include <utility>
-#include <vector>
+
+#include "engine/core/Signal.h"
 
 namespace game::mediation {
 
 template <typename... Args>
 class Event {
  public:
-  using Handler = std::function<void(Args...)>;
+  using Handler = typename engine::Signal<Args...>::Listener;
 
-  void subscribe(Handler handler) { handlers_.push_back(std::move(handler)); }
+  void subscribe(Handler handler) { handlers_.connect(std::move(handler)); }
 
-  // A handler that subscribes during a raise is heard from the next raise on: run a snapshot.
-  void raise(const Args&... args) const {
-    const std::vector<Handler> snapshot = handlers_;
-    for (const Handler& handler : snapshot) handler(args...);
-  }
+  // A handler that subscribes during a raise is heard from the next raise on.
+  void raise(const Args&... args) const { handlers_.emit(args...); }
 
   std::size_t subscriberCount() const { return handlers_.size(); }
 
  private:
-  std::vector<Handler> handlers_;
+  engine::Signal<Args...> handlers_;
 };
 
 }  // namespace game::mediation
