@@ -428,16 +428,7 @@ void GameUI::OnRetryByMoney() {
                  std::to_string(kContinueCost) + "; continue refused");
     return;
   }
-  Prefs p(w);
-  const int n = LevelDataController::GetLevelID(w);
-  p.setInt(keys::LevelDots(n), p.getInt(keys::LevelDots(n)) - 1);
-  p.setInt(keys::LevelFailed, 0);
-  haptic();
-  tapSound();
-  p.setInt(keys::Money, balance - kContinueCost);
-  setLabel(TotalRV, std::to_string(money(w)));
-  p.setFloat(keys::LevelFill(n), NativeFloat);
-  resumeLevel();
+  continueLevel(kContinueCost);
 }
 
 void GameUI::OnRetryByRV() {
@@ -455,6 +446,10 @@ void GameUI::OnRetryByRV() {
 void GameUI::AfterLVFContinueVideo(bool success) {
   continuePending_ = false;
   if (!success || !canContinue("AfterLVFContinueVideo")) return;
+  continueLevel(0);
+}
+
+void GameUI::continueLevel(int price) {
   engine::World& w = world();
   Prefs p(w);
   const int n = LevelDataController::GetLevelID(w);
@@ -462,6 +457,10 @@ void GameUI::AfterLVFContinueVideo(bool success) {
   p.setInt(keys::LevelFailed, 0);
   haptic();
   tapSound();
+  if (price > 0) {
+    p.setInt(keys::Money, money(w) - price);
+    setLabel(TotalRV, std::to_string(money(w)));
+  }
   p.setFloat(keys::LevelFill(n), NativeFloat);
   resumeLevel();
 }

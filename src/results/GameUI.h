@@ -88,6 +88,9 @@ class GameUI : public engine::Component {
   void payCoins(const char* coinTemplate, int coinValue);
   bool canContinue(const char* who);
   void resumeLevel();
+  // What both continues do once they may: one dot fewer, the level no longer failed, the price
+  // (coins; 0 for a watched video) paid, the fill the level had, and play goes on.
+  void continueLevel(int price);
   void haptic();
   void tapSound();
   void backSound();
