@@ -21,8 +21,8 @@
 #include "engine/core/Registry.h"
 #include "engine/text/TextEngine.h"
 #include "engine/ui/Button.h"
-#include "game/Store.h"
 #include "game/Keys.h"
+#include "game/Store.h"
 #include "level/LevelController.h"
 #include "services/GameApplication.h"
 

@@ -8,12 +8,12 @@
 #include <fstream>
 #include <iostream>
 
+#include "app/GameAppHooks.h"
 #include "engine/backend/sdl/DesktopWindow.h"
 #include "engine/data/Assets.h"
 #include "engine/data/JsonPlace.h"
 #include "engine/register_engine_types.h"
 #include "flow/register_game_types.h"
-#include "app/GameAppHooks.h"
 
 namespace app {
 

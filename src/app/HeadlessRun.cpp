@@ -5,8 +5,8 @@
 
 #include "app/App.h"
 #include "app/Driver.h"
-#include "engine/backend/headless/OffscreenRenderer.h"
 #include "app/GameAppHooks.h"
+#include "engine/backend/headless/OffscreenRenderer.h"
 
 namespace app {
 

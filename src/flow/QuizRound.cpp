@@ -3,9 +3,9 @@
 #include "engine/core/World.h"
 #include "engine/data/Assets.h"
 #include "flow/Game.h"
-#include "game/Store.h"
 #include "game/Keys.h"
 #include "game/Languages.h"
+#include "game/Store.h"
 #include "services/GameApplication.h"
 #include "services/Singleton.h"
 

@@ -4,9 +4,9 @@
 
 #include "engine/core/World.h"
 #include "engine/ui/Image.h"
-#include "game/Store.h"
 #include "game/Keys.h"
 #include "game/Languages.h"
+#include "game/Store.h"
 
 namespace game {
 

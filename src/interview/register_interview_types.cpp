@@ -1,6 +1,6 @@
 #include "engine/core/Registry.h"
-#include "interview/InterviewRounds.h"
 #include "interview/InterviewHome.h"
+#include "interview/InterviewRounds.h"
 
 namespace game {
 

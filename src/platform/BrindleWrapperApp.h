@@ -10,12 +10,12 @@
 #include <string>
 #include <vector>
 
-#include "services/sdk/BrindleWrapperBase.h"
 #include "platform/DeviceInfoSource.h"
 #include "platform/ImpressionForwarding.h"
 #include "platform/ImpressionSink.h"
 #include "services/sdk/AdRevenueSdk.h"
 #include "services/sdk/AttributionSdk.h"
+#include "services/sdk/BrindleWrapperBase.h"
 #include "services/sdk/MediationSdk.h"
 
 namespace game {

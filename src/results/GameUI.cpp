@@ -9,13 +9,13 @@
 #include "engine/data/SceneLibrary.h"
 #include "engine/device/AppServices.h"
 #include "flow/LevelDataController.h"
+#include "game/Keys.h"
 #include "game/Objects.h"
 #include "game/Store.h"
 #include "game/TrackingEvents.h"
 #include "home/Controller.h"
 #include "home/SoundManager.h"
 #include "home/VibrationManager.h"
-#include "game/Keys.h"
 #include "level/LevelController.h"
 #include "level/LevelTable.h"
 #include "services/ChatLink.h"
@@ -413,15 +413,20 @@ bool GameUI::canContinue(const char* who) {
   return true;
 }
 
-void GameUI::OnRetryByMoney() {
+bool GameUI::continueTapped(const char* who, const char* whilePending) {
   haptic();
   tapSound();
-  engine::World& w = world();
-  if (!canContinue("OnRetryByMoney")) return;
+  if (!canContinue(who)) return false;
   if (continuePending_) {
-    w.log().info("OnRetryByMoney: a continue video is on screen; tap ignored");
-    return;
+    world().log().info(std::string(who) + ": " + whilePending + "; tap ignored");
+    return false;
   }
+  return true;
+}
+
+void GameUI::OnRetryByMoney() {
+  engine::World& w = world();
+  if (!continueTapped("OnRetryByMoney", "a continue video is on screen")) return;
   const int balance = money(w);
   if (balance < kContinueCost) {
     w.log().info("OnRetryByMoney: the balance " + std::to_string(balance) + " is below " +
@@ -432,14 +437,7 @@ void GameUI::OnRetryByMoney() {
 }
 
 void GameUI::OnRetryByRV() {
-  haptic();
-  tapSound();
-  engine::World& w = world();
-  if (!canContinue("OnRetryByRV")) return;
-  if (continuePending_) {
-    w.log().info("OnRetryByRV: the video is already on screen; tap ignored");
-    return;
-  }
+  if (!continueTapped("OnRetryByRV", "the video is already on screen")) return;
   askRewarded("OnRetryByRV", continuePending_, &GameUI::AfterLVFContinueVideo);
 }
 

@@ -5,10 +5,10 @@
 
 #include "engine/core/World.h"
 #include "engine/data/SceneLibrary.h"
-#include "services/sdk/BrindleWrapperBase.h"
-#include "services/sdk/MediationControls.h"
 #include "services/DeviceInfo.h"
 #include "services/Singleton.h"
+#include "services/sdk/BrindleWrapperBase.h"
+#include "services/sdk/MediationControls.h"
 
 namespace game {
 

@@ -11,12 +11,12 @@
 #include "../engine/Unblocked.h"
 #include "engine/Runtime.h"
 #include "engine/backend/Letterbox.h"
-#include "engine/ui/PointerInput.h"
 #include "engine/backend/sdl/WindowPlacement.h"
 #include "engine/register_engine_types.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/PointerInput.h"
 
 using namespace engine;
 using namespace engine::backend;

@@ -9,13 +9,13 @@
 #include <memory>
 
 #include "engine/backend/Letterbox.h"
-#include "engine/ui/PointerInput.h"
 #include "engine/backend/Renderer.h"
 #include "engine/backend/sdl/ControllerRumble.h"
 #include "engine/backend/sdl/MixerAudioDevice.h"
 #include "engine/backend/sdl/WindowPlacement.h"
 #include "engine/data/DataFile.h"
 #include "engine/text/TextEngine.h"
+#include "engine/ui/PointerInput.h"
 
 namespace engine::backend {
 
