@@ -29,8 +29,10 @@ class App {
   App& operator=(const App&) = delete;
 
   // Opens the preference store, reads the build's scene list and the --services file, and
-  // checks --scene. False with one message naming the flag or file (a bad command line).
+  // checks --scene. False with one message naming the flag or file (a bad command line), or the
+  // store when another copy of the game holds it (storeInUse).
   bool init(std::string& error);
+  bool storeInUse() const { return !store_.inUseBy().empty(); }
 
   const AppOptions& options() const { return options_; }
   // Esc on the home view: the desktop loop ends the run.
