@@ -54,10 +54,13 @@ StoreLock::State StoreLock::acquire(const std::string& path) {
     ::close(fd);
     return state;
   }
-  if (writable && ::ftruncate(fd, 0) == 0) {
+  if (writable) {
+    // Written over the old id, then cut to length, so a reader never finds the file empty.
     std::string id = std::to_string(::getpid()) + "\n";
-    ssize_t written = ::pwrite(fd, id.data(), id.size(), 0);
-    (void)written;  // without it another copy's message only lacks the process id
+    if (::pwrite(fd, id.data(), id.size(), 0) == static_cast<ssize_t>(id.size())) {
+      int cut = ::ftruncate(fd, static_cast<off_t>(id.size()));
+      (void)cut;  // a longer old id after ours is not read: the id ends at the first newline
+    }
   }
   fd_ = fd;
   return State::Held;
