@@ -755,6 +755,35 @@ TEST_F(StoreTest, OneOwnerAtATimeAndNoLockOutlivesItsProcess) {
   EXPECT_EQ(store.getInt("Money"), 300);
 }
 
+TEST_F(StoreTest, ALockFileDeletedUnderARunningGameIsTakenBackOrTheGameStopsWriting) {
+  fs::path path = dir / "prefs.db";
+  const std::string lock = path.string() + ".lock";
+  PreferenceStore first(log);
+  ASSERT_TRUE(first.open(path));
+  fs::remove(lock);
+  EXPECT_TRUE(first.setInt("Money", 250));  // the next write takes it back
+  PreferenceStore second(log);
+  EXPECT_FALSE(second.open(path));
+  // Deleted again, and a second copy starts before the first writes: the first gives way.
+  fs::remove(lock);
+  ASSERT_TRUE(second.open(path));
+  EXPECT_FALSE(first.setInt("Money", 1));
+  EXPECT_TRUE(loggedError("another copy of the game (process " + std::to_string(getpid()) + ") has taken the store"))
+      << allLines();
+  EXPECT_EQ(first.inUseBy(), "process " + std::to_string(getpid()));
+  sqlite3_exec(first.database(), "CREATE TABLE stray(x)", nullptr, nullptr, nullptr);
+  EXPECT_EQ(second.getInt("Money"), 250);
+  EXPECT_TRUE(second.setInt("Money", 300));
+  second.openInMemory();
+  PreferenceStore again(log);
+  ASSERT_TRUE(again.open(path));
+  EXPECT_EQ(again.getInt("Money"), 300);
+  sqlite3_stmt* stmt = nullptr;
+  EXPECT_NE(sqlite3_prepare_v2(again.database(), "SELECT x FROM stray", -1, &stmt, nullptr), SQLITE_OK)
+      << "the first copy still wrote into the file";
+  sqlite3_finalize(stmt);
+}
+
 // ---- deleted while open -----------------------------------------------------------------------
 
 TEST_F(StoreTest, AStoreDeletedOrReplacedWhileOpenIsWrittenAnew) {

@@ -199,7 +199,8 @@ bool PreferenceStore::open(const std::string& path) {
   close();
   requestedPath_ = path;
   if (path.empty()) {
-    log_.error("prefs: no store path was given; values are kept in memory for this run and not saved");
+    log_.error("prefs: no store path was given; values are kept in memory for this run and not "
+               "saved");
     useMemory(Backing::Lost);
     return false;
   }
@@ -249,11 +250,9 @@ void PreferenceStore::openInMemory() {
 
 bool PreferenceStore::useFile(const std::string& path, std::string reason) {
   bool readOnly = sqlite3_db_readonly(db_, "main") == 1;
-
   backing_ = readOnly ? Backing::ReadOnlyFile : Backing::File;
   path_ = path;
-  struct stat st {};
-  if (::stat(path.c_str(), &st) == 0) fileId_ = {st.st_dev, st.st_ino};
+  rememberFile();
   if (readOnly) {
     if (reason.empty()) reason = placeProblem(path);
     if (reason.empty()) reason = "the file is not writable";
@@ -380,13 +379,16 @@ PreferenceStore::Attempt PreferenceStore::attemptReadOnly(const std::string& pat
   const std::string wal = path + "-wal";
   const bool walUnreadable = hasContent(wal) && ::access(wal.c_str(), R_OK) != 0;
   std::string note = why;
-  if (a.outcome == Attempt::Outcome::Unavailable && !a.busy && (!hasContent(wal) || walUnreadable)) {
+  const bool immutableIsSafe = !a.busy && (!hasContent(wal) || walUnreadable);
+  if (a.outcome == Attempt::Outcome::Unavailable && immutableIsSafe) {
     a = attempt(path, uri + "&immutable=1", true);
     if (a.outcome == Attempt::Outcome::Damaged) a.outcome = Attempt::Outcome::Unavailable;
     if (walUnreadable) note += "; the changes in " + wal + " cannot be read and are not shown";
   }
   if (a.outcome == Attempt::Outcome::Ok) a.reason = note;
-  if (a.outcome == Attempt::Outcome::Unavailable && a.reason != why) a.reason = why + "; reading it: " + a.reason;
+  if (a.outcome == Attempt::Outcome::Unavailable && a.reason != why) {
+    a.reason = why + "; reading it: " + a.reason;
+  }
   return a;
 }
 
@@ -650,6 +652,12 @@ bool PreferenceStore::keepInPlace(std::string& why) {
   return fileInPlace || writeAnew(found, why);
 }
 
+// Taken right after the open, so the identity is that of the file SQLite has open.
+void PreferenceStore::rememberFile() {
+  struct stat st {};
+  if (::stat(path_.c_str(), &st) == 0) fileId_ = {st.st_dev, st.st_ino};
+}
+
 bool PreferenceStore::relock(std::string& why) {
   if (lock_.inPlace()) return true;
   makePrivateFolders(fs::path(path_).parent_path());  // the whole folder may have gone
@@ -659,7 +667,9 @@ bool PreferenceStore::relock(std::string& why) {
     why = path_ + ".lock was deleted while the game ran and another copy of the game (" +
           lock_.reason() + ") has taken the store since";
     inUseBy_ = lock_.reason();
-    backing_ = Backing::InUse;
+    // Nothing more may reach the file, not even through database().
+    closeConnection();
+    useMemory(Backing::InUse);
   } else {
     why = "the lock of " + path_ + " was deleted while the game ran and cannot be taken again (" +
           lock_.reason() + ")";
@@ -673,35 +683,27 @@ bool PreferenceStore::relock(std::string& why) {
 bool PreferenceStore::writeAnew(bool replaced, std::string& why) {
   const std::string what = replaced ? " was replaced" : " was deleted";
   const std::string copy = path_ + ".rewrite";
-  std::error_code ec;
-  fs::remove(copy, ec);
-  sqlite3_stmt* vacuum = nullptr;
-  int rc = makeOwnerOnlyFile(copy) ? sqlite3_prepare_v2(db_, "VACUUM INTO ?1", -1, &vacuum, nullptr)
-                                   : SQLITE_CANTOPEN;
-  if (rc == SQLITE_OK) {
-    sqlite3_bind_text(vacuum, 1, copy.c_str(), -1, SQLITE_TRANSIENT);
-    rc = sqlite3_step(vacuum);
-    if (rc == SQLITE_DONE) rc = SQLITE_OK;
-  }
-  std::string error = rc == SQLITE_OK ? "" : (db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc));
-  sqlite3_finalize(vacuum);
-  if (rc != SQLITE_OK) {
+  std::string error = copyDatabase(copy);
+  // A file put at the path is kept; if it cannot be, it is not overwritten either.
+  std::string aside;
+  if (error.empty() && replaced) aside = moveAside(path_, "replaced", {}, error);
+  if (!error.empty()) {
+    std::error_code ec;
     fs::remove(copy, ec);
     why = path_ + what + " while the game ran and could not be written anew (" + error + ")";
     return false;
   }
-  syncFile(copy);
   // The old connection's -wal and -shm are still at the path; a new file would take that log
   // for its own and replay it. Its changes are all in the copy.
   closeConnection();
+  std::error_code ec;
   for (const char* suffix : {"-wal", "-shm"}) fs::remove(path_ + suffix, ec);
-  std::string aside;
-  if (replaced) aside = moveAside(path_, "replaced", {}, error);
   fs::rename(copy, path_, ec);
   syncFolder(path_);
   auto held = std::move(values_);
   values_.clear();
-  Attempt a = ec ? Attempt{Attempt::Outcome::Unavailable, ec.message()} : attempt(path_, path_, false);
+  Attempt a = ec ? Attempt{Attempt::Outcome::Unavailable, ec.message()}
+                 : attempt(path_, path_, false);
   values_ = std::move(held);
   if (a.outcome != Attempt::Outcome::Ok || !writeEveryKey()) {
     why = path_ + what + " while the game ran and could not be written anew (" +
@@ -710,12 +712,28 @@ bool PreferenceStore::writeAnew(bool replaced, std::string& why) {
     useMemory(Backing::Lost);
     return false;
   }
-  struct stat st {};
-  if (::stat(path_.c_str(), &st) == 0) fileId_ = {st.st_dev, st.st_ino};
+  rememberFile();
   log_.error("prefs: " + path_ + what + " while the game ran; wrote its " +
              std::to_string(values_.size()) + " keys to it anew" +
              (aside.empty() ? "" : " and moved the file found there to " + aside));
   return true;
+}
+
+// The whole database, as the connection reads it, into a new 0600 file; "" or what failed.
+std::string PreferenceStore::copyDatabase(const std::string& copy) {
+  std::error_code ec;
+  fs::remove(copy, ec);  // left by a run that stopped half way
+  if (!makeOwnerOnlyFile(copy)) return "cannot make " + copy + ": " + std::strerror(errno);
+  sqlite3_stmt* vacuum = nullptr;
+  int rc = sqlite3_prepare_v2(db_, "VACUUM INTO ?1", -1, &vacuum, nullptr);
+  if (rc == SQLITE_OK) {
+    sqlite3_bind_text(vacuum, 1, copy.c_str(), -1, SQLITE_TRANSIENT);
+    rc = sqlite3_step(vacuum);
+  }
+  std::string error = rc == SQLITE_DONE ? "" : sqlite3_errmsg(db_);
+  sqlite3_finalize(vacuum);
+  if (error.empty()) syncFile(copy);
+  return error;
 }
 
 bool PreferenceStore::writeEveryKey() {

@@ -104,8 +104,10 @@ class PreferenceStore {
 
   // The file still at its path before a write; else the current state is written anew there.
   bool keepInPlace(std::string& why);
+  void rememberFile();
   bool relock(std::string& why);
   bool writeAnew(bool replaced, std::string& why);
+  std::string copyDatabase(const std::string& copy);
   bool writeEveryKey();
 
   const Value* find(std::string_view key) const;
