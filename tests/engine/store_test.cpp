@@ -124,6 +124,12 @@ class StoreTest : public ::testing::Test {
     }
     fs::remove_all(dir, ec);
   }
+  // A folder of its own for row i of a table, and the store's path in it.
+  fs::path storeOfRow(std::ptrdiff_t i) const {
+    fs::path sub = dir / std::to_string(i);
+    fs::create_directory(sub);
+    return sub / "prefs.db";
+  }
   bool loggedError(const std::string& fragment) const {
     for (const auto& line : sink.lines()) {
       if (line.level == engine::LogLevel::Error && line.text.find(fragment) != std::string::npos) {
@@ -328,9 +334,8 @@ TEST_F(StoreTest, DamagedFilesAreMovedAsideAndReported) {
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
-    fs::path sub = dir / std::to_string(&row - rows.data());
-    fs::create_directory(sub);
-    fs::path path = sub / "prefs.db";
+    const fs::path path = storeOfRow(&row - rows.data());
+    const fs::path sub = path.parent_path();
     row.damage(path);
     std::string before = readFile(path);
     std::string walBefore = fs::exists(path.string() + "-wal") ? readFile(path.string() + "-wal") : "";
@@ -457,9 +462,8 @@ TEST_F(StoreTest, ReadOnlyPlacesAreReadButNeverWritten) {
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
-    fs::path sub = dir / std::to_string(&row - rows.data());
-    fs::create_directory(sub);
-    fs::path path = sub / "prefs.db";
+    const fs::path path = storeOfRow(&row - rows.data());
+    const fs::path sub = path.parent_path();
     if (row.damaged) {
       writeFile(path, "not a database at all");
     } else {
@@ -685,9 +689,8 @@ TEST_F(StoreTest, FaultsThatAreNotDamageKeepTheFileAndShowWhatCanBeRead) {
   };
   for (const Fault& fault : faults) {
     SCOPED_TRACE(fault.name);
-    fs::path sub = dir / std::to_string(&fault - faults.data());
-    fs::create_directory(sub);
-    fs::path path = sub / "prefs.db";
+    const fs::path path = storeOfRow(&fault - faults.data());
+    const fs::path sub = path.parent_path();
     makeStoreWithMoney(path, fault.shape);
     for (const auto& e : fs::directory_iterator(sub)) chown(e.path().c_str(), 65534, 65534);
     chown(sub.c_str(), 65534, 65534);
@@ -809,9 +812,8 @@ TEST_F(StoreTest, AStoreDeletedOrReplacedWhileOpenIsWrittenAnew) {
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
-    fs::path sub = dir / std::to_string(&row - rows.data());
-    fs::create_directory(sub);
-    fs::path path = sub / "prefs.db";
+    const fs::path path = storeOfRow(&row - rows.data());
+    const fs::path sub = path.parent_path();
     sink.clear();
     {
       PreferenceStore store(log);
