@@ -15,6 +15,8 @@
 #include <sstream>
 #include <thread>
 
+#include "DriverFixture.h"
+
 namespace {
 
 struct Outcome {
@@ -24,7 +26,7 @@ struct Outcome {
 
 std::string temp(const std::string& name) {
   const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-  return ::testing::TempDir() + "driver-bin-" + info->name() + "-" + name;
+  return drivertest::processTempFolder() + "driver-bin-" + info->name() + "-" + name;
 }
 
 std::string slurp(const std::string& path) {
@@ -196,19 +198,28 @@ int damagedFilesBeside(const std::string& prefs) {
   return n;
 }
 
+#if defined(__SANITIZE_ADDRESS__)
+// The sanitizers' runtime takes the descriptors the store would get: the starved runs stop
+// before the store, and the others open it whole. The store's own test starves it in any build.
+constexpr bool kStoreIsStarvedAtSomeLimit = false;
+#else
+constexpr bool kStoreIsStarvedAtSomeLimit = true;
+#endif
+
 TEST(BinaryStore, FewFileDescriptorsNeverCostProgress) {
   const std::string prefs = storeWithCoins();
   const std::string script = "pref int Money\nquit\n";
   // From none left for the store to enough: whatever fails, the file stays where it is. The
   // limit is set by a shell of its own, after the outer one has made the redirections.
+  int starved = 0;
   for (int limit = 4; limit <= 12; ++limit) {
     const std::string ulimit = "sh -c 'ulimit -n " + std::to_string(limit) + " && exec \"$0\" \"$@\"'";
     Outcome r = run("", &script, ulimit, prefs);
-    EXPECT_TRUE(has(r.out, "prefs: ") && has(r.out, prefs)) << "ulimit -n " << limit << ": the run never reached the store\n"
-                                                            << r.out << r.err;
+    starved += has(r.out, prefs) && (has(r.out, "is open read-only") || has(r.out, "cannot open"));
     EXPECT_FALSE(has(r.out + r.err, "damaged")) << "ulimit -n " << limit << "\n" << r.out << r.err;
     EXPECT_EQ(damagedFilesBeside(prefs), 0) << "ulimit -n " << limit;
   }
+  if (kStoreIsStarvedAtSomeLimit) EXPECT_GT(starved, 0) << "no limit starved the store: the test shows nothing";
   Outcome r = run("", &script, "", prefs);
   EXPECT_TRUE(has(r.out, "pref Money = 500")) << r.out << r.err;
 }

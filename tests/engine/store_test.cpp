@@ -525,6 +525,7 @@ std::string inChild(const std::function<std::string()>& fn) {
   int status = 0;
   waitpid(pid, &status, 0);
   if (!WIFEXITED(status)) return "the child died of signal " + std::to_string(WTERMSIG(status));
+  if (WEXITSTATUS(status) != 0) return "the child exited " + std::to_string(WEXITSTATUS(status)) + ": " + out;
   return out;
 }
 
