@@ -859,6 +859,44 @@ TEST_F(StoreTest, AStoreDeletedOrReplacedWhileOpenIsWrittenAnew) {
   }
 }
 
+TEST_F(StoreTest, ADeletedStoreThatCannotBeWrittenAnewFailsItsSetsUntilItCan) {
+  const fs::path folder = dir / "tiny";
+  fs::create_directory(folder);
+  const fs::path path = folder / "prefs.db";
+  std::string problem = inChild([&]() -> std::string {
+    if (!privateMounts() || mount("tmpfs", folder.c_str(), "tmpfs", 0, "size=256k") != 0) {
+      return "skip: no private tmpfs here";
+    }
+    Log childLog;
+    RingLogSink childSink;
+    childLog.addSink(&childSink);
+    std::string out;
+    {
+      PreferenceStore store(childLog);
+      if (!store.open(path) || !store.setInt("Money", 250)) return "cannot set up";
+      fs::remove(path);  // its blocks stay taken while the connection holds it
+      int fd = ::open((folder / "filler").c_str(), O_WRONLY | O_CREAT, 0600);
+      std::string block(4096, 'f');
+      while (::write(fd, block.data(), block.size()) > 0) {
+      }
+      ::close(fd);
+      if (store.setInt("Money", 300)) out += " a set returned true with nowhere to go;";
+      if (!childSink.contains("was deleted while the game ran and could not be written anew")) out += " no line;";
+      if (store.getInt("Money") != 300) out += " the value was not kept for the run;";
+      fs::remove(folder / "filler");
+      if (!store.setInt("Money", 310)) out += " the next set did not write it anew;";
+    }
+    PreferenceStore again(childLog);
+    if (!again.open(path) || again.getInt("Money") != 310) out += " not there after the disk had room;";
+    if (!out.empty()) {
+      for (const auto& line : childSink.lines()) out += "\n  " + line.text;
+    }
+    return out;
+  });
+  if (problem.starts_with("skip: ")) GTEST_SKIP() << problem;
+  EXPECT_EQ(problem, "");
+}
+
 TEST_F(StoreTest, NewFilesAreTheOwnersOnly) {
   mode_t old = umask(022);
   fs::path path = dir / "prefs.db";
