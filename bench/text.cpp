@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/core/Log.h"
+#include "engine/core/Utf16.h"
 #include "engine/text/TextEngine.h"
 
 using namespace engine::text;
@@ -57,7 +58,7 @@ void BM_Layout(benchmark::State& state) {
   const bool warm = state.range(2) != 0;
   const float boxH = style.bestFit ? 100 : 400;
   state.SetLabel(std::string(s.language) + (style.bestFit ? " best fit" : "") + (warm ? " warm" : " cold") +
-                 ", " + std::to_string(utf16Length(s.text)) + " units");
+                 ", " + std::to_string(engine::utf16Length(s.text)) + " units");
   for (auto _ : state) {
     if (!warm) f.text.clearCache();
     benchmark::DoNotOptimize(f.text.layout(s.text, style, 600, boxH));
@@ -91,12 +92,12 @@ BENCHMARK(BM_TextureMiss)->Unit(benchmark::kMicrosecond);
 void BM_TypewriterFrame(benchmark::State& state) {
   Fixture f;
   const TextStyle style = styleFor(kSentences[0]);
-  const int total = utf16Length(kSentences[0].text);
+  const int total = engine::utf16Length(kSentences[0].text);
   int units = 0;
   for (auto _ : state) {
     units = units % total + 1;
     if (units == 1) f.text.clearCache();
-    benchmark::DoNotOptimize(f.text.texture(f.renderer, utf16Prefix(kSentences[0].text, units), style, 900, 400));
+    benchmark::DoNotOptimize(f.text.texture(f.renderer, engine::utf16Prefix(kSentences[0].text, units), style, 900, 400));
   }
 }
 BENCHMARK(BM_TypewriterFrame)->Unit(benchmark::kMicrosecond);
