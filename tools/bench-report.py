@@ -329,7 +329,7 @@ class Report:
         runs = self.r.bench("bench_start", ".")
         self.pair("start", "start to the first level frame, headless, in process, store on disk, vs an empty scene's",
                   runs, "StartToFirstLevelFrame/tmpfs:0", "StartToEmptySceneFrame/tmpfs:0")
-        self.pair("start", "same, store on tmpfs", runs, "StartToFirstLevelFrame/tmpfs:1", "StartToEmptySceneFrame/tmpfs:1")
+        self.pair("start", "start to the first level frame, headless, in process, store on tmpfs, vs an empty scene's", runs, "StartToFirstLevelFrame/tmpfs:1", "StartToEmptySceneFrame/tmpfs:1")
 
     def play_in_process(self):
         runs = self.r.bench("bench_game", "OneLevel|PlainLevelWrites|AllLevels|LevelSceneLoad|LevelFrame|PlainTree|AllocationsPerFrame")
@@ -361,7 +361,7 @@ class Report:
         runs = self.r.bench("bench_engine", ".")
         self.pair("frame", "update-only frame, 2,000 objects x 3 components, vs a plain tree of 2,000 x 3 virtual updates",
                   runs, "BM_WorldFrame", "BM_PlainTree", "keep (was 0.98x)", unit="ms", order=(1, 1))
-        self.pair("frame", "same, vs 6,000 virtual calls on a dense array (the floor)", runs, "BM_WorldFrame",
+        self.pair("frame", "update-only frame, 2,000 x 3, vs 6,000 virtual calls on a dense array (the floor)", runs, "BM_WorldFrame",
                   "BM_PlainVirtualLoop", unit="ms")
         self.pair("data", "a 640 KB scene parsed and built vs parsed by the JSON library", runs, "BM_LoadBigScene",
                   "BM_ParseBigScene")
@@ -370,7 +370,7 @@ class Report:
         runs = self.r.bench("bench_store", ".")
         self.pair("saves", "one preference write vs a raw SQLite upsert in the same mode, synchronous=FULL", runs,
                   "BM_SetInt/sync:2", "BM_RawUpsert/sync:2", "keep (was 0.97x)", unit="ms", order=(1, 2))
-        self.pair("saves", "same, synchronous=NORMAL", runs, "BM_SetInt/sync:1", "BM_RawUpsert/sync:1", unit="ms")
+        self.pair("saves", "one preference write vs a raw SQLite upsert, synchronous=NORMAL", runs, "BM_SetInt/sync:1", "BM_RawUpsert/sync:1", unit="ms")
         self.pair("saves", "one preference read vs a plain map", runs, "BM_GetInt", "BM_PlainMapGet", unit="ms")
 
     def text(self):
