@@ -11,11 +11,12 @@
 #include <sstream>
 
 #include "app/App.h"
-#include "support/BenchRun.h"
 #include "app/Driver.h"
 #include "app/DriverScript.h"
 #include "engine/ui/Button.h"
 #include "platform/app/GameAppHooks.h"
+#include "support/BenchRun.h"
+#include "support/HeadlessGame.h"
 
 namespace {
 
@@ -35,19 +36,21 @@ std::string sixtySeconds() {
   return s + "waitfor 1 time 60\n";  // the last frame at 60.000 s
 }
 
+// `sayitright --headless --build DriverTest` on a fresh store.
+app::AppOptions driverTestOptions(const bench::RunFiles& files) {
+  files.removeStore();
+  app::AppOptions o = bench::headlessOptions(files, "");
+  o.build = "DriverTest";
+  return o;
+}
+
 void DriverSixtySecondsOfGameTime(benchmark::State& state) {
   const std::string script = sixtySeconds();
-  const std::string prefs = "/tmp/sayitright-bench-driver.db";
+  const bench::RunFiles files(bench::kDisk);
   std::ofstream sink("/dev/null");
   double gameSeconds = 0;
   for (auto _ : state) {
-    std::remove(prefs.c_str());
-    app::AppOptions o;
-    o.headless = true;
-    o.dataDir = SIR_DEFAULT_DATA_DIR;
-    o.build = "DriverTest";
-    o.prefs = prefs;
-    app::App a(o);
+    app::App a(driverTestOptions(files));
     game::installServices(a);  // as app::runMain and app::runHeadless
     app::Driver d(a, sink, sink, {});
     game::addDriverCommands(d);
@@ -70,16 +73,10 @@ BENCHMARK(DriverSixtySecondsOfGameTime)->Unit(benchmark::kMillisecond)->MinTime(
 
 // The script's frames and taps without the driver: Play tapped at the start of each second.
 void PlainSixtySecondsOfGameTime(benchmark::State& state) {
-  const std::string prefs = "/tmp/sayitright-bench-driver-plain.db";
+  const bench::RunFiles files(bench::kDisk);
   double gameSeconds = 0;
   for (auto _ : state) {
-    std::remove(prefs.c_str());
-    app::AppOptions o;
-    o.headless = true;
-    o.dataDir = SIR_DEFAULT_DATA_DIR;
-    o.build = "DriverTest";
-    o.prefs = prefs;
-    app::App a(o);
+    app::App a(driverTestOptions(files));
     game::installServices(a);
     std::string error;
     if (!a.init(error) || !a.start(error)) {

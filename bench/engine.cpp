@@ -14,6 +14,7 @@
 
 #include "engine/Runtime.h"
 #include "engine/register_engine_types.h"
+#include "support/PlainTree.h"
 
 namespace {
 
@@ -22,14 +23,6 @@ struct Ticker : engine::Component {
   void Update() override { benchmark::DoNotOptimize(++n); }
 };
 
-struct PlainBase {
-  virtual ~PlainBase() = default;
-  virtual void Update() = 0;
-};
-struct PlainTicker : PlainBase {
-  int n = 0;
-  void Update() override { benchmark::DoNotOptimize(++n); }
-};
 
 constexpr int kObjects = 2000;
 constexpr int kPerObject = 3;
@@ -56,31 +49,17 @@ void BM_WorldFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_WorldFrame);
 
-struct PlainNode {
-  std::vector<std::unique_ptr<PlainBase>> components;
-  std::vector<std::unique_ptr<PlainNode>> children;
-  void update() {
-    for (auto& c : components) c->Update();
-    for (auto& k : children) k->update();
-  }
-};
-
 void BM_PlainTree(benchmark::State& state) {
-  PlainNode root;
-  for (int i = 0; i < kObjects; ++i) {
-    PlainNode& parent = underRoot(i) ? root : *root.children.back();
-    auto node = std::make_unique<PlainNode>();
-    for (int c = 0; c < kPerObject; ++c) node->components.push_back(std::make_unique<PlainTicker>());
-    parent.children.push_back(std::move(node));
-  }
+  bench::PlainNode root;
+  for (int i = 0; i < kObjects; ++i) (underRoot(i) ? root : *root.children.back()).addChild(kPerObject);
   for (auto _ : state) root.update();
   state.SetItemsProcessed(state.iterations() * kObjects * kPerObject);
 }
 BENCHMARK(BM_PlainTree);
 
 void BM_PlainVirtualLoop(benchmark::State& state) {
-  std::vector<std::unique_ptr<PlainBase>> v;
-  for (int i = 0; i < kObjects * kPerObject; ++i) v.push_back(std::make_unique<PlainTicker>());
+  std::vector<std::unique_ptr<bench::PlainComponent>> v;
+  for (int i = 0; i < kObjects * kPerObject; ++i) v.push_back(std::make_unique<bench::PlainTicker>());
   for (auto _ : state)
     for (auto& p : v) p->Update();
   state.SetItemsProcessed(state.iterations() * kObjects * kPerObject);

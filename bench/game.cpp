@@ -27,6 +27,7 @@
 #include "support/BenchRun.h"
 #include "support/HeadlessGame.h"
 #include "support/LevelPhase.h"
+#include "support/PlainTree.h"
 
 // --- allocation counter ------------------------------------------------------------------
 
@@ -240,33 +241,14 @@ void LevelFrame(benchmark::State& state) {
 }
 BENCHMARK(LevelFrame)->ArgName("playing")->Arg(0)->Arg(1)->UseRealTime();
 
-// A plain tree: nodes owning their children and their components, each component a heap
-// object with a virtual Update, walked depth first.
-struct PlainComponent {
-  virtual ~PlainComponent() = default;
-  virtual void Update() = 0;
-};
-struct PlainTicker : PlainComponent {
-  int n = 0;
-  void Update() override { benchmark::DoNotOptimize(++n); }
-};
-struct PlainNode {
-  std::vector<std::unique_ptr<PlainComponent>> components;
-  std::vector<std::unique_ptr<PlainNode>> children;
-  void update() {
-    for (auto& c : components) c->Update();
-    for (auto& k : children) k->update();
-  }
-};
-
-// The live part of an object's tree: inactive objects are left out, as the frame skips them.
-void plainCopy(const engine::Object& o, PlainNode& into, long& components) {
+// The live part of an object's tree as a plain tree: inactive objects are left out, as the
+// frame skips them.
+void plainCopy(const engine::Object& o, bench::PlainNode& into, long& components) {
   if (!o.activeInTree()) return;
-  auto node = std::make_unique<PlainNode>();
-  for (const auto& c : o.components())
-    if (c->live()) node->components.push_back(std::make_unique<PlainTicker>()), ++components;
-  for (std::size_t i = 0; i < o.childCount(); ++i) plainCopy(*o.child(i), *node, components);
-  into.children.push_back(std::move(node));
+  const auto live = std::count_if(o.components().begin(), o.components().end(), [](const auto& c) { return c->live(); });
+  bench::PlainNode& node = into.addChild(static_cast<int>(live));
+  components += live;
+  for (std::size_t i = 0; i < o.childCount(); ++i) plainCopy(*o.child(i), node, components);
 }
 
 // The plain program beside LevelFrame: one virtual Update for every live component of the same
@@ -275,7 +257,7 @@ void PlainTreeOfTheLevel(benchmark::State& state) {
   const RunFiles files(bench::kTmpfs);
   HeadlessGame g(files, "Level8", 8);
   if (!levelInPhase(g, static_cast<int>(state.range(0)), state)) return;
-  PlainNode root;
+  bench::PlainNode root;
   long components = 0;
   for (engine::Object* o : g.w().roots()) plainCopy(*o, root, components);
   for (auto _ : state) root.update();

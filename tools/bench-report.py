@@ -24,6 +24,7 @@ import json
 import os
 import re
 import shutil
+import signal
 import statistics
 import subprocess
 import sys
@@ -568,6 +569,8 @@ def main():
     p.add_argument("--only", help="comma-separated parts: frames,window,start,play,engine,store,text,driver,"
                                   "process,levels,syncs,soak")
     args = p.parse_args()
+    # A stopped report still removes its folders.
+    signal.signal(signal.SIGTERM, lambda *_: sys.exit(143))
 
     runner = Runner(args)
     report = Report(runner)
