@@ -464,7 +464,9 @@ class Report:
         def count(script):
             trace = os.path.join(r.work, "strace.txt")
             cmd = ["strace", "-f", "-c", "-e", "trace=fsync,fdatasync", "-o", trace] + r.game(script, "syncs")
-            if subprocess.run(cmd, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL).returncode != 0:
+            # A sanitizer build's leak check cannot run under ptrace.
+            env = dict(os.environ, ASAN_OPTIONS=(os.environ.get("ASAN_OPTIONS", "") + ":detect_leaks=0").lstrip(":"))
+            if subprocess.run(cmd, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, env=env).returncode != 0:
                 raise Failed(f"the traced run of {os.path.basename(script)} failed")
             calls = 0
             with open(trace) as f:
