@@ -65,7 +65,9 @@ void Driver::addQuery(QueryDef query) {
     d.checkArgs(line, static_cast<std::size_t>(q.minArgs), static_cast<std::size_t>(q.maxArgs));
     const std::vector<Token> args(line.tokens.begin() + 1, line.tokens.end());
     const QueryValue v = q.eval(d, args);
-    d.print((q.label ? q.label(args) : name + (args.empty() ? "" : " " + joinTokens(args))) + " = " + v.display);
+    std::string label = q.label ? q.label(args) : name;
+    if (!q.label && !args.empty()) label.append(" ").append(joinTokens(args));
+    d.print(label + " = " + v.display);
   });
 }
 
@@ -242,7 +244,7 @@ QueryValue Driver::evaluate(const ScriptLine& line, const std::vector<Token>& to
     for (const auto& [n, q] : queries_) names.push_back(n);
     std::string near;
     for (const auto& n : nearestNames(tokens.front().text.substr(0, 64), names, 3)) near += (near.empty() ? "" : ", ") + n;
-    throw ScriptError("\"" + tokens.front().text.substr(0, 64) + "\" is no query (nearest: " + near + ")");
+    throw ScriptError(std::string("\"").append(tokens.front().text, 0, 64) + "\" is no query (nearest: " + near + ")");
   }
   const QueryDef& q = it->second;
   const std::size_t rest = tokens.size() - 1;

@@ -510,7 +510,7 @@ Value roundValue(int i) {
   }
 }
 
-std::string roundKey(int round, int i) { return "r" + std::to_string(round) + "." + std::to_string(i); }
+std::string roundKey(int round, int i) { return std::string("r").append(std::to_string(round)).append(".").append(std::to_string(i)); }
 
 // The child: writes one new key and the counter per step, and reports each step whose two
 // sets returned true. Runs until killed.
