@@ -121,6 +121,16 @@ add_test(NAME packaging/install
 add_test(NAME packaging/deb
   COMMAND bash ${CMAKE_SOURCE_DIR}/tests/packaging/check-deb.sh
     ${CMAKE_CPACK_COMMAND} ${CMAKE_BINARY_DIR} ${CMAKE_SOURCE_DIR} ${PROJECT_VERSION})
-# Both install from the build tree, which writes its install_manifest.txt: one at a time.
-set_tests_properties(packaging/install packaging/deb PROPERTIES TIMEOUT 120 SKIP_RETURN_CODE 77
-  RESOURCE_LOCK sir_build_install)
+# In a clean Debian chroot: the .deb installed, played and removed; ./play on a fresh copy of
+# the tree. Both need root and the Debian mirror, else they skip (77).
+add_test(NAME packaging/chroot-deb
+  COMMAND bash ${CMAKE_SOURCE_DIR}/tests/packaging/check-chroot.sh deb
+    ${CMAKE_CPACK_COMMAND} ${CMAKE_BINARY_DIR} ${CMAKE_SOURCE_DIR})
+add_test(NAME packaging/chroot-play
+  COMMAND bash ${CMAKE_SOURCE_DIR}/tests/packaging/check-chroot.sh play ${CMAKE_BINARY_DIR} ${CMAKE_SOURCE_DIR})
+set_tests_properties(packaging/install packaging/deb packaging/chroot-deb packaging/chroot-play
+  PROPERTIES SKIP_RETURN_CODE 77)
+set_tests_properties(packaging/install packaging/deb PROPERTIES TIMEOUT 120)
+set_tests_properties(packaging/chroot-deb packaging/chroot-play PROPERTIES TIMEOUT 1800)
+# Those that install from the build tree write its install_manifest.txt: one at a time.
+set_tests_properties(packaging/install packaging/deb packaging/chroot-deb PROPERTIES RESOURCE_LOCK sir_build_install)

@@ -48,10 +48,11 @@ sir_install_deps() {
 }
 
 # sir_configure_build PRESET [TARGET [CMAKE-ARGUMENT...]]: configures the preset's build folder
-# with the arguments and builds TARGET ("" or none: everything).
+# with the arguments and builds TARGET ("" or none: everything), with CMAKE_BUILD_PARALLEL_LEVEL
+# jobs when that is set, else one a core.
 sir_configure_build() {
   local preset="${1:-release}" target="${2:-}"
   shift $(($# < 2 ? $# : 2))
   cmake --preset "$preset" "$@" >/dev/null
-  cmake --build --preset "$preset" -j "$(nproc)" ${target:+--target "$target"}
+  cmake --build --preset "$preset" -j "${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}" ${target:+--target "$target"}
 }
