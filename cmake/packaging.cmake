@@ -114,23 +114,29 @@ if(NOT BUILD_TESTING)
   return()
 endif()
 
-# Checked in a temporary prefix; the .deb check skips (77) when dpkg-deb is missing.
+# Checked in a temporary prefix. It installs from the build tree, which writes its
+# install_manifest.txt: the tests that do are run one at a time (sir_build_install).
 add_test(NAME packaging/install
   COMMAND bash ${CMAKE_SOURCE_DIR}/tests/packaging/check-install.sh
     ${CMAKE_COMMAND} ${CMAKE_BINARY_DIR} ${CMAKE_SOURCE_DIR} ${PROJECT_VERSION})
+set_tests_properties(packaging/install PROPERTIES TIMEOUT 120 SKIP_RETURN_CODE 77 RESOURCE_LOCK sir_build_install)
+
+# The .deb is made from an optimised build: a sanitizer build is none to ship (nor hardened the
+# distribution's way), so the package is checked in the other builds only.
+if(SIR_SANITIZE OR SIR_FUZZ)
+  return()
+endif()
+# Skips (77) without dpkg-deb.
 add_test(NAME packaging/deb
   COMMAND bash ${CMAKE_SOURCE_DIR}/tests/packaging/check-deb.sh
     ${CMAKE_CPACK_COMMAND} ${CMAKE_BINARY_DIR} ${CMAKE_SOURCE_DIR} ${PROJECT_VERSION})
+set_tests_properties(packaging/deb PROPERTIES TIMEOUT 120 SKIP_RETURN_CODE 77 RESOURCE_LOCK sir_build_install)
 # In a clean Debian chroot: the .deb installed, played and removed; ./play on a fresh copy of
-# the tree. Both need root and the Debian mirror, else they skip (77).
+# the tree. Both skip (77) without root or the Debian mirror.
 add_test(NAME packaging/chroot-deb
   COMMAND bash ${CMAKE_SOURCE_DIR}/tests/packaging/check-chroot.sh deb
     ${CMAKE_CPACK_COMMAND} ${CMAKE_BINARY_DIR} ${CMAKE_SOURCE_DIR})
+set_tests_properties(packaging/chroot-deb PROPERTIES TIMEOUT 1800 SKIP_RETURN_CODE 77 RESOURCE_LOCK sir_build_install)
 add_test(NAME packaging/chroot-play
   COMMAND bash ${CMAKE_SOURCE_DIR}/tests/packaging/check-chroot.sh play ${CMAKE_BINARY_DIR} ${CMAKE_SOURCE_DIR})
-set_tests_properties(packaging/install packaging/deb packaging/chroot-deb packaging/chroot-play
-  PROPERTIES SKIP_RETURN_CODE 77)
-set_tests_properties(packaging/install packaging/deb PROPERTIES TIMEOUT 120)
-set_tests_properties(packaging/chroot-deb packaging/chroot-play PROPERTIES TIMEOUT 1800)
-# Those that install from the build tree write its install_manifest.txt: one at a time.
-set_tests_properties(packaging/install packaging/deb packaging/chroot-deb PROPERTIES RESOURCE_LOCK sir_build_install)
+set_tests_properties(packaging/chroot-play PROPERTIES TIMEOUT 1800 SKIP_RETURN_CODE 77)
