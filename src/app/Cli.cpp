@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <system_error>
+#include <vector>
 
 #include "app/AppOptions.h"
 #include "app/DriverScript.h"
@@ -18,14 +19,19 @@ namespace app {
 
 namespace fs = std::filesystem;
 
-std::string defaultDataDir() {
+std::vector<std::string> dataDirCandidates() {
   std::error_code ec;
   const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
-  if (!ec) {
-    const fs::path installed = exe.parent_path() / ".." / "share" / "sayitright" / "data";
-    if (fs::is_directory(installed, ec)) return fs::weakly_canonical(installed, ec).string();
-  }
-  return SIR_DEFAULT_DATA_DIR;
+  if (ec) return {};
+  const fs::path bin = exe.parent_path();
+  return {(bin / ".." / "share" / "games" / "sayitright").lexically_normal().string(), (bin / "data").string()};
+}
+
+std::string defaultDataDir() {
+  std::error_code ec;
+  for (const std::string& dir : dataDirCandidates())
+    if (fs::is_directory(fs::path(dir) / "builds", ec)) return fs::weakly_canonical(dir, ec).string();
+  return "";
 }
 
 namespace {
@@ -101,7 +107,7 @@ int parseCommandLine(int argc, const char* const* argv, AppOptions& o, std::ostr
   cli.set_version_flag("--version", std::string("sayitright ") + SIR_VERSION);
   cli.add_flag("--headless", o.headless, "No window and no sound device; frames advance 1/fps s of game time");
   cli.add_option("--script", o.script, "The driver script (one command a line); - reads standard input");
-  cli.add_option("--prefs", o.prefs, "The preference store file (created if absent)");
+  auto* prefsOpt = cli.add_option("--prefs", o.prefs, "The preference store file (created if absent)");
   cli.add_option("--data", o.dataDir, "The game data folder")->check(CLI::ExistingDirectory);
   cli.add_option("--build", o.build, "The scene list to start: main, interview, single-scene");
   cli.add_option("--services", o.servicesFile, "JSON replacing the publisher services' settings")->check(CLI::ExistingFile);
@@ -129,6 +135,12 @@ int parseCommandLine(int argc, const char* const* argv, AppOptions& o, std::ostr
     err << "sayitright: " << e.what() << "\n(run sayitright --help for the flags)\n";
     return 2;
   }
+  // An empty value is most often an unset variable in a CI line; falling back to the player's
+  // own store would write into it.
+  if (*prefsOpt && o.prefs.empty()) {
+    err << "sayitright: --prefs: the path is empty; give a file, or leave the flag out to use the player's own store\n";
+    return 2;
+  }
   std::string problem = emptyValue(cli);
   if (problem.empty() && *seedOpt) {
     std::uint64_t v = 0;
@@ -152,6 +164,13 @@ int parseCommandLine(int argc, const char* const* argv, AppOptions& o, std::ostr
   }
   if (o.headless && o.script.empty()) {
     err << "sayitright: --headless needs --script FILE (or --script - for standard input)\n";
+    return 2;
+  }
+  if (o.dataDir.empty()) o.dataDir = defaultDataDir();
+  if (o.dataDir.empty()) {
+    err << "sayitright: no game data beside the binary (looked in";
+    for (const std::string& dir : dataDirCandidates()) err << " " << dir;
+    err << "); give --data DIR\n";
     return 2;
   }
   // A pipe serves as well as a file (`--script <(make-script)`); a folder does not.

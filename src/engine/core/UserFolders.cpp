@@ -1,6 +1,7 @@
 #include "engine/core/UserFolders.h"
 
 #include <pwd.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -24,9 +25,16 @@ std::string userFolder(const char* variable, const char* belowHome) {
     base = fs::path(home) / belowHome;
   }
   const fs::path dir = base / "sayitright";
-  std::error_code ec;
-  fs::create_directories(dir, ec);
+  makePrivateFolders(dir);
   return dir.string();
+}
+
+void makePrivateFolders(const fs::path& dir) {
+  fs::path sofar;
+  for (const fs::path& part : dir) {
+    sofar /= part;
+    ::mkdir(sofar.c_str(), 0700);
+  }
 }
 
 }  // namespace engine
