@@ -8,6 +8,9 @@ layer, its folders under src/ and the layers it may use. A file belongs to the
 layer of the longest folder that holds it. An include may name a file of the
 file's own layer or of a layer in its "may use" column; an include that names no
 file under src/, and a file under src/ that no layer holds, are faults too.
+The libraries made with sir_layer(NAME DIRS ... LINKS ...) in CMakeLists.txt are
+held to the same table: a library named in a row's "library" column builds
+exactly that row's folders and links only libraries of the layers it may use.
 Exits 1 with one line per fault: file, line, the include and the rule broken.
 """
 
@@ -62,15 +65,49 @@ def read_table(readme):
         uses = [u.strip("*` ") for u in value["may use"].split(",") if u.strip("*`- —")]
         if not name or not folders:
             raise TableError(f"{readme}:{number}: a row needs a layer name and its folders in `backticks`")
-        rows.append((name, folders, uses, number))
+        libraries = re.findall(r"`([^`]+)`", value.get("library", ""))
+        rows.append((name, folders, uses, number, libraries))
     if not rows:
         raise TableError(f"{readme}: the Layers section holds no table")
     known = {r[0] for r in rows}
-    for name, _, uses, number in rows:
+    for name, _, uses, number, _ in rows:
         for u in uses:
             if u not in known:
                 raise TableError(f"{readme}:{number}: layer {name} may use \"{u}\", which is no layer of the table")
-    return [(n, f, u) for n, f, u, _ in rows]
+    return [(n, f, u, libs) for n, f, u, _, libs in rows]
+
+
+SIR_LAYER = re.compile(r"^\s*sir_layer\(\s*(\S+)\s+DIRS\s+([^)]*?)\s+LINKS\s+([^)]*)\)", re.M)
+
+
+def check_libraries(root, table):
+    """Faults of the sir_layer(...) libraries of CMakeLists.txt against the table."""
+    cmake = os.path.join(root, "CMakeLists.txt")
+    if not os.path.isfile(cmake):
+        return []
+    with open(cmake, encoding="utf-8") as f:
+        text = f.read()
+    layer_of_library = {lib: name for name, _, _, libs in table for lib in libs}
+    rows = {name: (folders, uses) for name, folders, uses, _ in table}
+    faults = []
+    for m in SIR_LAYER.finditer(text):
+        lib, dirs, links = m.group(1), m.group(2).split(), m.group(3).split()
+        line = text.count("\n", 0, m.start()) + 1
+        where = f"CMakeLists.txt:{line}: {lib}"
+        name = layer_of_library.get(lib)
+        if name is None:
+            faults.append(f"{where} is the library of no layer in docs/README.md")
+            continue
+        folders, uses = rows[name]
+        built = sorted(f"src/{d}/" for d in dirs)
+        wanted = sorted(f.rstrip("/") + "/" for f in folders)
+        if built != wanted:
+            faults.append(f"{where} builds {', '.join(built)}; layer {name} is {', '.join(wanted)}")
+        for link in links:
+            theirs = layer_of_library.get(link)
+            if theirs is not None and theirs != name and theirs not in uses:
+                faults.append(f"{where} links {link}: layer {name} may not use layer {theirs}")
+    return faults
 
 
 def layer_of(path, folders):
@@ -87,8 +124,8 @@ def check(root, readme=None):
     """The faults under root/src as lines; raises TableError for a broken table."""
     readme = readme or os.path.join(root, "docs", "README.md")
     table = read_table(readme)
-    folders = [(folder, name) for name, fs, _ in table for folder in fs]
-    allowed = {name: set(uses) | {name} for name, _, uses in table}
+    folders = [(folder, name) for name, fs, _, _ in table for folder in fs]
+    allowed = {name: set(uses) | {name} for name, _, uses, _ in table}
     src = os.path.join(root, "src")
     faults = []
     for dirpath, dirnames, filenames in os.walk(src):
@@ -122,7 +159,7 @@ def check(root, readme=None):
                         may = ", ".join(sorted(allowed[mine] - {mine})) or "no other layer"
                         faults.append(f"{rel}:{number}: #include \"{name}\": layer {mine} may not use layer "
                                       f"{theirs} (it may use {may})")
-    return faults
+    return faults + check_libraries(root, table)
 
 
 def main(argv):

@@ -32,6 +32,16 @@ Some words before the table.
 """
 
 
+LIBRARY_TABLE = """## Layers
+
+| layer | folders | may use | library |
+|---|---|---|---|
+| engine | `src/engine/` | — | `lib_engine` |
+| services | `src/services/` | engine | `lib_services` |
+| peers | `src/flow/`, `src/level/` | engine, services | `lib_peers` |
+"""
+
+
 def tree(files, table=TABLE):
     """A temporary root with docs/README.md and the files {path: text}."""
     root = tempfile.mkdtemp()
@@ -96,6 +106,27 @@ class CheckLayers(unittest.TestCase):
         self.assertEqual(code, 1)
         self.assertEqual(lines, ['src/engine/core/Near.cpp:1: #include "../text/Font.h": layer engine may not use '
                                  "layer presentation (it may use no other layer)"])
+
+    def test_libraries_build_their_layer_and_link_below_it(self):
+        good = ("add_library(lib_engine STATIC x.cpp)\n"
+                "sir_layer(lib_services DIRS services LINKS lib_engine)\n"
+                "sir_layer(lib_peers DIRS flow level LINKS lib_services Other::Lib)\n")
+        # (name, CMakeLists.txt, the line expected)
+        cases = [
+            ("as the table says", good, None),
+            ("a folder left out", good.replace("DIRS flow level", "DIRS flow"),
+             "CMakeLists.txt:3: lib_peers builds src/flow/; layer peers is src/flow/, src/level/"),
+            ("a link upwards", good.replace("LINKS lib_engine", "LINKS lib_peers"),
+             "CMakeLists.txt:2: lib_services links lib_peers: layer services may not use layer peers"),
+            ("a library of no layer", good + "sir_layer(lib_extra DIRS extra LINKS lib_engine)\n",
+             "CMakeLists.txt:4: lib_extra is the library of no layer in docs/README.md"),
+        ]
+        for name, cmake, expected in cases:
+            with self.subTest(name):
+                files = dict(BASE)
+                del files["src/engine/text/Font.h"]  # the table here has no presentation layer
+                files["CMakeLists.txt"] = cmake
+                self.assertEqual(run(tree(files, LIBRARY_TABLE)), (1, [expected]) if expected else (0, []))
 
     def test_a_broken_table_is_named(self):
         cases = [

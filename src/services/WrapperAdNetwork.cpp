@@ -67,6 +67,15 @@ struct WrapperAdNetwork::Core {
     emit("ad banner shown");
   }
 
+  // A full-screen request starts. Between frames this is the frame about to run, so its callback
+  // waits for the one after.
+  Pending& ask(Kind kind) {
+    pending = Pending{};
+    pending.kind = kind;
+    pending.askedFrame = world.frameIndex();
+    return pending;
+  }
+
   // The request ends now; its callback runs at the next tick in a later frame.
   void end(Kind kind, bool earned, std::string failure = "") {
     if (pending.kind != kind || pending.done) return;
@@ -205,11 +214,7 @@ bool WrapperAdNetwork::busy() const { return core_->pending.kind != Core::Kind::
 
 void WrapperAdNetwork::showInterstitial(std::function<void()> closed) {
   Core& c = *core_;
-  c.pending = Core::Pending{};
-  c.pending.kind = Core::Kind::Interstitial;
-  // Between frames this is the frame about to run, so the callback waits for the one after.
-  c.pending.askedFrame = world_.frameIndex();
-  c.pending.closed = std::move(closed);
+  c.ask(Core::Kind::Interstitial).closed = std::move(closed);
   if (c.interstitialUnit.empty()) c.end(Core::Kind::Interstitial, false, "no interstitial has loaded yet");
   else c.wrapper.Ads_ShowInterstitialAd(c.interstitialUnit);
   if (interactive_) syncOverlays();
@@ -217,11 +222,7 @@ void WrapperAdNetwork::showInterstitial(std::function<void()> closed) {
 
 void WrapperAdNetwork::showRewarded(std::function<void(bool)> result) {
   Core& c = *core_;
-  c.pending = Core::Pending{};
-  c.pending.kind = Core::Kind::Rewarded;
-  // Between frames this is the frame about to run, so the callback waits for the one after.
-  c.pending.askedFrame = world_.frameIndex();
-  c.pending.result = std::move(result);
+  c.ask(Core::Kind::Rewarded).result = std::move(result);
   if (c.rewardedUnit.empty()) c.end(Core::Kind::Rewarded, false, "no rewarded video has loaded yet");
   else c.wrapper.Ads_ShowRewardedVideo(c.rewardedUnit);
   if (interactive_) syncOverlays();
