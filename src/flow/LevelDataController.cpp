@@ -25,16 +25,16 @@ void LevelDataController::PlayLevel() {
     return;
   }
   std::string name = app->GetLevelName();
-  world().log().error("Player the scenes: " + name + " Level index: " + std::to_string(app->GetLevelIndex()));
+  world().log().gameError("Player the scenes: " + name + " Level index: " + std::to_string(app->GetLevelIndex()));
   if (!app->HasScene(name)) {
-    world().log().error("The game end");
+    world().log().gameError("The game end");
     name = "EndGame";
   }
   world().loadScene(name);
 }
 
 void LevelDataController::OnFinishGame() {
-  world().log().error("The game end");
+  world().log().gameError("The game end");
   world().loadScene("EndGame");
 }
 

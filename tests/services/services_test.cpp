@@ -195,8 +195,12 @@ TEST(TrackingFile, TheBinaryWritesItBesideANamedStoreAndInTheStateFolderOtherwis
   EXPECT_NE(slurp(runs / "a.tracking.jsonl").find("level_attempts_1"), std::string::npos);
   EXPECT_TRUE(fs::is_empty(home)) << "a run on a named store writes nothing into the home folder";
 
+  EXPECT_EQ(fs::status(runs / "a.tracking.jsonl").permissions(), fs::perms(0600)) << "it holds the advertising ids";
+
   ASSERT_EQ(play(""), 0) << slurp(runs / "out.txt");
   EXPECT_NE(slurp(home / ".local" / "state" / "sayitright" / "tracking.jsonl").find("level_attempts_1"), std::string::npos);
+  EXPECT_EQ(fs::status(home / ".local" / "state" / "sayitright" / "tracking.jsonl").permissions(), fs::perms(0600));
+  EXPECT_EQ(fs::status(home / ".local" / "state" / "sayitright").permissions(), fs::perms(0700));
   EXPECT_TRUE(fs::exists(home / ".local" / "share" / "sayitright" / "prefs.db"));
   EXPECT_FALSE(fs::exists(home / ".local" / "share" / "sayitright" / "prefs.tracking.jsonl"));
 }
