@@ -2,54 +2,30 @@
 // LANG, each empty, "C" or "POSIX" value passing to the next.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <optional>
 #include <string>
 
+#include "../support/ScopedEnv.h"
 #include "app/AppOptions.h"
 
-namespace {
-
-struct LocaleVariables {
-  const char* all;
-  const char* messages;
-  const char* lang;
-};
-
-void setOrUnset(const char* name, const char* value) {
-  if (value) setenv(name, value, 1);
-  else unsetenv(name);
-}
-
-}  // namespace
-
 TEST(SystemLocale, FollowsTheUsualOrderAndSkipsNoPreference) {
-  const char* names[] = {"LC_ALL", "LC_MESSAGES", "LANG"};
-  std::optional<std::string> saved[3];
-  for (int i = 0; i < 3; ++i)
-    if (const char* v = std::getenv(names[i])) saved[i] = v;
   struct Case {
-    LocaleVariables set;
+    const char *all, *messages, *lang;
     std::string culture;
   } cases[] = {
-      {{nullptr, nullptr, "de_DE.UTF-8"}, "de-DE"},
-      {{"ja_JP.UTF-8", "fr_FR.UTF-8", "de_DE.UTF-8"}, "ja-JP"},
-      {{nullptr, "fr_FR.UTF-8", "de_DE.UTF-8"}, "fr-FR"},
-      {{"", "pt_BR", "de_DE.UTF-8"}, "pt-BR"},
-      {{"C", "POSIX", "ko_KR.UTF-8"}, "ko-KR"},
-      {{"C.UTF-8", nullptr, "vi_VN"}, "vi-VN"},
-      {{nullptr, "sr_RS@latin", nullptr}, "sr-RS"},
-      {{nullptr, nullptr, "ar"}, "ar"},
-      {{"C", "", "POSIX"}, ""},
-      {{nullptr, nullptr, nullptr}, ""},
+      {nullptr, nullptr, "de_DE.UTF-8", "de-DE"},
+      {"ja_JP.UTF-8", "fr_FR.UTF-8", "de_DE.UTF-8", "ja-JP"},
+      {nullptr, "fr_FR.UTF-8", "de_DE.UTF-8", "fr-FR"},
+      {"", "pt_BR", "de_DE.UTF-8", "pt-BR"},
+      {"C", "POSIX", "ko_KR.UTF-8", "ko-KR"},
+      {"C.UTF-8", nullptr, "vi_VN", "vi-VN"},
+      {nullptr, "sr_RS@latin", nullptr, "sr-RS"},
+      {nullptr, nullptr, "ar", "ar"},
+      {"C", "", "POSIX", ""},
+      {nullptr, nullptr, nullptr, ""},
   };
   for (const Case& c : cases) {
-    setOrUnset("LC_ALL", c.set.all);
-    setOrUnset("LC_MESSAGES", c.set.messages);
-    setOrUnset("LANG", c.set.lang);
+    ScopedEnv all("LC_ALL", c.all), messages("LC_MESSAGES", c.messages), lang("LANG", c.lang);
     EXPECT_EQ(app::localeFromEnvironment(), c.culture)
-        << (c.set.all ? c.set.all : "-") << " " << (c.set.messages ? c.set.messages : "-") << " "
-        << (c.set.lang ? c.set.lang : "-");
+        << (c.all ? c.all : "-") << " " << (c.messages ? c.messages : "-") << " " << (c.lang ? c.lang : "-");
   }
-  for (int i = 0; i < 3; ++i) setOrUnset(names[i], saved[i] ? saved[i]->c_str() : nullptr);
 }

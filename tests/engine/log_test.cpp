@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "../support/ScopedEnv.h"
 #include "engine/Runtime.h"
 #include "engine/core/CappedFile.h"
 #include "engine/core/Log.h"
@@ -187,9 +188,7 @@ TEST(LogFile, AFileThatCannotBeWrittenIsReportedOnceAndTheLogGoesOn) {
 TEST(PrivateFiles, FoldersAre0700AndFilesAre0600) {
   const fs::path home = freshDir("home");
   fs::permissions(home, fs::perms(0755));
-  const char* old = std::getenv("XDG_STATE_HOME");
-  const std::string saved = old ? old : "";
-  setenv("XDG_STATE_HOME", (home / "new" / "state").c_str(), 1);
+  ScopedEnv state("XDG_STATE_HOME", (home / "new" / "state").string());
   EXPECT_EQ(engine::userFolder("XDG_STATE_HOME", ".local/state"), (home / "new" / "state" / "sayitright").string());
   for (const fs::path& p : {home / "new", home / "new" / "state", home / "new" / "state" / "sayitright"})
     EXPECT_EQ(modeOf(p), fs::perms(0700)) << p;
@@ -197,11 +196,11 @@ TEST(PrivateFiles, FoldersAre0700AndFilesAre0600) {
 
   fs::create_directories(home / "old" / "sayitright");
   fs::permissions(home / "old" / "sayitright", fs::perms(0755));
-  setenv("XDG_STATE_HOME", (home / "old").c_str(), 1);
-  engine::userFolder("XDG_STATE_HOME", ".local/state");
+  {
+    ScopedEnv older("XDG_STATE_HOME", (home / "old").string());
+    engine::userFolder("XDG_STATE_HOME", ".local/state");
+  }
   EXPECT_EQ(modeOf(home / "old" / "sayitright"), fs::perms(0700));
-  if (old) setenv("XDG_STATE_HOME", saved.c_str(), 1);
-  else unsetenv("XDG_STATE_HOME");
 
   engine::CappedFile fresh((home / "fresh.jsonl").string(), 1 << 20, 1);
   EXPECT_EQ(fresh.open(), "");

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "../support/ScopedEnv.h"
 #include "engine/Runtime.h"
 #include "engine/backend/Letterbox.h"
 #include "engine/backend/PointerInput.h"
@@ -163,15 +164,11 @@ TEST(WindowPlacement, RoundTripsAndIgnoresADamagedFile) {
 }
 
 TEST(WindowPlacement, FollowsTheConfigFolder) {
-  const char* old = std::getenv("XDG_CONFIG_HOME");
-  const std::string saved = old ? old : "";
   const auto cfg = std::filesystem::temp_directory_path() / "sir_window_cfg";
-  setenv("XDG_CONFIG_HOME", cfg.c_str(), 1);
+  ScopedEnv config("XDG_CONFIG_HOME", cfg.string());
   EXPECT_EQ(defaultWindowPlacementPath(), (cfg / "sayitright" / "window.json").string());
   EXPECT_EQ(std::filesystem::status(cfg / "sayitright").permissions(), std::filesystem::perms(0700));
   std::filesystem::remove_all(cfg);
-  if (old) setenv("XDG_CONFIG_HOME", saved.c_str(), 1);
-  else unsetenv("XDG_CONFIG_HOME");
 }
 
 }  // namespace

@@ -1,11 +1,10 @@
 #include <algorithm>
 #include <unistd.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <optional>
 
+#include "../support/ScopedEnv.h"
 #include "Samples.h"
 #include "TextFixture.h"
 
@@ -89,20 +88,6 @@ std::filesystem::path freshDir(const std::string& name) {
   return dir;
 }
 
-// Sets an environment variable for a scope, as it was afterwards.
-struct Env {
-  Env(const char* name, const std::string& value) : name_(name) {
-    if (const char* v = std::getenv(name)) saved_ = v;
-    setenv(name, value.c_str(), 1);
-  }
-  ~Env() {
-    if (saved_) setenv(name_, saved_->c_str(), 1);
-    else unsetenv(name_);
-  }
-  const char* name_;
-  std::optional<std::string> saved_;
-};
-
 bool mappedNow(const std::string& fileName) {
   std::ifstream maps("/proc/self/maps");
   for (std::string line; std::getline(maps, line);)
@@ -172,10 +157,10 @@ TEST(TextFonts, TheUsersFontFolderAndFontsConfCount) {
   std::ofstream(home / ".config/fontconfig/fonts.conf")
       << "<?xml version=\"1.0\"?>\n<!DOCTYPE fontconfig SYSTEM \"fonts.dtd\">\n<fontconfig><selectfont><rejectfont>"
          "<glob>/usr/share/fonts/truetype/noto/NotoSans-*</glob></rejectfont></selectfont></fontconfig>\n";
-  Env h("HOME", home.string());
-  Env c("XDG_CONFIG_HOME", (home / ".config").string());
-  Env d("XDG_DATA_HOME", (home / ".local/share").string());
-  Env k("XDG_CACHE_HOME", (home / ".cache").string());
+  ScopedEnv h("HOME", home.string());
+  ScopedEnv c("XDG_CONFIG_HOME", (home / ".config").string());
+  ScopedEnv d("XDG_DATA_HOME", (home / ".local/share").string());
+  ScopedEnv k("XDG_CACHE_HOME", (home / ".cache").string());
   engine::Log log;
   {
     TextEngine text(log);
