@@ -93,6 +93,11 @@ bool App::init(std::string& error) {
   if (!openLogFile(error)) return false;  // first, so the store's lines are in it
   const std::string prefs = options_.prefs.empty() ? engine::PreferenceStore::defaultPath() : options_.prefs;
   store_.open(prefs);  // a store that cannot be had is logged; play goes on in memory
+  if (storeInUse()) {
+    error = "the game is already running: its store " + prefs + " is in use by another copy (" + store_.inUseBy() +
+            "); close that one first";
+    return false;
+  }
 
   if (!runtime_->scenes.loadBuild(options_.build, error)) {
     error = "--build: " + error;
@@ -236,7 +241,11 @@ int runMain(int argc, const char* const* argv) {
     std::string error;
     if (!app.init(error)) {
       std::cerr << "sayitright: " << error << "\n";
-      return 2;
+      if (!app.storeInUse()) return 2;
+      // A player who opened the game twice sees why no second window comes.
+      const std::string text = "Say It Right is already running.\n\nSwitch to its window, or close it before starting the game again.";
+      SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, "Say It Right", text.c_str(), nullptr);
+      return 1;
     }
     return runDesktop(app);
   }

@@ -33,8 +33,10 @@ class App {
   // Opens the log file (a window's default one, or --log-file) and the preference store, reads
   // the build's scene list, the --services file and the level table, and checks --scene. False
   // with one message naming the flag or file (a bad command line, or a level table that does not
-  // pass its checks: the game refuses to start).
+  // pass its checks: the game refuses to start), or the store when another copy of the game
+  // holds it (storeInUse).
   bool init(std::string& error);
+  bool storeInUse() const { return !store_.inUseBy().empty(); }
 
   const AppOptions& options() const { return options_; }
   // Esc on the home view: the desktop loop ends the run.

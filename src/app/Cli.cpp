@@ -127,7 +127,7 @@ int parseCommandLine(int argc, const char* const* argv, AppOptions& o, std::ostr
   cli.set_version_flag("--version", versionLine());
   cli.add_flag("--headless", o.headless, "No window and no sound device; frames advance 1/fps s of game time");
   cli.add_option("--script", o.script, "The driver script (one command a line); - reads standard input");
-  cli.add_option("--prefs", o.prefs, "The preference store file (created if absent)");
+  auto* prefsOpt = cli.add_option("--prefs", o.prefs, "The preference store file (created if absent)");
   cli.add_option("--data", o.dataDir, "The game data folder")->check(CLI::ExistingDirectory);
   cli.add_option("--build", o.build, "The scene list to start: main, interview, single-scene");
   cli.add_option("--services", o.servicesFile, "JSON replacing the publisher services' settings")->check(CLI::ExistingFile);
@@ -163,6 +163,12 @@ int parseCommandLine(int argc, const char* const* argv, AppOptions& o, std::ostr
   }
   if (verboseSet) o.verbosity = Verbosity::Verbose;
   if (quietSet) o.verbosity = Verbosity::Quiet;
+  // An empty value is most often an unset variable in a CI line; falling back to the player's
+  // own store would write into it.
+  if (*prefsOpt && o.prefs.empty()) {
+    err << "sayitright: --prefs: the path is empty; give a file, or leave the flag out to use the player's own store\n";
+    return 2;
+  }
   std::string problem = emptyValue(cli);
   if (problem.empty() && *seedOpt) {
     std::uint64_t v = 0;

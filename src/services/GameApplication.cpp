@@ -123,7 +123,7 @@ void GameApplication::loadSequence() {
   }
   sequence_.setLevels(std::move(levels));
   auto* store = world().service<engine::PreferenceStore>();
-  sequence_.attach(store ? store->database() : nullptr, world().log());
+  sequence_.attach(store, world().log());
 }
 
 void GameApplication::FirstFrame() {

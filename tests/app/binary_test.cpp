@@ -4,14 +4,20 @@
 
 #include <filesystem>
 
+#include <fcntl.h>
+#include <signal.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
+#include <thread>
 #include <vector>
 #include <algorithm>
+
+#include "DriverFixture.h"
 
 namespace {
 
@@ -22,7 +28,7 @@ struct Outcome {
 
 std::string temp(const std::string& name) {
   const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-  return ::testing::TempDir() + "driver-bin-" + info->name() + "-" + name;
+  return drivertest::processTempFolder() + "driver-bin-" + info->name() + "-" + name;
 }
 
 std::string slurp(const std::string& path) {
@@ -30,10 +36,12 @@ std::string slurp(const std::string& path) {
   return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
-// Runs the game binary with `args` (shell words) and, when given, a script file of `script`.
-Outcome run(const std::string& args, const std::string* script = nullptr, const std::string& env = "") {
-  const std::string out = temp("out"), err = temp("err"), prefs = temp("prefs.db");
-  std::remove(prefs.c_str());
+// Runs the game binary with `args` (shell words) and, when given, a script file of `script`,
+// on a fresh store unless `store` names one.
+Outcome run(const std::string& args, const std::string* script = nullptr, const std::string& env = "",
+            const std::string& store = "") {
+  const std::string out = temp("out"), err = temp("err"), prefs = store.empty() ? temp("prefs.db") : store;
+  if (store.empty()) std::remove(prefs.c_str());
   std::string cmd = env + " '" SIR_GAME_BINARY "' " + args;
   if (script) {
     const std::string file = temp("script.txt");
@@ -66,6 +74,9 @@ TEST(BinaryExitStatus, CommandLines) {
       {"--headless --script - --fps x", 2, "--fps"},
       {"--headless --script - --seed -3", 2, "--seed"},
       {"--headless --script - --platform web", 2, "--platform"},
+      // An unset variable in a CI line must not fall back to the player's own store.
+      {"--headless --script - --prefs ''", 2, "--prefs: the path is empty"},
+      {"--headless --script - --prefs \"$NO_SUCH_VARIABLE\"", 2, "--prefs: the path is empty"},
       {"--headless --script - --screen 10x", 2, "--screen"},
       {"--headless --script - --data /no/such/dir", 2, "--data"},
       {"--headless --script - --data '" SIR_TEST_DIR "/../data' --build nosuch --prefs " + temp("x.db"), 2, "--build: build nosuch"},
@@ -325,6 +336,96 @@ TEST(BinaryReport, ReportFoldersAreMadeAndUnwritablePathsFailTheRun) {
     EXPECT_FALSE(has(r.out, "scene DriverTest")) << c.flag;  // nothing ran
   }
   EXPECT_EQ(slurp(temp("script.txt")), passes);  // the script that was named as the report is intact
+}
+
+// ---- the store under faults, through the binary ------------------------------------------------
+
+// A fresh store folder for this test, with a store the game itself wrote: 500 coins.
+std::string storeWithCoins() {
+  const std::string folder = temp("store");
+  std::filesystem::remove_all(folder);
+  std::filesystem::create_directories(folder);
+  const std::string prefs = folder + "/prefs.db";
+  const std::string script = "setpref int Money 500\nquit\n";
+  Outcome r = run("", &script, "", prefs);
+  EXPECT_EQ(r.status, 0) << r.out << r.err;
+  return prefs;
+}
+
+int damagedFilesBeside(const std::string& prefs) {
+  int n = 0;
+  for (const auto& e : std::filesystem::directory_iterator(std::filesystem::path(prefs).parent_path())) {
+    n += e.path().filename().string().find(".damaged-") != std::string::npos;
+  }
+  return n;
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+// The sanitizers' runtime takes the descriptors the store would get: the starved runs stop
+// before the store, and the others open it whole. The store's own test starves it in any build.
+constexpr bool kStoreIsStarvedAtSomeLimit = false;
+#else
+constexpr bool kStoreIsStarvedAtSomeLimit = true;
+#endif
+
+TEST(BinaryStore, FewFileDescriptorsNeverCostProgress) {
+  const std::string prefs = storeWithCoins();
+  const std::string script = "pref int Money\nquit\n";
+  // From none left for the store to enough: whatever fails, the file stays where it is. The
+  // limit is set by a shell of its own, after the outer one has made the redirections.
+  int starved = 0;
+  for (int limit = 4; limit <= 12; ++limit) {
+    const std::string ulimit = "sh -c 'ulimit -n " + std::to_string(limit) + " && exec \"$0\" \"$@\"'";
+    Outcome r = run("", &script, ulimit, prefs);
+    starved += has(r.out, prefs) && (has(r.out, "is open read-only") || has(r.out, "cannot open"));
+    EXPECT_FALSE(has(r.out + r.err, "damaged")) << "ulimit -n " << limit << "\n" << r.out << r.err;
+    EXPECT_EQ(damagedFilesBeside(prefs), 0) << "ulimit -n " << limit;
+  }
+  if (kStoreIsStarvedAtSomeLimit) EXPECT_GT(starved, 0) << "no limit starved the store: the test shows nothing";
+  Outcome r = run("", &script, "", prefs);
+  EXPECT_TRUE(has(r.out, "pref Money = 500")) << r.out << r.err;
+}
+
+TEST(BinaryStore, OneCopyAtATimeAndAKilledCopyFreesTheStore) {
+  const std::string prefs = storeWithCoins();
+  // The first copy reads its script from a pipe that stays open, so it holds the store.
+  int script[2];
+  ASSERT_EQ(pipe(script), 0);
+  const std::string holderOut = temp("holder-out");
+  std::remove(holderOut.c_str());  // a line left by an earlier run must not be taken for this one's
+  const pid_t holder = fork();
+  if (holder == 0) {
+    dup2(script[0], 0);
+    const int out = ::open(holderOut.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    dup2(out, 1);
+    dup2(out, 2);
+    ::close(script[1]);
+    const std::string data = SIR_TEST_DIR "/../data";
+    execl(SIR_GAME_BINARY, SIR_GAME_BINARY, "--headless", "--script", "-", "--build", "DriverTest", "--data",
+          data.c_str(), "--prefs", prefs.c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  ::close(script[0]);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (!has(slurp(holderOut), "prefs: opened") && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  ASSERT_TRUE(has(slurp(holderOut), "prefs: opened")) << slurp(holderOut);
+
+  const std::string spend = "setpref int Money 1\nquit\n";
+  Outcome second = run("", &spend, "", prefs);
+  EXPECT_EQ(second.status, 2) << second.out << second.err << "\nthe first copy:\n" << slurp(holderOut);
+  EXPECT_TRUE(has(second.err, "the game is already running: its store " + prefs + " is in use by another copy (process " +
+                                  std::to_string(holder) + ")"))
+      << second.err;
+
+  kill(holder, SIGKILL);
+  waitpid(holder, nullptr, 0);
+  ::close(script[1]);
+  const std::string look = "pref int Money\nquit\n";
+  Outcome third = run("", &look, "", prefs);
+  EXPECT_EQ(third.status, 0) << third.out << third.err;
+  EXPECT_TRUE(has(third.out, "pref Money = 500")) << "the second copy wrote, or the kill left a lock\n" << third.out;
 }
 
 // -v and -q set what a window's terminal shows; headless they would mean nothing and are refused,

@@ -97,6 +97,11 @@ std::map<std::string, std::string> playOnce(const std::string& seed) {
   left["store"] = dumpStore(root / "prefs.db");
   for (const auto& entry : fs::recursive_directory_iterator(root)) {
     if (!entry.is_regular_file() || isStoreFile(entry.path())) continue;
+    // The store's lock file holds its owner's process id, which no seed decides.
+    if (entry.path().extension() == ".lock") {
+      left[fs::relative(entry.path(), root).string()] = "(a lock)";
+      continue;
+    }
     left[fs::relative(entry.path(), root).string()] = slurp(entry.path());
   }
   return left;

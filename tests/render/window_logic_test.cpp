@@ -3,9 +3,12 @@
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <fstream>
 
+#include "../engine/Unblocked.h"
 #include "../support/ScopedEnv.h"
 #include "engine/Runtime.h"
 #include "engine/backend/Letterbox.h"
@@ -159,6 +162,15 @@ TEST(WindowPlacement, RoundTripsAndIgnoresADamagedFile) {
     EXPECT_TRUE(lines.contains(path)) << bad;
     lines.clear();
   }
+  // A directory or a FIFO in the file's place: ignored with its name, never a wait for a writer.
+  std::filesystem::remove(path);
+  ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+  EXPECT_FALSE(testsupport::unblocked([&] { return loadWindowPlacement(path, log); }, {path}).valid());
+  EXPECT_TRUE(lines.contains("window placement: ignored, " + path + ": a named pipe (FIFO) where a file should be"));
+  std::filesystem::remove(path);
+  std::filesystem::create_directory(path);
+  EXPECT_FALSE(loadWindowPlacement(path, log).valid());
+  EXPECT_TRUE(lines.contains("window placement: ignored, " + path + ": a directory where a file should be"));
   log.removeSink(&lines);
   std::filesystem::remove_all(dir);
 }

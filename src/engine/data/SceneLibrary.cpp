@@ -9,6 +9,7 @@
 
 #include "engine/core/JsonNumbers.h"
 #include "engine/core/Registry.h"
+#include "engine/data/DataFile.h"
 
 namespace engine {
 
@@ -79,7 +80,7 @@ class ScopeContext : public LoadContext {
   const AudioClip* clip(std::string_view n) override { return assets_.clip(n); }
   const AnimatorController* controller(std::string_view n) override {
     const AnimatorController* c = assets_.controller(n);
-    if (!c) throw FieldError("animator controller \"" + std::string(n) + "\" cannot be loaded");
+    if (!c) throw FieldError("animator controller \"" + std::string(n) + "\" cannot be loaded: " + assets_.lastError());
     return c;
   }
   const SceneTemplate* sceneTemplate(std::string_view n) override {
@@ -208,7 +209,7 @@ std::string SceneLibrary::sceneName(int index) const {
 std::string SceneLibrary::sceneFile(std::string_view name) const {
   for (const char* dir : {"scenes/", "scenes/levels/"}) {
     std::string rel = dir + std::string(name) + ".json";
-    if (fs::exists(assets_.pathOf(rel))) return rel;
+    if (pathExists(assets_.pathOf(rel))) return rel;
   }
   return "scenes/" + std::string(name) + ".json";
 }

@@ -1,14 +1,11 @@
 #include "engine/text/FontSet.h"
 
-#include <fcntl.h>
 #include <fontconfig/fontconfig.h>
-#include <sys/mman.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
+#include <cstdint>
+
+#include "engine/data/DataFile.h"
 
 namespace engine::text {
 
@@ -139,14 +136,13 @@ void FontSet::trim(size_t keep) {
 void FontSet::clear() {
   trim(0);  // fonts first: FreeType reads the mapped bytes until a font is closed
   requests_.clear();
-  for (auto& [path, file] : files_) munmap(file.bytes, file.size);
   files_.clear();
 }
 
 TTF_Font* FontSet::open(const fs::path& path, int pixelSize, long index) {
-  const Mapped* file = mapped(path);
+  const MappedDataFile* file = mapped(path);
   if (!file) return nullptr;
-  SDL_RWops* rw = SDL_RWFromConstMem(file->bytes, static_cast<int>(file->size));
+  SDL_RWops* rw = SDL_RWFromConstMem(file->data(), static_cast<int>(file->size()));
   TTF_Font* font = rw ? TTF_OpenFontIndexRW(rw, 1, pixelSize, index) : nullptr;
   if (!font) reportOnce(LogLevel::Error, "text: cannot open font " + path.string() + ": " + TTF_GetError());
   return font;
@@ -154,25 +150,16 @@ TTF_Font* FontSet::open(const fs::path& path, int pixelSize, long index) {
 
 // Mapped rather than read: the 19 MB CJK collection costs only the pages its glyphs touch, and
 // the kernel can drop them again since they are the file's.
-const FontSet::Mapped* FontSet::mapped(const fs::path& path) {
+const MappedDataFile* FontSet::mapped(const fs::path& path) {
   if (auto it = files_.find(path.string()); it != files_.end()) return &it->second;
-  const auto fail = [&](const std::string& why) {
-    reportOnce(LogLevel::Error, "text: cannot read font " + path.string() + ": " + why);
+  MappedDataFile file;
+  std::string error;
+  if (!mapDataFile(path.string(), file, error) || file.size() > INT32_MAX) {
+    reportOnce(LogLevel::Error, "text: cannot read font " + (error.empty() ? path.string() + ": too large" : error));
     return nullptr;
-  };
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  if (fd < 0) return fail(std::strerror(errno));
-  struct stat st {};
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size <= 0 || st.st_size > INT32_MAX) {
-    ::close(fd);
-    return fail("not a regular font file");
   }
-  void* bytes = mmap(nullptr, static_cast<size_t>(st.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
-  const int mapError = errno;
-  ::close(fd);  // the mapping keeps the file
-  if (bytes == MAP_FAILED) return fail(std::strerror(mapError));
   opened_.insert(path.filename().string());
-  return &files_.emplace(path.string(), Mapped{bytes, static_cast<size_t>(st.st_size)}).first->second;
+  return &files_.emplace(path.string(), std::move(file)).first->second;
 }
 
 bool FontSet::loadConfig() {

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "engine/core/Log.h"
+#include "engine/data/DataFile.h"
 
 struct _FcConfig;
 
@@ -76,16 +77,11 @@ class FontSet {
     TTF_Font* font;
     uint64_t lastUse;
   };
-  struct Mapped {
-    void* bytes;
-    size_t size;
-  };
-
   const std::optional<Resolved>& resolve(int face, bool bold, bool italic);
   std::optional<Resolved> match(int face, bool bold, bool italic);
   bool loadConfig();
   TTF_Font* open(const std::filesystem::path& path, int pixelSize, long index);
-  const Mapped* mapped(const std::filesystem::path& path);
+  const MappedDataFile* mapped(const std::filesystem::path& path);
   std::string whereLooked() const;
   void reportOnce(LogLevel level, const std::string& message);
 
@@ -96,7 +92,7 @@ class FontSet {
   std::map<int, std::optional<Resolved>> resolved_;     // (face, bold, italic) -> font file
   std::unordered_map<std::string, Cached> fonts_;
   std::unordered_map<uint64_t, std::string> requests_;  // (face, size, style) -> key in fonts_
-  std::map<std::string, Mapped> files_;  // mapped font files: FreeType reads pages the kernel shares
+  std::map<std::string, MappedDataFile> files_;  // FreeType reads pages the kernel can drop
   std::set<std::string> opened_;
   std::set<std::string> reported_;
   uint64_t useClock_ = 0;

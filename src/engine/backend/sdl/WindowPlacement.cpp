@@ -8,10 +8,15 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/UserFolders.h"
+#include "engine/data/DataFile.h"
 
 namespace engine::backend {
 
 namespace fs = std::filesystem;
+
+namespace {
+constexpr std::size_t kMaxPlacementBytes = 64 << 10;  // four numbers
+}
 
 std::string defaultWindowPlacementPath() {
   return (fs::path(userFolder("XDG_CONFIG_HOME", ".config")) / "window.json").string();
@@ -20,10 +25,14 @@ std::string defaultWindowPlacementPath() {
 WindowPlacement loadWindowPlacement(const std::string& path, Log& log) {
   WindowPlacement p;
   if (path.empty()) return p;
-  std::ifstream in(path);
-  if (!in) return p;
+  if (!pathExists(path)) return p;  // the first run
+  std::string text, error;
+  if (!readDataFile(path, text, error, kMaxPlacementBytes)) {
+    log.error("window placement: ignored, " + error);
+    return p;
+  }
   try {
-    const auto j = nlohmann::json::parse(in);
+    const auto j = nlohmann::json::parse(text);
     p.x = j.at("x").get<int>();
     p.y = j.at("y").get<int>();
     p.w = j.at("width").get<int>();
