@@ -14,6 +14,8 @@
 #include "engine/text/TextEngine.h"
 
 using namespace engine::text;
+using engine::utf16Length;
+using engine::utf16Prefix;
 
 namespace {
 

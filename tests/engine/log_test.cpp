@@ -129,7 +129,9 @@ TEST(LogFile, IsCappedKeepingThreeOlderFilesAndIsPrivate) {
       const std::size_t at = line.find("info: ");
       ASSERT_NE(at, std::string::npos) << name << ": " << line.substr(0, 60);
       const int n = std::stoi(line.substr(at + 6));
-      if (last >= 0) EXPECT_EQ(n, last + 1) << name;
+      if (last >= 0) {
+        EXPECT_EQ(n, last + 1) << name;
+      }
       last = n;
     }
   }

@@ -107,8 +107,8 @@ TEST(TextFonts, MissingFontsAreReportedByNameAndNothingBreaks) {
     TextEngine text(log, {empty});
     TextStyle s;
     const Layout layout = text.layout("Hello 日本", s, 400, 100);
-    EXPECT_TRUE(ring.contains("no font for Noto Sans (language en) under " + empty.string()));
-    EXPECT_TRUE(ring.contains("no font for Noto Sans CJK SC (language zh-cn)"));
+    EXPECT_TRUE(ring.contains("no font for Noto Sans nor any other for the language en under " + empty.string()));
+    EXPECT_TRUE(ring.contains("no font for Noto Sans CJK SC nor any other for the language zh-cn"));
     EXPECT_FALSE(text.hasGlyphs("Hello", s));
     SDL_Surface* surface = text.render(layout, 400, 100);
     ASSERT_NE(surface, nullptr);
@@ -139,7 +139,7 @@ TEST(TextFonts, AFontOfTheLanguageStandsInForAMissingFamily) {
     EXPECT_TRUE(ring.contains("text: Noto Sans is not installed; language en is drawn with DejaVu Sans"));
     s.language = "ja";
     EXPECT_FALSE(text.hasGlyphs("日本語", s));
-    EXPECT_TRUE(ring.contains("no font for Noto Sans CJK JP (language ja) under " + folder.string()));
+    EXPECT_TRUE(ring.contains("no font for Noto Sans CJK JP nor any other for the language ja under " + folder.string()));
   }
   log.removeSink(&ring);
   std::filesystem::remove_all(folder);

@@ -207,8 +207,8 @@ std::optional<FontSet::Resolved> FontSet::match(int face, bool bold, bool italic
   // Fontconfig always answers with its best font; one that does not write the language is none.
   if (file.empty() || (!preferred && !coversLanguage(found, want.language))) {
     if (found) FcPatternDestroy(found);
-    reportOnce(LogLevel::Error, "text: no font for " + joined(want.families) + " (language " + want.language +
-                                    ") " + whereLooked() + "; its text is not drawn");
+    reportOnce(LogLevel::Error, "text: no font for " + joined(want.families) + " nor any other for the language " +
+                                    want.language + " " + whereLooked() + "; its text is not drawn");
     return std::nullopt;
   }
   Resolved out;
