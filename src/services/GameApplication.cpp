@@ -88,6 +88,7 @@ void GameApplication::Created() {
   }
   const auto& j = settings_.settings;
   loadDelay_ = setting(settings_, "loadDelay", 0.3, log);
+  splashWait_ = std::clamp(setting(settings_, "splashWait", 0.0, log), 0.0, 60.0);
   if (j.contains("config")) {
     std::string error;
     if (!GameConfigBase::parse(j["config"].dump(), config_, error))

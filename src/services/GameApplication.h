@@ -59,6 +59,9 @@ class GameApplication : public engine::Component {
   void Load();
   bool HasLoaded() const { return loaded_; }
   const GameConfigBase& config() const { return config_; }
+  // How long the boot may hold the first level back while the splash fades out (settings key
+  // "splashWait", seconds; 0 opens it at once, cutting the fade).
+  double splashWait() const { return splashWait_; }
 
   // Level sequence.
   bool HasUnplayedLevel() const;
@@ -117,6 +120,7 @@ class GameApplication : public engine::Component {
   bool loaded_ = false;
   double loadDue_ = 0;
   double loadDelay_ = 0.3;
+  double splashWait_ = 0;
   LoadMode loadMode_ = LoadMode::Timed;
   struct Handler {
     int id;
