@@ -4,6 +4,7 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <vector>
 
 namespace app {
 
@@ -24,8 +25,12 @@ struct AppOptions {
   std::string screenshotOnFail;
 };
 
-// The data folder when --data is not given: an installed one next to the binary
-// (BIN/../share/sayitright/data), else the source tree's data/ (SIR_DEFAULT_DATA_DIR).
+// Where the data folder is looked for when --data is not given, found from the running binary
+// at run time, so an installed game carries no build path: an installed game's
+// BIN/../share/games/sayitright, then a build tree's BIN/data (the build links it to the source
+// tree's data/).
+std::vector<std::string> dataDirCandidates();
+// The first of those that holds a data folder, or "" when none does.
 std::string defaultDataDir();
 
 // Parses the command line into `options`. Returns -1 to go on, or the exit status: 0 after

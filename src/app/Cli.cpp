@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <system_error>
+#include <vector>
 
 #include "app/AppOptions.h"
 #include "app/DriverScript.h"
@@ -18,14 +19,19 @@ namespace app {
 
 namespace fs = std::filesystem;
 
-std::string defaultDataDir() {
+std::vector<std::string> dataDirCandidates() {
   std::error_code ec;
   const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
-  if (!ec) {
-    const fs::path installed = exe.parent_path() / ".." / "share" / "sayitright" / "data";
-    if (fs::is_directory(installed, ec)) return fs::weakly_canonical(installed, ec).string();
-  }
-  return SIR_DEFAULT_DATA_DIR;
+  if (ec) return {};
+  const fs::path bin = exe.parent_path();
+  return {(bin / ".." / "share" / "games" / "sayitright").lexically_normal().string(), (bin / "data").string()};
+}
+
+std::string defaultDataDir() {
+  std::error_code ec;
+  for (const std::string& dir : dataDirCandidates())
+    if (fs::is_directory(fs::path(dir) / "builds", ec)) return fs::weakly_canonical(dir, ec).string();
+  return "";
 }
 
 namespace {
@@ -158,6 +164,13 @@ int parseCommandLine(int argc, const char* const* argv, AppOptions& o, std::ostr
   }
   if (o.headless && o.script.empty()) {
     err << "sayitright: --headless needs --script FILE (or --script - for standard input)\n";
+    return 2;
+  }
+  if (o.dataDir.empty()) o.dataDir = defaultDataDir();
+  if (o.dataDir.empty()) {
+    err << "sayitright: no game data beside the binary (looked in";
+    for (const std::string& dir : dataDirCandidates()) err << " " << dir;
+    err << "); give --data DIR\n";
     return 2;
   }
   // A pipe serves as well as a file (`--script <(make-script)`); a folder does not.

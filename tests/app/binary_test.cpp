@@ -379,7 +379,9 @@ TEST(BinaryStore, FewFileDescriptorsNeverCostProgress) {
     EXPECT_FALSE(has(r.out + r.err, "damaged")) << "ulimit -n " << limit << "\n" << r.out << r.err;
     EXPECT_EQ(damagedFilesBeside(prefs), 0) << "ulimit -n " << limit;
   }
-  if (kStoreIsStarvedAtSomeLimit) EXPECT_GT(starved, 0) << "no limit starved the store: the test shows nothing";
+  if (kStoreIsStarvedAtSomeLimit) {
+    EXPECT_GT(starved, 0) << "no limit starved the store: the test shows nothing";
+  }
   Outcome r = run("", &script, "", prefs);
   EXPECT_TRUE(has(r.out, "pref Money = 500")) << r.out << r.err;
 }

@@ -693,8 +693,8 @@ TEST_F(StoreTest, FaultsThatAreNotDamageKeepTheFileAndShowWhatCanBeRead) {
     const fs::path path = storeOfRow(&fault - faults.data());
     const fs::path sub = path.parent_path();
     makeStoreWithMoney(path, fault.shape);
-    for (const auto& e : fs::directory_iterator(sub)) chown(e.path().c_str(), 65534, 65534);
-    chown(sub.c_str(), 65534, 65534);
+    for (const auto& e : fs::directory_iterator(sub)) ASSERT_EQ(chown(e.path().c_str(), 65534, 65534), 0);
+    ASSERT_EQ(chown(sub.c_str(), 65534, 65534), 0);
     std::string problem = inChild([&] { return openUnder(fault, path); });
     if (problem.starts_with("skip: ")) {
       std::printf("%s: %s\n", fault.name, problem.c_str());
@@ -837,7 +837,9 @@ TEST_F(StoreTest, AStoreDeletedOrReplacedWhileOpenIsWrittenAnew) {
     int lines = 0;
     for (const auto& line : sink.lines()) lines += line.text.find(row.says) != std::string::npos;
     EXPECT_EQ(lines, 1) << allLines();
-    if (row.name == std::string("the whole folder")) EXPECT_EQ(fs::status(sub).permissions(), fs::perms::owner_all);
+    if (row.name == std::string("the whole folder")) {
+      EXPECT_EQ(fs::status(sub).permissions(), fs::perms::owner_all);
+    }
     sink.clear();
     PreferenceStore store(log);
     ASSERT_TRUE(store.open(path));
@@ -921,7 +923,7 @@ Value roundValue(int i) {
   }
 }
 
-std::string roundKey(int round, int i) { return "r" + std::to_string(round) + "." + std::to_string(i); }
+std::string roundKey(int round, int i) { return std::string("r").append(std::to_string(round)).append(".").append(std::to_string(i)); }
 
 // The child: writes one new key and the counter per step, and reports each step whose two
 // sets returned true. Runs until killed.

@@ -228,7 +228,9 @@ TEST(SceneFlag, ALevelTheSequenceDoesNotHoldIsRefused) {
     fs::remove(runs / "p.db");
     const int raw = std::system(cmd.c_str());
     EXPECT_EQ(WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, c.status) << slurp(runs / "out.txt");
-    if (!c.message.empty()) EXPECT_NE(slurp(runs / "out.txt").find(c.message), std::string::npos) << slurp(runs / "out.txt");
+    if (!c.message.empty()) {
+      EXPECT_NE(slurp(runs / "out.txt").find(c.message), std::string::npos) << slurp(runs / "out.txt");
+    }
   }
 }
 

@@ -42,7 +42,7 @@ constexpr const char* kUpsert =
 constexpr const char* kDelete = "DELETE FROM prefs WHERE key = ?1";
 constexpr const char* kSelectAll = "SELECT key, type, ivalue, fvalue, svalue FROM prefs";
 
-std::string inQuotes(std::string_view key) { return "\"" + std::string(key) + "\""; }
+std::string inQuotes(std::string_view key) { return std::string("\"").append(key).append("\""); }
 
 bool exists(const std::string& path) {
   std::error_code ec;
