@@ -46,6 +46,15 @@ struct WrapperAdNetwork::Core {
 
   void emit(const std::string& line) { world.stream().emit(line); }
 
+  // A new interstitial request. Between frames `frame` is the frame about to run, so the
+  // callback waits for the one after.
+  void beginInterstitial(std::int64_t frame, std::function<void()> closed) {
+    pending = Pending{};
+    pending.kind = Kind::Interstitial;
+    pending.askedFrame = frame;
+    pending.closed = std::move(closed);
+  }
+
   void request(Format f) {
     switch (f) {
       case Format::Banner: bannerRetryAt.reset(), wrapper.Ads_RequestBanner(); break;
@@ -207,11 +216,7 @@ bool WrapperAdNetwork::busy() const { return core_->pending.kind != Core::Kind::
 
 void WrapperAdNetwork::showInterstitial(std::function<void()> closed) {
   Core& c = *core_;
-  c.pending = Core::Pending{};
-  c.pending.kind = Core::Kind::Interstitial;
-  // Between frames this is the frame about to run, so the callback waits for the one after.
-  c.pending.askedFrame = world_.frameIndex();
-  c.pending.closed = std::move(closed);
+  c.beginInterstitial(world_.frameIndex(), std::move(closed));
   if (c.interstitialUnit.empty()) c.end(Core::Kind::Interstitial, false, "no interstitial has loaded yet");
   else c.wrapper.Ads_ShowInterstitialAd(c.interstitialUnit);
   syncOverlays();
@@ -219,10 +224,7 @@ void WrapperAdNetwork::showInterstitial(std::function<void()> closed) {
 
 void WrapperAdNetwork::skipInterstitial(std::function<void()> closed) {
   Core& c = *core_;
-  c.pending = Core::Pending{};
-  c.pending.kind = Core::Kind::Interstitial;
-  c.pending.askedFrame = world_.frameIndex();
-  c.pending.closed = std::move(closed);
+  c.beginInterstitial(world_.frameIndex(), std::move(closed));
   c.pending.skipped = true;
   c.end(Core::Kind::Interstitial, false);
 }
