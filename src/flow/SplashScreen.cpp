@@ -21,8 +21,8 @@ float* SplashScreen::Fade::alpha() const {
   return nullptr;
 }
 
-void SplashScreen::crossFade(engine::Ref<engine::Image>& img, float to) { startFade({.image = img}, to); }
-void SplashScreen::crossFade(engine::Ref<engine::Text>& label, float to) { startFade({.text = label}, to); }
+void SplashScreen::crossFade(engine::Ref<engine::Image>& img, float to) { Fade f; f.image = img; startFade(f, to); }
+void SplashScreen::crossFade(engine::Ref<engine::Text>& label, float to) { Fade f; f.text = label; startFade(f, to); }
 
 void SplashScreen::startFade(Fade f, float to) {
   float* a = f.alpha();
