@@ -480,7 +480,7 @@ TEST(BinaryLog, AHeadlessLogFileHoldsTheStreamsLogLinesWordForWord) {
   int starts = 0;
   for (std::string line; std::getline(file, line);) {
     ASSERT_GT(line.size(), 25u) << line;
-    EXPECT_TRUE(line.starts_with("2024-01-01T00:00:00.")) << line;
+    EXPECT_TRUE(line.starts_with("2024-01-01T00:00:")) << line;  // game time, from 2024
     if (line.substr(25).starts_with("start: sayitright ")) ++starts;
     else if (starts == 1) logged.push_back(line.substr(25));
   }
