@@ -100,7 +100,7 @@ void LevelController::FirstFrame() {
   const int index = app ? app->GetLevelIndex() : 0;
   const std::string name = r.numberedAttemptEvent ? events::numberedLevelAttempts(LevelDataController::GetLevelID(w), index)
                                                  : events::levelAttempts(index);
-  if (r.ownTitles) w.log().error("Attempt: " + name);
+  if (r.ownTitles) w.log().gameError("Attempt: " + name);
   if (auto* t = SingletonPersistentAutoCreate<TrackingManager>::Instance(w)) t->SendEvent(name, app ? app->GetLevelName() : "");
   setActive(HomeUI, true);
   setActive(GameUIC, false);

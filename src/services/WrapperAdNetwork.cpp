@@ -26,6 +26,7 @@ struct WrapperAdNetwork::Core {
     Kind kind = Kind::None;
     std::int64_t askedFrame = 0;
     bool shown = false;
+    bool skipped = false;  // not due: ended without asking the SDK
     bool earned = false;
     bool done = false;
     std::string failure;  // why it never showed
@@ -45,6 +46,8 @@ struct WrapperAdNetwork::Core {
 
   void emit(const std::string& line) { world.stream().emit(line); }
 
+  // A new interstitial request. Between frames `frame` is the frame about to run, so the
+  // callback waits for the one after.
   void request(Format f) {
     switch (f) {
       case Format::Banner: bannerRetryAt.reset(), wrapper.Ads_RequestBanner(); break;
@@ -90,6 +93,7 @@ struct WrapperAdNetwork::Core {
     pending = Pending{};
     if (p.kind == Kind::Interstitial) {
       if (p.shown) emit("ad interstitial closed");
+      else if (p.skipped) emit("ad interstitial skipped");
       else world.log().info("ads: the interstitial did not show: " + p.failure);
       if (p.closed) p.closed();
     } else if (p.kind == Kind::Rewarded) {
@@ -116,8 +120,8 @@ auto WrapperAdNetwork::guarded(const std::weak_ptr<Core>& weak, Fn fn) {
 }
 
 WrapperAdNetwork::WrapperAdNetwork(engine::World& world, BrindleWrapperBase& wrapper,
-                                   mediation::Controls* simulator, bool interactive)
-    : world_(world), simulator_(simulator), interactive_(interactive), core_(std::make_shared<Core>(world, wrapper)) {
+                                   mediation::Controls* simulator)
+    : world_(world), simulator_(simulator), core_(std::make_shared<Core>(world, wrapper)) {
   using K = Core::Kind;
   const std::weak_ptr<Core> weak = core_;
   BrindleWrapperBase& w = wrapper;
@@ -217,7 +221,14 @@ void WrapperAdNetwork::showInterstitial(std::function<void()> closed) {
   c.ask(Core::Kind::Interstitial).closed = std::move(closed);
   if (c.interstitialUnit.empty()) c.end(Core::Kind::Interstitial, false, "no interstitial has loaded yet");
   else c.wrapper.Ads_ShowInterstitialAd(c.interstitialUnit);
-  if (interactive_) syncOverlays();
+  syncOverlays();
+}
+
+void WrapperAdNetwork::skipInterstitial(std::function<void()> closed) {
+  Core& c = *core_;
+  c.ask(Core::Kind::Interstitial).closed = std::move(closed);
+  c.pending.skipped = true;
+  c.end(Core::Kind::Interstitial, false);
 }
 
 void WrapperAdNetwork::showRewarded(std::function<void(bool)> result) {
@@ -225,24 +236,24 @@ void WrapperAdNetwork::showRewarded(std::function<void(bool)> result) {
   c.ask(Core::Kind::Rewarded).result = std::move(result);
   if (c.rewardedUnit.empty()) c.end(Core::Kind::Rewarded, false, "no rewarded video has loaded yet");
   else c.wrapper.Ads_ShowRewardedVideo(c.rewardedUnit);
-  if (interactive_) syncOverlays();
+  syncOverlays();
 }
 
 void WrapperAdNetwork::tick(double gameTime) {
   if (simulator_) simulator_->tick(gameTime);
   core_->fireIfDone();
   core_->retryDue();
-  if (interactive_) syncOverlays();
+  syncOverlays();
 }
 
 void WrapperAdNetwork::userClosed() {
   if (simulator_) simulator_->closeOverlay();
-  if (interactive_) syncOverlays();
+  syncOverlays();
 }
 
 void WrapperAdNetwork::userWatched() {
   if (simulator_) simulator_->completeOverlay();
-  if (interactive_) syncOverlays();
+  syncOverlays();
 }
 
 namespace {

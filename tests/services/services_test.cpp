@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -12,6 +13,7 @@
 #include <string>
 
 #include "../../fuzz/Entries.h"
+#include "../support/ScopedEnv.h"
 #include "engine/core/Log.h"
 #include "platform/BridgeObjects.h"
 #include "services/LevelSequence.h"
@@ -25,7 +27,9 @@ using nlohmann::json;
 // A fresh folder under the test's temporary directory.
 fs::path tempDir(const std::string& name) {
   const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-  const fs::path p = fs::path(::testing::TempDir()) / ("services-" + std::string(info->name()) + "-" + name);
+  // One folder per process: runs in other checkouts must not share the stores.
+  const fs::path p = fs::path(::testing::TempDir()) /
+                     ("services-" + std::to_string(::getpid()) + "-" + std::string(info->name()) + "-" + name);
   fs::remove_all(p);
   fs::create_directories(p);
   return p;
@@ -152,29 +156,16 @@ TEST(TrackingFile, IsCappedAndKeepsOneOldFile) {
   }
 }
 
-struct Env {
-  Env(const char* name, const std::string& value) : name_(name) {
-    if (const char* v = std::getenv(name)) saved_ = v;
-    setenv(name, value.c_str(), 1);
-  }
-  ~Env() {
-    if (saved_) setenv(name_, saved_->c_str(), 1);
-    else unsetenv(name_);
-  }
-  const char* name_;
-  std::optional<std::string> saved_;
-};
-
 TEST(TrackingFile, DefaultsToTheStateFolder) {
   const fs::path home = tempDir("home");
-  Env h("HOME", home.string());
+  ScopedEnv h("HOME", home.string());
   {
-    Env x("XDG_STATE_HOME", (home / "state").string());
+    ScopedEnv x("XDG_STATE_HOME", (home / "state").string());
     EXPECT_EQ(game::TrackingManager::defaultFile(), (home / "state" / "sayitright" / "tracking.jsonl").string());
     EXPECT_TRUE(fs::is_directory(home / "state" / "sayitright"));
   }
   {
-    Env x("XDG_STATE_HOME", "relative/state");  // not absolute: ignored, as the XDG rules say
+    ScopedEnv x("XDG_STATE_HOME", "relative/state");  // not absolute: ignored, as the XDG rules say
     EXPECT_EQ(game::TrackingManager::defaultFile(), (home / ".local" / "state" / "sayitright" / "tracking.jsonl").string());
   }
 }
@@ -196,8 +187,12 @@ TEST(TrackingFile, TheBinaryWritesItBesideANamedStoreAndInTheStateFolderOtherwis
   EXPECT_NE(slurp(runs / "a.tracking.jsonl").find("level_attempts_1"), std::string::npos);
   EXPECT_TRUE(fs::is_empty(home)) << "a run on a named store writes nothing into the home folder";
 
+  EXPECT_EQ(fs::status(runs / "a.tracking.jsonl").permissions(), fs::perms(0600)) << "it holds the advertising ids";
+
   ASSERT_EQ(play(""), 0) << slurp(runs / "out.txt");
   EXPECT_NE(slurp(home / ".local" / "state" / "sayitright" / "tracking.jsonl").find("level_attempts_1"), std::string::npos);
+  EXPECT_EQ(fs::status(home / ".local" / "state" / "sayitright" / "tracking.jsonl").permissions(), fs::perms(0600));
+  EXPECT_EQ(fs::status(home / ".local" / "state" / "sayitright").permissions(), fs::perms(0700));
   EXPECT_TRUE(fs::exists(home / ".local" / "share" / "sayitright" / "prefs.db"));
   EXPECT_FALSE(fs::exists(home / ".local" / "share" / "sayitright" / "prefs.tracking.jsonl"));
 }
