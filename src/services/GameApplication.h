@@ -45,7 +45,6 @@ struct ServicesSettings {
   std::optional<std::string> trackingFile;
 };
 
-class GameApplication;
 void ensureServices(engine::World& w, BridgeInstaller installBridge);
 
 class GameApplication : public engine::Component {
