@@ -8,7 +8,7 @@ set -euo pipefail
 SIR_GAME_PACKAGES=(
   build-essential cmake ninja-build pkg-config
   libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev libsdl2-mixer-dev
-  libbox2d-dev libsqlite3-dev nlohmann-json3-dev libicu-dev libcli11-dev
+  libbox2d-dev libsqlite3-dev nlohmann-json3-dev libicu-dev libcli11-dev libfontconfig-dev
   fonts-noto-core fonts-noto-cjk
 )
 

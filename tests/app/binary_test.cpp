@@ -14,6 +14,8 @@
 #include <fstream>
 #include <sstream>
 #include <thread>
+#include <vector>
+#include <algorithm>
 
 #include "DriverFixture.h"
 
@@ -274,7 +276,7 @@ TEST(BinaryHostileInput, SettingsFaultsNameTheFileAndTheKey) {
   const std::string chatData = dataWithServicesFile("settings.json", "{\"chatLink\": 5}\n");
   Outcome r = run(flags + " --data '" + chatData + "' --services '" + noConfigLink + "'");
   EXPECT_EQ(r.status, 0) << r.err;
-  const std::string said = "log error: chat link: " + chatData + "/services/settings.json: \"chatLink\" is a text (an https: link), not number 5";
+  const std::string said = "log engine error: chat link: " + chatData + "/services/settings.json: \"chatLink\" is a text (an https: link), not number 5";
   EXPECT_TRUE(has(r.out, "@0.000 " + said)) << r.out;  // as the level loads
   EXPECT_TRUE(has(r.out, "@0.033 " + said)) << r.out;  // and the tap says the same
   EXPECT_FALSE(has(r.out, "exception")) << r.out;
@@ -426,6 +428,109 @@ TEST(BinaryStore, OneCopyAtATimeAndAKilledCopyFreesTheStore) {
   Outcome third = run("", &look, "", prefs);
   EXPECT_EQ(third.status, 0) << third.out << third.err;
   EXPECT_TRUE(has(third.out, "pref Money = 500")) << "the second copy wrote, or the kill left a lock\n" << third.out;
+}
+
+// -v and -q set what a window's terminal shows; headless they would mean nothing and are refused,
+// as are a log file that is one of the run's other files and an empty or unwritable one.
+TEST(BinaryLog, LogFlagsAreRefusedWhereTheyCannotWork) {
+  const std::string prefs = temp("log-prefs.db"), report = temp("log-report.xml");
+  const std::string headless = "--headless --script - --data '" SIR_TEST_DIR "/../data' --build DriverTest ";
+  struct Case {
+    std::string args;
+    std::string message;
+  } cases[] = {
+      {"-v -q", "--quiet"},
+      {headless + "-v", "-v sets what a window run prints; headless, every log line is in the stream"},
+      {headless + "--quiet", "-q sets what a window run prints"},
+      {headless + "--log-file ''", "--log-file: the value is empty"},
+      {headless + "--prefs '" + prefs + "' --log-file '" + prefs + "'", "is the file of --prefs; the log would be written into it"},
+      {headless + "--junit '" + report + "' --log-file '" + report + "'", "is the file of --junit"},
+      {headless + "--prefs '" + prefs + "' --log-file /proc/no/game.log", "--log-file: cannot open /proc/no/game.log: "},
+  };
+  for (const auto& c : cases) {
+    Outcome r = run(c.args);
+    EXPECT_EQ(r.status, 2) << c.args << "\n" << r.err;
+    EXPECT_TRUE(has(r.err, c.message)) << c.args << "\n" << r.out << r.err;
+  }
+}
+
+// A headless --log-file holds every line of the stream's log, in order, with the same words:
+// the game's own lines exactly as the driver prints them. A second run appends after its own
+// start line; the stamps are game time, so a run's file repeats.
+TEST(BinaryLog, AHeadlessLogFileHoldsTheStreamsLogLinesWordForWord) {
+  namespace fs = std::filesystem;
+  const std::string log = temp("run.log");
+  fs::remove(log);
+  const std::string script = temp("level1.txt"), services = temp("bad-services.json");
+  std::ofstream(script) << "services loaded now\nwaitfor 2 scene Level1\nframes 2\nquit\n";
+  std::ofstream(services) << "{\"loadDelay\": \"soon\"}";
+  const std::string flags = "--headless --data '" SIR_TEST_DIR "/../data' --prefs '" + temp("level1.db") +
+                            "' --script '" + script + "' --log-file '" + log + "'";
+  Outcome r = run(flags + " --services '" + services + "'");
+  ASSERT_EQ(r.status, 0) << r.err;
+  run(flags);
+
+  std::vector<std::string> streamed, logged;
+  std::istringstream out(r.out);
+  for (std::string line; std::getline(out, line);) {
+    const auto at = line.find(" log ");
+    if (line.starts_with("@") && at != std::string::npos) streamed.push_back(line.substr(at + 5));
+  }
+  std::istringstream file(slurp(log));
+  int starts = 0;
+  for (std::string line; std::getline(file, line);) {
+    ASSERT_GT(line.size(), 25u) << line;
+    EXPECT_TRUE(line.starts_with("2024-01-01T00:00:")) << line;  // game time, from 2024
+    if (line.substr(25).starts_with("start: sayitright ")) ++starts;
+    else if (starts == 1) logged.push_back(line.substr(25));
+  }
+  EXPECT_EQ(starts, 2);
+  EXPECT_EQ(logged, streamed);
+  for (const char* line : {"error: Player the scenes: Level1 Level index: 1", "error: Attempt: level_attempts_1"})
+    EXPECT_TRUE(std::find(logged.begin(), logged.end(), line) != logged.end()) << line << "\n" << slurp(log);
+  EXPECT_TRUE(std::any_of(logged.begin(), logged.end(), [](const std::string& l) {
+    return l.starts_with("engine error: services ") && l.ends_with("\"loadDelay\" has the wrong type (string); using the default");
+  })) << slurp(log);
+  EXPECT_EQ(fs::status(log).permissions(), fs::perms(0600));
+}
+
+// A window run (SDL's offscreen driver, ended by SIGTERM as a desktop session ends it): by
+// default its terminal shows only faults, -v every line, -q none; the log file in the state
+// folder has every line either way, the game's own exactly as the driver's stream has them.
+TEST(BinaryLog, AWindowRunsTerminalShowsFaultsAndItsLogFileEverything) {
+  namespace fs = std::filesystem;
+  const fs::path home = temp("window-home");
+  const std::string services = temp("window-services.json");
+  std::ofstream(services) << "{\"loadDelay\": \"soon\", \"loaded\": \"now\"}";
+  const std::string fault = services + ": \"loadDelay\" has the wrong type (string); using the default";
+  struct Case {
+    std::string flag;
+    bool faults, diagnostics;
+  } cases[] = {{"", true, false}, {"-v", true, true}, {"-q", false, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.flag);
+    fs::remove_all(home);
+    fs::create_directories(home);
+    const fs::path log = home / "state" / "sayitright" / "sayitright.log";
+    // Until the first level has started, then a SIGTERM, as a session's end sends.
+    const std::string cmd =
+        "cd '" + home.string() + "' && env SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy DISPLAY=:0 HOME='" +
+        home.string() + "' XDG_STATE_HOME='" + (home / "state").string() + "' XDG_CONFIG_HOME='" +
+        (home / "config").string() + "' '" SIR_GAME_BINARY "' " + c.flag + " --data '" SIR_TEST_DIR
+        "/../data' --prefs '" + (home / "p.db").string() + "' --services '" + services +
+        "' >out.txt 2>err.txt & pid=$!; for i in $(seq 300); do grep -q 'Attempt: ' '" + log.string() +
+        "' 2>/dev/null && break; sleep 0.1; done; kill -TERM $pid; wait $pid";
+    ASSERT_EQ(std::system(cmd.c_str()), 0) << slurp((home / "err.txt").string());
+    const std::string terminal = slurp((home / "err.txt").string()), file = slurp(log.string());
+    EXPECT_EQ(has(terminal, "engine error: services ") && has(terminal, fault), c.faults) << terminal;
+    EXPECT_EQ(has(terminal, "error: Attempt: level_attempts_1\n"), c.diagnostics) << terminal;
+    EXPECT_EQ(has(terminal, "info: "), c.diagnostics) << terminal;
+    EXPECT_TRUE(has(file, " error: Player the scenes: Level1 Level index: 1\n")) << file;
+    EXPECT_TRUE(has(file, " error: Attempt: level_attempts_1\n")) << file;
+    EXPECT_TRUE(has(file, " engine error: services ") && has(file, fault)) << file;
+    EXPECT_EQ(fs::status(log).permissions(), fs::perms(0600));
+  }
+  fs::remove_all(home);
 }
 
 }  // namespace

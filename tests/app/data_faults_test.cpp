@@ -117,7 +117,7 @@ TEST_F(DataFaults, ABrokenLevelSceneOpensTheEndSceneAtEveryLaunch) {
   EXPECT_EQ(first.status, 0) << first.out.substr(0, 4000);
   for (const Outcome& r : {first, launch(endScene)}) {
     EXPECT_TRUE(has(r.out, "log error: Player the scenes: Level5 Level index: 5")) << r.out.substr(0, 4000);
-    EXPECT_TRUE(has(r.out, "log error: scene data " + (data() / "scenes/levels/Level5.json").string() +
+    EXPECT_TRUE(has(r.out, "log engine error: scene data " + (data() / "scenes/levels/Level5.json").string() +
                                ": line 1, at /template: parse error"))
         << r.out.substr(0, 4000);
     EXPECT_TRUE(has(r.out, "log error: The game end")) << r.out.substr(0, 4000);

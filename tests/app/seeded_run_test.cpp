@@ -87,7 +87,7 @@ std::map<std::string, std::string> playOnce(const std::string& seed) {
                           (home / "config").string() + "' XDG_CACHE_HOME='" + (home / "cache").string() +
                           "' '" SIR_GAME_BINARY "' --headless --seed " + seed +
                           " --data '" SIR_DATA_DIR_FOR_TESTS "' --prefs '" + (root / "prefs.db").string() +
-                          "' --script '" SIR_TEST_DIR "/app/seeded_run.txt' >'" + out.string() + "' 2>'" +
+                          "' --services '" SIR_TEST_DIR "/scenarios/classic_pacing.json' --script '" SIR_TEST_DIR "/app/seeded_run.txt' >'" + out.string() + "' 2>'" +
                           err.string() + "' </dev/null";
   const int raw = std::system(cmd.c_str());
   std::map<std::string, std::string> left;
