@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <stdexcept>
 
 #include "engine/core/Component.h"
 #include "engine/core/Registry.h"
@@ -113,6 +114,12 @@ Component* Object::add(const TypeInfo& type) {
   attachComponent(std::move(c), type);
   if (activeInTree_ && !world_->loading()) world_->activateComponents(*this);
   return raw;
+}
+
+Component* Object::add(std::type_index cppType) {
+  const TypeInfo* type = world_->registry().find(cppType);
+  if (!type) throw std::logic_error(std::string("component type not registered: ") + cppType.name());
+  return add(*type);
 }
 
 void Object::attachComponent(std::unique_ptr<Component> c, const TypeInfo& type) {

@@ -148,6 +148,10 @@ void World::runGuarded(Component& c, const char* hook, const std::function<void(
   }
 }
 
+void World::call(Component& c, const OpInfo& op, const OpArg& arg) {
+  runGuarded(c, op.name.c_str(), [&] { op.call(c, arg); });
+}
+
 // --- scheduling --------------------------------------------------------------------------
 
 void World::invoke(Component& c, std::string_view method, double seconds) {
@@ -456,7 +460,7 @@ void World::runInvokes() {
     Component* c = component(entry.owner);
     if (!c || c->destroyed_) continue;
     const OpInfo* op = c->type()->root().op(entry.method);
-    runGuarded(*c, entry.method.c_str(), [&] { op->call(*c, OpArg{}); });
+    call(*c, *op, OpArg{});
     it = invokes_.begin();  // the call may have scheduled or erased entries
     while (it != invokes_.end() && it->first.first <= now && it->first.second > lastBefore) ++it;
   }
