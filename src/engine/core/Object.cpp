@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "engine/core/Component.h"
+#include "engine/core/Expects.h"
 #include "engine/core/Registry.h"
 #include "engine/core/World.h"
 
@@ -89,6 +90,8 @@ void Object::refreshActive(bool parentActiveInTree) {
 }
 
 void Object::setParent(Object* newParent) {
+  expects(!newParent || newParent->world_ == world_,
+          "the new parent belongs to another world: an object moves only inside its own world; make a new one there");
   if (newParent == parent_ || newParent == this || (newParent && newParent->isDescendantOf(this)))
     return;
   world_->markOrderDirty();

@@ -117,7 +117,7 @@ class World {
   // --- input and selection ---------------------------------------------------------------
   void queueInput(std::function<void()> action) { input_.push_back(std::move(action)); }
   Object* selected() const { return selected_.get(); }
-  void setSelected(Object* o) { selected_ = ObjectRef(o); }
+  void setSelected(Object* o);
 
   // Engine systems that run at a fixed point of the frame (physics, animators).
   int addFrameHook(FramePhase phase, std::function<void()> fn);
@@ -168,6 +168,11 @@ class World {
   struct PassGuard {
     explicit PassGuard(World& w) : w(w) { ++w.inPass_; }
     ~PassGuard() { --w.inPass_; }
+    World& w;
+  };
+  struct BusyGuard {
+    explicit BusyGuard(World& w) : w(w) { w.busy_ = true; }
+    ~BusyGuard() { w.busy_ = false; }
     World& w;
   };
   void destroyNow(Object& o);
@@ -234,6 +239,7 @@ class World {
   std::vector<Component*> order_;    // components in tree order, rebuilt when the tree changes
   std::vector<Component*> queryOrder_;  // tree order for queries made during a pass
   int inPass_ = 0;
+  bool busy_ = false;  // frame(), loadSceneNow() or clear() is running: none may start inside another
 };
 
 template <class T>
