@@ -1,6 +1,7 @@
 #pragma once
 // How each field type is read from scene JSON, written back for the driver, and followed when it
-// refers to an object. Specialise FieldCodec<T> for a new field type.
+// refers to an object. Specialise FieldCodec<T> for a new field type (kind, toJson, fromJson,
+// objectAt, size) where the files that register such a field can see it.
 #include <cmath>
 #include <cstdint>
 #include <stdexcept>
