@@ -61,7 +61,8 @@ CAPTION_LIMITS = {
     "interview.retry": 12, "interview.result": 10,
     "flow.loading": 14, "flow.level": 10, "flow.win": 14, "flow.skip": 14,
     "flow.next": 12, "flow.result": 22, "flow.end": 24, "flow.retry": 12,
-    "ad.interstitial": 24, "ad.close": 10, "ad.rewarded": 24, "ad.watch": 14,
+    "ad.interstitial": 24, "ad.badge": 12, "ad.close": 10, "ad.rewarded": 24, "ad.rewarded.line": 60,
+    "ad.watch": 14,
     "ad.skip": 14, "ad.banner": 40,
     "promo.more": 20, "toast.copied": 30,
 }

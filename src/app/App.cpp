@@ -1,6 +1,7 @@
 #include "app/App.h"
 
 #include <SDL2/SDL.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
@@ -25,18 +26,6 @@ engine::RuntimePlatform platformFor(const std::string& name) {
   return engine::RuntimePlatform::Desktop;
 }
 
-// "de_DE.UTF-8" -> "de-DE"; "" when LANG says nothing useful.
-std::string localeFromEnvironment() {
-  const char* lang = std::getenv("LANG");
-  if (!lang) return "";
-  std::string s = lang;
-  s = s.substr(0, s.find_first_of(".@"));
-  if (s.empty() || s == "C" || s == "POSIX") return "";
-  for (char& c : s)
-    if (c == '_') c = '-';
-  return s;
-}
-
 }  // namespace
 
 App::App(AppOptions options)
@@ -44,8 +33,14 @@ App::App(AppOptions options)
       runtime_(std::make_unique<engine::Runtime>(options_.dataDir.empty() ? defaultDataDir() : options_.dataDir,
                                                  options_.seed.value_or(engine::Random::kDefaultSeed))),
       store_(runtime_->log) {
-  if (options_.headless) runtime_->forwardLogToStream();
-  else runtime_->log.addSink(&stderrLog_);
+  if (options_.headless) {
+    runtime_->forwardLogToStream();
+  } else {
+    stderrLog_.setShows(options_.verbosity == Verbosity::Quiet     ? engine::StderrLogSink::Shows::Nothing
+                        : options_.verbosity == Verbosity::Verbose ? engine::StderrLogSink::Shows::Everything
+                                                                   : engine::StderrLogSink::Shows::Faults);
+    runtime_->log.addSink(&stderrLog_);
+  }
   // A window lives in real time; a script's run is stamped with game time so it repeats.
   if (!options_.headless) runtime_->clock.setSource(engine::Clock::Source::Real);
   engine::register_engine_types(runtime_->registry);
@@ -55,7 +50,7 @@ App::App(AppOptions options)
   engine::AppServices& services = runtime_->app;
   if (!options_.platform.empty()) services.platform = platformFor(options_.platform);
   if (!options_.locale.empty()) services.locale = options_.locale;
-  else if (!options_.headless && !localeFromEnvironment().empty()) services.locale = localeFromEnvironment();
+  else if (const std::string system = localeFromEnvironment(); !options_.headless && !system.empty()) services.locale = system;
   if (options_.screenWidth > 0) {
     services.screenWidth = options_.screenWidth;
     services.screenHeight = options_.screenHeight;
@@ -66,11 +61,43 @@ App::~App() {
   end();
   runtime_->world.reset();
   runtime_->log.removeSink(&stderrLog_);
+  if (logFile_) runtime_->log.removeSink(logFile_.get());
+}
+
+bool App::openLogFile(std::string& error) {
+  const bool named = !options_.logFile.empty();
+  const std::string path = named ? options_.logFile : options_.headless ? "" : defaultLogFile();
+  if (path.empty()) return true;
+  engine::Runtime& rt = *runtime_;
+  // Headless, game time (a run's file repeats like its stream); in a window, the real clock.
+  auto sink = std::make_unique<engine::FileLogSink>(rt.log, path, [runtime = &rt] {
+    return runtime->clock.unixMillis(runtime->world ? runtime->world->time() : 0.0);
+  });
+  std::string why;
+  if (!sink->open("start: " + versionLine() + ", pid " + std::to_string(getpid()), why)) {
+    // A file asked for by name is a bad command line, as an unwritable report is; the default
+    // one is no reason to keep a player from playing.
+    if (named) {
+      error = "--log-file: cannot open " + path + ": " + why;
+      return false;
+    }
+    rt.log.error("log file " + path + ": cannot open it (" + why + "); the log goes on without it");
+    return true;
+  }
+  logFile_ = std::move(sink);
+  rt.log.addSink(logFile_.get());
+  return true;
 }
 
 bool App::init(std::string& error) {
+  if (!openLogFile(error)) return false;  // first, so the store's lines are in it
   const std::string prefs = options_.prefs.empty() ? engine::PreferenceStore::defaultPath() : options_.prefs;
   store_.open(prefs);  // a store that cannot be had is logged; play goes on in memory
+  if (storeInUse()) {
+    error = "the game is already running: its store " + prefs + " is in use by another copy (" + store_.inUseBy() +
+            "); close that one first";
+    return false;
+  }
 
   if (!runtime_->scenes.loadBuild(options_.build, error)) {
     error = "--build: " + error;
@@ -214,7 +241,11 @@ int runMain(int argc, const char* const* argv) {
     std::string error;
     if (!app.init(error)) {
       std::cerr << "sayitright: " << error << "\n";
-      return 2;
+      if (!app.storeInUse()) return 2;
+      // A player who opened the game twice sees why no second window comes.
+      const std::string text = "Say It Right is already running.\n\nSwitch to its window, or close it before starting the game again.";
+      SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, "Say It Right", text.c_str(), nullptr);
+      return 1;
     }
     return runDesktop(app);
   }

@@ -23,16 +23,20 @@ namespace app {
 class App {
  public:
   // Makes the runtime and registers the types; nothing is read from disk yet. Headless, the
-  // engine log goes to the stream (the driver prints it); otherwise to standard error.
+  // engine log goes to the stream (the driver prints it); otherwise to standard error, as much
+  // of it as the verbosity asks (engine errors only, by default).
   explicit App(AppOptions options);
   ~App();
   App(const App&) = delete;
   App& operator=(const App&) = delete;
 
-  // Opens the preference store, reads the build's scene list, the --services file and the
-  // level table, and checks --scene. False with one message naming the flag or file (a bad
-  // command line, or a level table that does not pass its checks: the game refuses to start).
+  // Opens the log file (a window's default one, or --log-file) and the preference store, reads
+  // the build's scene list, the --services file and the level table, and checks --scene. False
+  // with one message naming the flag or file (a bad command line, or a level table that does not
+  // pass its checks: the game refuses to start), or the store when another copy of the game
+  // holds it (storeInUse).
   bool init(std::string& error);
+  bool storeInUse() const { return !store_.inUseBy().empty(); }
 
   const AppOptions& options() const { return options_; }
   // Esc on the home view: the desktop loop ends the run.
@@ -73,12 +77,16 @@ class App {
 
  private:
   void prepareWorld();
+  // The player's log file in a window, or --log-file's. False with a message when the file
+  // named by --log-file cannot be had; the default one that cannot is an engine error.
+  bool openLogFile(std::string& error);
   bool acceptFirstScene(std::string& error);
   bool readServicesFile(std::string& error);
 
   AppOptions options_;
   std::unique_ptr<engine::Runtime> runtime_;
   engine::StderrLogSink stderrLog_;
+  std::unique_ptr<engine::FileLogSink> logFile_;
   engine::PreferenceStore store_;
   AppEvents events_;
   bool quitRequested_ = false;

@@ -180,7 +180,7 @@ void GameManager::StartLevel() {
   auto* app = SingletonPersistent<GameApplication>::Instance(w);
   const int index = app ? app->GetLevelIndex() : 0;
   const std::string name = eventName("level_attempts", index);
-  w.log().error("Attempt: " + name + " -- " + std::to_string(index));
+  w.log().gameError("Attempt: " + name + " -- " + std::to_string(index));
   SingletonPersistentAutoCreate<TrackingManager>::Instance(w)->SendEvent(name, app ? app->GetLevelName() : "");
 }
 

@@ -124,7 +124,7 @@ void LevelController::FirstFrame() {
   const std::string name = r.numberedAttemptEvent
                                ? "level_attempts" + std::to_string(LevelDataController::GetLevelID(w)) + "_" + std::to_string(index)
                                : "level_attempts_" + std::to_string(index);
-  if (r.ownTitles) w.log().error("Attempt: " + name);
+  if (r.ownTitles) w.log().gameError("Attempt: " + name);
   if (auto* t = SingletonPersistentAutoCreate<TrackingManager>::Instance(w)) t->SendEvent(name, app ? app->GetLevelName() : "");
   setActive(HomeUI, true);
   setActive(GameUIC, false);

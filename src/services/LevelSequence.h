@@ -12,6 +12,7 @@ struct sqlite3;
 
 namespace engine {
 class Log;
+class PreferenceStore;
 }
 
 namespace game {
@@ -35,8 +36,10 @@ class LevelSequence {
   void setLevels(std::vector<LevelEntry> levels) { levels_ = std::move(levels); }
   const std::vector<LevelEntry>& levels() const { return levels_; }
 
-  // Loads and saves the position; without a database the position lives in memory.
-  void attach(sqlite3* db, engine::Log& log);
+  // Loads and saves the position in the store's database, asked for at each save (the store
+  // opens a new connection when its file was deleted while the game ran); without a store the
+  // position lives in memory.
+  void attach(engine::PreferenceStore* store, engine::Log& log);
 
   bool hasCurrent() const { return cursor_ >= 0 && cursor_ < static_cast<int>(levels_.size()); }
   const LevelEntry* current() const { return hasCurrent() ? &levels_[static_cast<std::size_t>(cursor_)] : nullptr; }
@@ -54,7 +57,7 @@ class LevelSequence {
   std::vector<LevelEntry> levels_;
   int cursor_ = 0;
   std::set<int> played_;
-  sqlite3* db_ = nullptr;
+  engine::PreferenceStore* store_ = nullptr;
   engine::Log* log_ = nullptr;
 };
 

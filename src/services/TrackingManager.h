@@ -2,10 +2,11 @@
 // Analytics: every event is one JSON line (time stamp, name, value, session id) appended to the
 // tracking file, and an "event NAME VALUE" stream line. The file is capped: a line that would take
 // it past kMaxFileBytes first moves it to FILE.1 (replacing the one there), so the two together
-// never hold much more than twice the cap.
-#include <cstdio>
+// never hold much more than twice the cap. It holds the advertising ids: 0600.
+#include <memory>
 #include <string>
 
+#include "engine/core/CappedFile.h"
 #include "engine/core/Component.h"
 
 namespace game {
@@ -31,12 +32,9 @@ class TrackingManager : public engine::Component {
 
  private:
   void append(const std::string& line);
-  void open();
-  void rotate();
   std::string path_;
-  long size_ = 0;
+  std::unique_ptr<engine::CappedFile> file_;
   std::string session_;
-  std::FILE* out_ = nullptr;
 };
 
 }  // namespace game

@@ -2,6 +2,7 @@
 // should be, a level scene that cannot be loaded. Each ends in a named error and a scene on
 // screen, never a crash, a hang or a blank screen (every run has a time limit).
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -26,13 +27,18 @@ class DataFaults : public ::testing::Test {
  protected:
   void SetUp() override {
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    std::string name = std::string("datafaults-") + info->name();
+    // The process id keeps runs of other checkouts on this machine out of each other's way.
+    std::string name = std::string("datafaults-") + std::to_string(::getpid()) + "-" + info->name();
     for (char& c : name)
       if (c == '/') c = '_';
     dir_ = fs::path(::testing::TempDir()) / name;
     fs::remove_all(dir_);
     fs::create_directories(dir_);
     fs::copy(SIR_DATA_DIR_FOR_TESTS, data(), fs::copy_options::recursive);
+  }
+  void TearDown() override {
+    std::error_code ec;
+    fs::remove_all(dir_, ec);
   }
   fs::path data() const { return dir_ / "data"; }
   fs::path prefs() const { return dir_ / "prefs.db"; }
@@ -111,7 +117,7 @@ TEST_F(DataFaults, ABrokenLevelSceneOpensTheEndSceneAtEveryLaunch) {
   EXPECT_EQ(first.status, 0) << first.out.substr(0, 4000);
   for (const Outcome& r : {first, launch(endScene)}) {
     EXPECT_TRUE(has(r.out, "log error: Player the scenes: Level5 Level index: 5")) << r.out.substr(0, 4000);
-    EXPECT_TRUE(has(r.out, "log error: scene data " + (data() / "scenes/levels/Level5.json").string() +
+    EXPECT_TRUE(has(r.out, "log engine error: scene data " + (data() / "scenes/levels/Level5.json").string() +
                                ": line 1, at /template: parse error"))
         << r.out.substr(0, 4000);
     EXPECT_TRUE(has(r.out, "log error: The game end")) << r.out.substr(0, 4000);

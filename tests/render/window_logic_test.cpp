@@ -9,6 +9,7 @@
 #include <fstream>
 
 #include "../engine/Unblocked.h"
+#include "../support/ScopedEnv.h"
 #include "engine/Runtime.h"
 #include "engine/backend/Letterbox.h"
 #include "engine/backend/PointerInput.h"
@@ -147,6 +148,9 @@ TEST(WindowPlacement, RoundTripsAndIgnoresADamagedFile) {
   EXPECT_FALSE(loadWindowPlacement(path, log).valid());  // first run: nothing, quietly
   EXPECT_TRUE(lines.lines().empty());
   ASSERT_TRUE(saveWindowPlacement(path, {40, 60, 540, 960}, log));
+  // The owner's only, as the game's other files.
+  EXPECT_EQ(std::filesystem::status(path).permissions(), std::filesystem::perms(0600));
+  EXPECT_EQ(std::filesystem::status(dir / "sayitright").permissions(), std::filesystem::perms(0700));
   const WindowPlacement p = loadWindowPlacement(path, log);
   EXPECT_EQ(p.x, 40);
   EXPECT_EQ(p.y, 60);
@@ -172,12 +176,11 @@ TEST(WindowPlacement, RoundTripsAndIgnoresADamagedFile) {
 }
 
 TEST(WindowPlacement, FollowsTheConfigFolder) {
-  const char* old = std::getenv("XDG_CONFIG_HOME");
-  const std::string saved = old ? old : "";
-  setenv("XDG_CONFIG_HOME", "/tmp/cfg", 1);
-  EXPECT_EQ(defaultWindowPlacementPath(), "/tmp/cfg/sayitright/window.json");
-  if (old) setenv("XDG_CONFIG_HOME", saved.c_str(), 1);
-  else unsetenv("XDG_CONFIG_HOME");
+  const auto cfg = std::filesystem::temp_directory_path() / "sir_window_cfg";
+  ScopedEnv config("XDG_CONFIG_HOME", cfg.string());
+  EXPECT_EQ(defaultWindowPlacementPath(), (cfg / "sayitright" / "window.json").string());
+  EXPECT_EQ(std::filesystem::status(cfg / "sayitright").permissions(), std::filesystem::perms(0700));
+  std::filesystem::remove_all(cfg);
 }
 
 }  // namespace

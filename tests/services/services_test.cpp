@@ -12,6 +12,7 @@
 #include <string>
 
 #include "../../fuzz/Entries.h"
+#include "../support/ScopedEnv.h"
 #include "engine/core/Log.h"
 #include "services/LevelSequence.h"
 #include "services/TrackingManager.h"
@@ -151,29 +152,16 @@ TEST(TrackingFile, IsCappedAndKeepsOneOldFile) {
   }
 }
 
-struct Env {
-  Env(const char* name, const std::string& value) : name_(name) {
-    if (const char* v = std::getenv(name)) saved_ = v;
-    setenv(name, value.c_str(), 1);
-  }
-  ~Env() {
-    if (saved_) setenv(name_, saved_->c_str(), 1);
-    else unsetenv(name_);
-  }
-  const char* name_;
-  std::optional<std::string> saved_;
-};
-
 TEST(TrackingFile, DefaultsToTheStateFolder) {
   const fs::path home = tempDir("home");
-  Env h("HOME", home.string());
+  ScopedEnv h("HOME", home.string());
   {
-    Env x("XDG_STATE_HOME", (home / "state").string());
+    ScopedEnv x("XDG_STATE_HOME", (home / "state").string());
     EXPECT_EQ(game::TrackingManager::defaultFile(), (home / "state" / "sayitright" / "tracking.jsonl").string());
     EXPECT_TRUE(fs::is_directory(home / "state" / "sayitright"));
   }
   {
-    Env x("XDG_STATE_HOME", "relative/state");  // not absolute: ignored, as the XDG rules say
+    ScopedEnv x("XDG_STATE_HOME", "relative/state");  // not absolute: ignored, as the XDG rules say
     EXPECT_EQ(game::TrackingManager::defaultFile(), (home / ".local" / "state" / "sayitright" / "tracking.jsonl").string());
   }
 }
@@ -195,8 +183,12 @@ TEST(TrackingFile, TheBinaryWritesItBesideANamedStoreAndInTheStateFolderOtherwis
   EXPECT_NE(slurp(runs / "a.tracking.jsonl").find("level_attempts_1"), std::string::npos);
   EXPECT_TRUE(fs::is_empty(home)) << "a run on a named store writes nothing into the home folder";
 
+  EXPECT_EQ(fs::status(runs / "a.tracking.jsonl").permissions(), fs::perms(0600)) << "it holds the advertising ids";
+
   ASSERT_EQ(play(""), 0) << slurp(runs / "out.txt");
   EXPECT_NE(slurp(home / ".local" / "state" / "sayitright" / "tracking.jsonl").find("level_attempts_1"), std::string::npos);
+  EXPECT_EQ(fs::status(home / ".local" / "state" / "sayitright" / "tracking.jsonl").permissions(), fs::perms(0600));
+  EXPECT_EQ(fs::status(home / ".local" / "state" / "sayitright").permissions(), fs::perms(0700));
   EXPECT_TRUE(fs::exists(home / ".local" / "share" / "sayitright" / "prefs.db"));
   EXPECT_FALSE(fs::exists(home / ".local" / "share" / "sayitright" / "prefs.tracking.jsonl"));
 }
@@ -228,7 +220,9 @@ TEST(SceneFlag, ALevelTheSequenceDoesNotHoldIsRefused) {
     fs::remove(runs / "p.db");
     const int raw = std::system(cmd.c_str());
     EXPECT_EQ(WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, c.status) << slurp(runs / "out.txt");
-    if (!c.message.empty()) EXPECT_NE(slurp(runs / "out.txt").find(c.message), std::string::npos) << slurp(runs / "out.txt");
+    if (!c.message.empty()) {
+      EXPECT_NE(slurp(runs / "out.txt").find(c.message), std::string::npos) << slurp(runs / "out.txt");
+    }
   }
 }
 

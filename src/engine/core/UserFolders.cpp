@@ -1,10 +1,10 @@
 #include "engine/core/UserFolders.h"
 
 #include <pwd.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
-#include <filesystem>
 
 namespace engine {
 
@@ -24,9 +24,20 @@ std::string userFolder(const char* variable, const char* belowHome) {
     base = fs::path(home) / belowHome;
   }
   const fs::path dir = base / "sayitright";
-  std::error_code ec;
-  fs::create_directories(dir, ec);
+  makePrivateFolders(dir);
+  // The folder is the game's own: one made before the game kept its folders private is narrowed.
+  struct stat st {};
+  if (::lstat(dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::geteuid() && (st.st_mode & 077) != 0)
+    ::chmod(dir.c_str(), st.st_mode & 0700);
   return dir.string();
+}
+
+void makePrivateFolders(const fs::path& dir) {
+  fs::path sofar;
+  for (const fs::path& part : dir) {
+    sofar /= part;
+    ::mkdir(sofar.c_str(), 0700);  // EEXIST for the folders already there
+  }
 }
 
 }  // namespace engine

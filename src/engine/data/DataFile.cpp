@@ -1,6 +1,7 @@
 #include "engine/data/DataFile.h"
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -38,12 +39,12 @@ struct Descriptor {
   }
 };
 
-}  // namespace
-
-bool readDataFile(const std::string& path, std::string& out, std::string& error, std::size_t limit) {
-  out.clear();
+// Opens a regular file of at most `limit` bytes for reading; its size in `size`. False with
+// `error` naming the file otherwise.
+bool openDataFile(const std::string& path, Descriptor& file, std::size_t& size, std::string& error,
+                  std::size_t limit) {
   // Non-blocking: opening a FIFO for reading would otherwise wait for a writer.
-  Descriptor file{::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY)};
+  file.fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
   if (file.fd < 0) {
     const int err = errno;
     struct stat st {};
@@ -65,10 +66,21 @@ bool readDataFile(const std::string& path, std::string& out, std::string& error,
     error = tooLarge(path, limit);
     return false;
   }
+  size = static_cast<std::size_t>(st.st_size);
+  return true;
+}
+
+}  // namespace
+
+bool readDataFile(const std::string& path, std::string& out, std::string& error, std::size_t limit) {
+  out.clear();
+  Descriptor file{-1};
+  std::size_t size = 0;
+  if (!openDataFile(path, file, size, error, limit)) return false;
   // One read of the size given (room for the end-of-file read too, so nothing is copied); a
   // file that grows meanwhile is read on, to the limit.
-  out.reserve(static_cast<std::size_t>(st.st_size) + 4096);
-  out.resize(static_cast<std::size_t>(st.st_size));
+  out.reserve(size + 4096);
+  out.resize(size);
   std::size_t have = 0;
   for (;;) {
     if (have == out.size()) out.resize(have + 4096);
@@ -88,6 +100,42 @@ bool readDataFile(const std::string& path, std::string& out, std::string& error,
     }
   }
   out.resize(have);
+  return true;
+}
+
+MappedDataFile::~MappedDataFile() {
+  if (bytes_) ::munmap(bytes_, size_);
+}
+
+MappedDataFile::MappedDataFile(MappedDataFile&& other) noexcept : bytes_(other.bytes_), size_(other.size_) {
+  other.bytes_ = nullptr;
+  other.size_ = 0;
+}
+
+MappedDataFile& MappedDataFile::operator=(MappedDataFile&& other) noexcept {
+  if (this != &other) {
+    if (bytes_) ::munmap(bytes_, size_);
+    bytes_ = other.bytes_;
+    size_ = other.size_;
+    other.bytes_ = nullptr;
+    other.size_ = 0;
+  }
+  return *this;
+}
+
+bool mapDataFile(const std::string& path, MappedDataFile& out, std::string& error, std::size_t limit) {
+  out = MappedDataFile();
+  Descriptor file{-1};
+  std::size_t size = 0;
+  if (!openDataFile(path, file, size, error, limit)) return false;
+  if (size == 0) return true;  // nothing to map; the caller finds no content
+  void* bytes = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, file.fd, 0);
+  if (bytes == MAP_FAILED) {
+    error = path + ": cannot map: " + std::strerror(errno);
+    return false;
+  }
+  out.bytes_ = bytes;  // the mapping outlives the descriptor
+  out.size_ = size;
   return true;
 }
 

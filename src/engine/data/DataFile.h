@@ -19,6 +19,30 @@ constexpr std::size_t kMaxDataFileBytes = std::size_t{64} << 20;
 bool readDataFile(const std::string& path, std::string& out, std::string& error,
                   std::size_t limit = kMaxDataFileBytes);
 
+// A whole data file mapped read-only: its bytes are the file's pages, read from the disk when
+// first touched and dropped by the kernel when memory is short. Unmapped when it goes.
+class MappedDataFile {
+ public:
+  MappedDataFile() = default;
+  ~MappedDataFile();
+  MappedDataFile(MappedDataFile&& other) noexcept;
+  MappedDataFile& operator=(MappedDataFile&& other) noexcept;
+  MappedDataFile(const MappedDataFile&) = delete;
+  MappedDataFile& operator=(const MappedDataFile&) = delete;
+
+  const void* data() const { return bytes_; }
+  std::size_t size() const { return size_; }
+
+ private:
+  friend bool mapDataFile(const std::string&, MappedDataFile&, std::string&, std::size_t);
+  void* bytes_ = nullptr;
+  std::size_t size_ = 0;
+};
+
+// Maps the file at `path` into `out`, with readDataFile's checks and messages.
+bool mapDataFile(const std::string& path, MappedDataFile& out, std::string& error,
+                 std::size_t limit = kMaxDataFileBytes);
+
 // Whether anything is at `path` (a directory or a FIFO too: readDataFile then names it). Never
 // throws, unlike std::filesystem::exists on an over-long or unreachable path.
 bool pathExists(const std::string& path);

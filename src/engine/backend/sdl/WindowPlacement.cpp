@@ -7,6 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/UserFolders.h"
 #include "engine/data/DataFile.h"
 
 namespace engine::backend {
@@ -18,12 +19,7 @@ constexpr std::size_t kMaxPlacementBytes = 64 << 10;  // four numbers
 }
 
 std::string defaultWindowPlacementPath() {
-  const char* xdg = std::getenv("XDG_CONFIG_HOME");
-  fs::path base;
-  if (xdg && *xdg) base = xdg;
-  else if (const char* home = std::getenv("HOME"); home && *home) base = fs::path(home) / ".config";
-  else return "";
-  return (base / "sayitright" / "window.json").string();
+  return (fs::path(userFolder("XDG_CONFIG_HOME", ".config")) / "window.json").string();
 }
 
 WindowPlacement loadWindowPlacement(const std::string& path, Log& log) {
@@ -55,7 +51,7 @@ WindowPlacement loadWindowPlacement(const std::string& path, Log& log) {
 bool saveWindowPlacement(const std::string& path, const WindowPlacement& p, Log& log) {
   if (path.empty() || !p.valid()) return false;
   std::error_code ec;
-  fs::create_directories(fs::path(path).parent_path(), ec);
+  makePrivateFolders(fs::path(path).parent_path());
   // Write aside and rename, so a crash mid-write leaves the old file.
   const std::string tmp = path + ".tmp";
   {
@@ -66,6 +62,7 @@ bool saveWindowPlacement(const std::string& path, const WindowPlacement& p, Log&
       return false;
     }
   }
+  fs::permissions(tmp, fs::perms::owner_read | fs::perms::owner_write, ec);  // as the game's other files
   fs::rename(tmp, path, ec);
   if (ec) {
     log.error("window placement: cannot replace " + path + ": " + ec.message());

@@ -1,6 +1,7 @@
 #pragma once
 // The desktop window's last size and position, kept in a small JSON file in the user's config
-// folder ($XDG_CONFIG_HOME/sayitright/window.json, else ~/.config/sayitright/window.json).
+// folder ($XDG_CONFIG_HOME/sayitright/window.json, else ~/.config/sayitright/window.json), 0600 in
+// a 0700 folder like the game's other files.
 #include <string>
 
 #include "engine/core/Log.h"
