@@ -44,10 +44,11 @@ App::App(AppOptions options)
       runtime_(std::make_unique<engine::Runtime>(options_.dataDir.empty() ? defaultDataDir() : options_.dataDir,
                                                  options_.seed.value_or(engine::Random::kDefaultSeed))),
       store_(runtime_->log) {
-  if (options_.headless) runtime_->forwardLogToStream();
-  else runtime_->log.addSink(&stderrLog_);
-  // A window lives in real time; a script's run is stamped with game time so it repeats.
-  if (!options_.headless) runtime_->clock.setSource(engine::Clock::Source::Real);
+  if (options_.scripted()) runtime_->forwardLogToStream();
+  else runtime_->log.addSink(&terminalLog_);
+  // A window the player plays lives in real time; a script's run is stamped with game time so
+  // it repeats, in a window too.
+  if (!options_.scripted()) runtime_->clock.setSource(engine::Clock::Source::Real);
   engine::register_engine_types(runtime_->registry);
   game::register_game_types(runtime_->registry);
   installKeyboard(*this);
@@ -55,7 +56,7 @@ App::App(AppOptions options)
   engine::AppServices& services = runtime_->app;
   if (!options_.platform.empty()) services.platform = platformFor(options_.platform);
   if (!options_.locale.empty()) services.locale = options_.locale;
-  else if (!options_.headless && !localeFromEnvironment().empty()) services.locale = localeFromEnvironment();
+  else if (!options_.scripted() && !localeFromEnvironment().empty()) services.locale = localeFromEnvironment();
   if (options_.screenWidth > 0) {
     services.screenWidth = options_.screenWidth;
     services.screenHeight = options_.screenHeight;
@@ -65,7 +66,7 @@ App::App(AppOptions options)
 App::~App() {
   end();
   runtime_->world.reset();
-  runtime_->log.removeSink(&stderrLog_);
+  runtime_->log.removeSink(&terminalLog_);
 }
 
 bool App::init(std::string& error) {
@@ -161,14 +162,6 @@ void App::restart() {
   prepareWorld();
 }
 
-namespace {
-bool haveDisplay() {
-  const char* x11 = std::getenv("DISPLAY");
-  const char* wayland = std::getenv("WAYLAND_DISPLAY");
-  return (x11 && *x11) || (wayland && *wayland);
-}
-}  // namespace
-
 int runDesktop(App& app) {
   std::string error;
   if (!app.start(error)) {
@@ -194,22 +187,21 @@ int runMain(int argc, const char* const* argv) {
   const int parsed = parseCommandLine(argc, argv, options, std::cout, std::cerr);
   if (parsed >= 0) return parsed;
   App app(options);
-  game::installServices(app, options.headless ? std::function<void(const std::string&)>() : [](const std::string& text) {
+  game::installServices(app, options.scripted() ? std::function<void(const std::string&)>() : [](const std::string& text) {
     SDL_SetClipboardText(text.c_str());
   });
-  if (!options.headless) {
-    if (!haveDisplay()) {
-      std::cerr << "sayitright: no display here (DISPLAY and WAYLAND_DISPLAY are unset); run with --headless --script FILE\n";
-      return 1;
-    }
-    std::string error;
-    if (!app.init(error)) {
-      std::cerr << "sayitright: " << error << "\n";
-      return 2;
-    }
-    return runDesktop(app);
+  // No display named at all: said before anything is read or opened.
+  if (std::string why; !options.headless && !engine::backend::displayNamed(why)) {
+    engine::backend::reportNoWindow(why);
+    return 1;
   }
-  return runHeadless(app);
+  if (options.scripted()) return runScript(app);
+  std::string error;
+  if (!app.init(error)) {
+    std::cerr << "sayitright: " << error << "\n";
+    return 2;
+  }
+  return runDesktop(app);
 }
 
 }  // namespace app

@@ -13,6 +13,7 @@
 #include "app/AppOptions.h"
 #include "engine/Runtime.h"
 #include "app/FrameCapture.h"
+#include "app/TerminalLog.h"
 #include "engine/store/PreferenceStore.h"
 #include "level/LevelTable.h"
 
@@ -20,10 +21,12 @@ namespace app {
 
 // FrameCapture: see app/FrameCapture.h
 
+
 class App {
  public:
-  // Makes the runtime and registers the types; nothing is read from disk yet. Headless, the
-  // engine log goes to the stream (the driver prints it); otherwise to standard error.
+  // Makes the runtime and registers the types; nothing is read from disk yet. With a script the
+  // engine log goes to the stream (the driver prints it); in a window the player plays, its
+  // faults go to standard error (TerminalLog).
   explicit App(AppOptions options);
   ~App();
   App(const App&) = delete;
@@ -72,7 +75,7 @@ class App {
 
   AppOptions options_;
   std::unique_ptr<engine::Runtime> runtime_;
-  engine::StderrLogSink stderrLog_;
+  TerminalLog terminalLog_;
   engine::PreferenceStore store_;
   AppEvents events_;
   bool quitRequested_ = false;
@@ -89,9 +92,11 @@ int runDesktop(App& app);
 // Keys press the buttons bound to them (KeyBinding); M mutes; Esc that no panel takes asks the
 // desktop to quit.
 void installKeyboard(App& app);
-// The headless loop: runs the --script through the driver.
-int runHeadless(App& app);
-// main(): parses the flags and runs the desktop or the headless loop. The exit status.
+// The driver plays the --script: headless, or in a window that shows each frame at real time
+// and passes on none of the player's input (the stream and the exit status are the headless
+// run's). The exit status.
+int runScript(App& app);
+// main(): parses the flags and runs the desktop loop or the script. The exit status.
 int runMain(int argc, const char* const* argv);
 
 }  // namespace app

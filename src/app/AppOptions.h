@@ -22,6 +22,10 @@ struct AppOptions {
   int screenWidth = 0, screenHeight = 0;  // 0 : 1080x1920 headless
   std::string junit;
   std::string screenshotOnFail;
+
+  // The driver plays the run (headless, or watched in a window): what the game sees and
+  // prints is then the same as headless, game time, locale and all.
+  bool scripted() const { return !script.empty(); }
 };
 
 // The data folder when --data is not given: an installed one next to the binary

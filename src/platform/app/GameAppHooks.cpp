@@ -39,7 +39,7 @@ void readSettings(app::App& a, ServicesSettings& out) {
     // A level list from the --services file is read there; other keys come from either.
     out.sourceFile = extra.contains("levels") ? a.options().servicesFile : out.sourceFile + " + " + a.options().servicesFile;
   }
-  out.interactiveAds = !a.options().headless;
+  out.interactiveAds = !a.options().scripted();
 }
 
 GameApplication& servicesOf(engine::World& w) {
