@@ -100,7 +100,8 @@ int parseCommandLine(int argc, const char* const* argv, AppOptions& o, std::ostr
   CLI::App cli{"Say It Right: a conversation quiz game. Without --headless it opens a window."};
   cli.set_version_flag("--version", std::string("sayitright ") + SIR_VERSION);
   cli.add_flag("--headless", o.headless, "No window and no sound device; frames advance 1/fps s of game time");
-  cli.add_option("--script", o.script, "The driver script (one command a line); - reads standard input");
+  cli.add_option("--script", o.script,
+                 "The driver script (one command a line); - reads standard input. Without --headless it plays in the window");
   cli.add_option("--prefs", o.prefs, "The preference store file (created if absent)");
   cli.add_option("--data", o.dataDir, "The game data folder")->check(CLI::ExistingDirectory);
   cli.add_option("--build", o.build, "The scene list to start: main, interview, single-scene");
