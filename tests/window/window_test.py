@@ -74,6 +74,11 @@ class XSession:
     def env(self, **extra):
         env = dict(os.environ, DISPLAY=self.display)
         env.pop("WAYLAND_DISPLAY", None)
+        if "ASAN_OPTIONS" in env:
+            # Under the sanitizers: the system's D-Bus and GL libraries that SDL loads for a real
+            # window keep memory to the exit. The engine's own leaks are looked for on SDL's
+            # offscreen driver (tests/render/desktop_test.cpp).
+            env["ASAN_OPTIONS"] += ":detect_leaks=0"
         env.update(extra)
         return env
 

@@ -425,6 +425,7 @@ int withWindow(Runtime& runtime, const DesktopOptions& options, bool watched,
                const std::function<int(DesktopSession&)>& body) {
   std::string why;
   if (!startVideo(runtime, why)) {
+    SDL_Quit();
     reportNoWindow(why);
     return 1;
   }
