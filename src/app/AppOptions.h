@@ -25,7 +25,7 @@ struct AppOptions {
 
   // The driver plays the run (headless, or watched in a window): what the game sees and
   // prints is then the same as headless, game time, locale and all.
-  bool scripted() const { return !script.empty(); }
+  bool scripted() const { return headless || !script.empty(); }
 };
 
 // The data folder when --data is not given: an installed one next to the binary
