@@ -1,18 +1,22 @@
-// Start-up in process, headless, as the binary does it: from making the app to the first frame
-// of the first level scene, against the same to the first frame of an empty scene (a build of
-// one empty scene in a copy of the data folder). The phases are counters, in milliseconds:
-// make (registry, services), init (store file, build list), first scene (boot), frames (the
-// boot frame that opens level 1, then level 1's first frame), end (teardown).
+// Start-up in process, headless, composed as the binary composes itself: from making the app to
+// the first frame of the first level scene, beside the same to the first frame of an empty
+// scene (a build of one empty scene in a copy of the data folder). Each start is a first run
+// (no store file yet). The phases are counters, in milliseconds: make (registry, services),
+// init (store file, build list), first scene (boot), frames (boot's frames up to the one that
+// opens Level1, then Level1's first frame), end (teardown). A start that does not reach its
+// scene's first frame stops with the reason.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
 
 #include "app/App.h"
+#include "platform/app/GameAppHooks.h"
+#include "support/BenchRun.h"
+#include "support/HeadlessGame.h"
 
 namespace {
 
@@ -27,9 +31,9 @@ double msSince(Clock::time_point& t) {
 }
 
 // A data folder with builds/empty.json = {"scenes": ["Empty"]} and an empty scene; everything
-// else links to the game's data.
-fs::path emptyDataDir() {
-  const fs::path root = fs::temp_directory_path() / "sir-bench-start" / "data";
+// else links to the game's data. Made next to the store files, removed with them.
+std::string emptyDataDir(const bench::RunFiles& files) {
+  const fs::path root = fs::path(files.dir()) / "data";
   fs::create_directories(root / "builds");
   fs::create_directories(root / "scenes");
   // Also on a folder left by an earlier run: the game's data may have gained a folder since.
@@ -37,87 +41,78 @@ fs::path emptyDataDir() {
     const auto name = e.path().filename();
     if (name != "builds" && name != "scenes" && !fs::exists(root / name)) fs::create_directory_symlink(e.path(), root / name);
   }
-  if (fs::exists(root / "builds" / "empty.json")) return root;
+  if (fs::exists(root / "builds" / "empty.json")) return root.string();
   std::ofstream(root / "builds" / "empty.json") << R"({"scenes": ["Empty"]})";
   std::ofstream(root / "scenes" / "Empty.json") << R"({"objects": []})";
-  return root;
+  return root.string();
 }
 
 struct Phases {
   double make = 0, init = 0, firstScene = 0, frames = 0, end = 0;
 };
 
-// One start: a fresh store file each time, as a first run of the game.
-bool startOnce(const app::AppOptions& o, int frames, Phases& sum, std::string& error) {
-  for (const char* suffix : {"", "-wal", "-shm"}) std::remove((o.prefs + suffix).c_str());
+// Frames at most before the first scene of the goal must have opened: ten seconds of game time.
+constexpr int kStartFrames = 600;
+
+// One start to the first frame of `goal`: the frame after the one at whose end it opened.
+// "" when it got there, else why not.
+std::string startOnce(const bench::RunFiles& files, const app::AppOptions& o, const std::string& goal, Phases& sum) {
+  files.removeStore();
   auto t = Clock::now();
   auto a = std::make_unique<app::App>(o);
+  game::installServices(*a);  // as app::runMain, headless
   sum.make += msSince(t);
-  if (!a->init(error)) return false;
+  std::string error;
+  if (!a->init(error)) return error;
   sum.init += msSince(t);
-  if (!a->start(error)) return false;
+  if (!a->start(error)) return error;
   sum.firstScene += msSince(t);
-  for (int i = 0; i < frames; ++i) a->world().frame();
+  engine::World& w = a->world();
+  int n = 0;
+  while (w.sceneName() != goal && n++ < kStartFrames) w.frame();
+  if (w.sceneName() != goal)
+    return goal + " did not open within " + std::to_string(kStartFrames) + " frames (the scene is " + w.sceneName() + ")";
+  w.frame();
+  if (w.sceneName() != goal) return goal + " was left in its first frame (for " + w.sceneName() + ")";
   sum.frames += msSince(t);
   a.reset();
   sum.end += msSince(t);
-  return true;
+  return "";
 }
 
 void report(benchmark::State& state, const Phases& p) {
-  const double n = static_cast<double>(state.iterations());
+  const double n = static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
   state.counters["make_ms"] = p.make / n;
   state.counters["init_ms"] = p.init / n;
   state.counters["scene_ms"] = p.firstScene / n;
   state.counters["frames_ms"] = p.frames / n;
   state.counters["end_ms"] = p.end / n;
+  state.SetLabel(std::string("store on ") + bench::storeName(static_cast<int>(state.range(0))));
 }
 
-// The store file on tmpfs when there is one: a new store syncs its file and folder, and on a
-// busy disk that wait would hide the work of the start-up in both runs alike.
-app::AppOptions options(const std::string& tag) {
-  const fs::path base = fs::is_directory("/dev/shm") ? fs::path("/dev/shm") : fs::temp_directory_path();
-  const fs::path dir = base / "sir-bench-start";
-  fs::create_directories(dir);
-  const fs::path services = dir / "services.json";
-  std::ofstream(services) << R"({"loaded": "now"})";
-  app::AppOptions o;
-  o.headless = true;
-  o.dataDir = SIR_DEFAULT_DATA_DIR;
-  o.prefs = (dir / (tag + ".db")).string();
-  o.servicesFile = services.string();
-  return o;
-}
-
-// Boot runs frame 0 and opens Level1 at its end; frame 1 is Level1's first frame.
-void StartToFirstLevelFrame(benchmark::State& state) {
-  const app::AppOptions o = options("level");
+void startLoop(benchmark::State& state, const bench::RunFiles& files, const app::AppOptions& o, const std::string& goal) {
   Phases p;
   for (auto _ : state) {
-    std::string error;
-    if (!startOnce(o, 2, p, error)) {
-      state.SkipWithError(error.c_str());
-      return;
-    }
+    const std::string why = startOnce(files, o, goal, p);
+    if (!why.empty()) return state.SkipWithError(why.c_str());
   }
   report(state, p);
 }
-BENCHMARK(StartToFirstLevelFrame)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+// Boot runs its frames and opens Level1 at the end of one; the next is Level1's first frame.
+void StartToFirstLevelFrame(benchmark::State& state) {
+  const bench::RunFiles files(static_cast<int>(state.range(0)));
+  startLoop(state, files, bench::headlessOptions(files, ""), "Level1");
+}
+BENCHMARK(StartToFirstLevelFrame)->ArgName("tmpfs")->Arg(bench::kDisk)->Arg(bench::kTmpfs)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 void StartToEmptySceneFrame(benchmark::State& state) {
-  app::AppOptions o = options("empty");
-  o.dataDir = emptyDataDir().string();
+  const bench::RunFiles files(static_cast<int>(state.range(0)));
+  app::AppOptions o = bench::headlessOptions(files, "");
+  o.dataDir = emptyDataDir(files);
   o.build = "empty";
-  Phases p;
-  for (auto _ : state) {
-    std::string error;
-    if (!startOnce(o, 1, p, error)) {
-      state.SkipWithError(error.c_str());
-      return;
-    }
-  }
-  report(state, p);
+  startLoop(state, files, o, "Empty");
 }
-BENCHMARK(StartToEmptySceneFrame)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(StartToEmptySceneFrame)->ArgName("tmpfs")->Arg(bench::kDisk)->Arg(bench::kTmpfs)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace

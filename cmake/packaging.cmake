@@ -1,22 +1,33 @@
-# Installing and packaging: `cmake --install build --prefix DIR` lays out a Linux tree,
-# `cmake --build build --target package` (or cpack) makes the .deb from the same rules.
+# Installing and packaging: `cmake --install build --prefix DIR` lays out a tree the way Debian
+# places a game, `cmake --build build --target package` (or cpack) makes the .deb from the same
+# rules.
 #
-#   bin/sayitright
-#   share/sayitright/data/                      the whole data folder
-#   share/applications/sayitright.desktop
-#   share/icons/hicolor/scalable/apps/sayitright.svg
+#   games/sayitright                                   the game
+#   share/games/sayitright/                            the data folder, without its notes (*.md)
+#   share/applications/com.sayitright.game.desktop
+#   share/icons/hicolor/scalable/apps/com.sayitright.game.svg
 #   share/metainfo/com.sayitright.game.metainfo.xml
 #   share/man/man6/sayitright.6.gz
+#   share/doc/sayitright/copyright, changelog.Debian.gz, examples/demo.txt (a scripted game)
+#   share/lintian/overrides/sayitright                 lintian's notes that do not apply here
 #
-# The installed binary finds its data at ../share/sayitright/data from its own path, so any
-# prefix works. The Noto fonts come from Debian's font packages and are not copied.
+# The installed binary finds its data at ../share/games/sayitright from its own path
+# (app::defaultDataDir), so any prefix works. The Noto fonts come from Debian's font packages
+# and are not copied.
 
 include(GNUInstallDirs)
 
-# The id the app reports as its package id (AppServices::packageId) on every platform.
+# The id the app reports as its package id (AppServices::packageId) on every platform; the menu
+# entry, the icon and the AppStream metadata carry it too.
 set(SIR_APP_ID com.sayitright.game)
 set(SIR_PACKAGING_DIR "${CMAKE_SOURCE_DIR}/packaging")
 set(SIR_PACKAGING_OUT "${CMAKE_BINARY_DIR}/packaging")
+set(SIR_INSTALL_BINDIR games CACHE STRING "Where the game's binary installs, under the prefix")
+set(SIR_INSTALL_GAMEDIR share/games/sayitright)  # the binary looks here: keep it in step
+set(SIR_INSTALL_DOCDIR ${CMAKE_INSTALL_DATAROOTDIR}/doc/sayitright)
+# Folders made on the way are 0755 whatever the umask.
+set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
+  OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
 
 # The release date in the metadata: SOURCE_DATE_EPOCH when the caller sets it (reproducible
 # builds), else the day of configuring.
@@ -24,29 +35,40 @@ string(TIMESTAMP SIR_RELEASE_DATE "%Y-%m-%d" UTC)
 configure_file("${SIR_PACKAGING_DIR}/${SIR_APP_ID}.metainfo.xml.in"
   "${SIR_PACKAGING_OUT}/${SIR_APP_ID}.metainfo.xml" @ONLY)
 configure_file("${SIR_PACKAGING_DIR}/sayitright.6.in" "${SIR_PACKAGING_OUT}/sayitright.6" @ONLY)
-# Manual pages go compressed (-n: no name or time stamp inside, so the file is reproducible).
-set(SIR_MAN_PAGE "${SIR_PACKAGING_OUT}/sayitright.6")
-find_program(SIR_GZIP gzip)
-if(SIR_GZIP)
-  execute_process(COMMAND ${SIR_GZIP} -9nkf "${SIR_MAN_PAGE}" RESULT_VARIABLE gzip_status)
-  if(gzip_status EQUAL 0)
-    set(SIR_MAN_PAGE "${SIR_MAN_PAGE}.gz")
-  endif()
-endif()
+configure_file("${SIR_PACKAGING_DIR}/debian/changelog" "${SIR_PACKAGING_OUT}/changelog.Debian" COPYONLY)
+# The manual page and the changelog go compressed (-n: no name or time stamp inside, so the
+# files are reproducible).
+find_program(SIR_GZIP gzip REQUIRED)
+foreach(file sayitright.6 changelog.Debian)
+  execute_process(COMMAND ${SIR_GZIP} -9nkf "${SIR_PACKAGING_OUT}/${file}" COMMAND_ERROR_IS_FATAL ANY)
+endforeach()
 
-install(TARGETS sayitright RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-install(DIRECTORY "${CMAKE_SOURCE_DIR}/data/" DESTINATION ${CMAKE_INSTALL_DATADIR}/sayitright/data)
-install(FILES "${SIR_PACKAGING_DIR}/sayitright.desktop" DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+install(TARGETS sayitright RUNTIME DESTINATION ${SIR_INSTALL_BINDIR})
+install(DIRECTORY "${CMAKE_SOURCE_DIR}/data/" DESTINATION ${SIR_INSTALL_GAMEDIR}
+  PATTERN "*.md" EXCLUDE)
+install(FILES "${SIR_PACKAGING_DIR}/${SIR_APP_ID}.desktop" DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES "${CMAKE_SOURCE_DIR}/data/sprites/app_icon.svg"
-  DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps RENAME sayitright.svg)
+  DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps RENAME ${SIR_APP_ID}.svg)
 install(FILES "${SIR_PACKAGING_OUT}/${SIR_APP_ID}.metainfo.xml" DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
-install(FILES "${SIR_MAN_PAGE}" DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
+install(FILES "${SIR_PACKAGING_OUT}/sayitright.6.gz" DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
+install(FILES "${SIR_PACKAGING_DIR}/debian/copyright" "${SIR_PACKAGING_OUT}/changelog.Debian.gz"
+  DESTINATION ${SIR_INSTALL_DOCDIR})
+install(FILES "${CMAKE_SOURCE_DIR}/tests/scenarios/demo.txt" DESTINATION ${SIR_INSTALL_DOCDIR}/examples)
+install(FILES "${SIR_PACKAGING_DIR}/debian/lintian-overrides"
+  DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides RENAME sayitright)
+# A stripped install (cpack, `cmake --install --strip`) also drops the compilers' version notes,
+# as Debian's own packaging does.
+install(CODE "
+  if(CMAKE_INSTALL_DO_STRIP)
+    execute_process(COMMAND \"${CMAKE_OBJCOPY}\" --remove-section=.comment
+      \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${SIR_INSTALL_BINDIR}/sayitright\" COMMAND_ERROR_IS_FATAL ANY)
+  endif()")
 
 # ---- the Debian package ---------------------------------------------------------------------
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME sayitright)
-set(CPACK_PACKAGE_VENDOR "Say It Right team")
+set(CPACK_PACKAGE_VENDOR "Say It Right developers")
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "conversation quiz game in eleven languages")
 set(CPACK_PACKAGE_DESCRIPTION
@@ -64,7 +86,10 @@ set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
-set(CPACK_DEBIAN_PACKAGE_MAINTAINER "Say It Right team")
+# The Debian revision: packaging/debian/changelog's first entry is VERSION-RELEASE.
+set(CPACK_DEBIAN_PACKAGE_RELEASE 1)
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER "Say It Right developers <dev@sayitright.invalid>")
+set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://games.sayitright.example/")
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # The shared libraries' packages come from dpkg-shlibdeps; the fonts are loaded by file name at
@@ -85,13 +110,33 @@ include(CPack)
 
 # ---- tests ----------------------------------------------------------------------------------
 
-# Checked in a temporary prefix; the .deb check skips (77) when dpkg-deb is missing.
+if(NOT BUILD_TESTING)
+  return()
+endif()
+
+# Checked in a temporary prefix. It installs from the build tree, which writes its
+# install_manifest.txt: the tests that do are run one at a time (sir_build_install).
 add_test(NAME packaging/install
   COMMAND bash ${CMAKE_SOURCE_DIR}/tests/packaging/check-install.sh
     ${CMAKE_COMMAND} ${CMAKE_BINARY_DIR} ${CMAKE_SOURCE_DIR} ${PROJECT_VERSION})
+set_tests_properties(packaging/install PROPERTIES TIMEOUT 120 SKIP_RETURN_CODE 77 RESOURCE_LOCK sir_build_install)
+
+# The .deb is made from an optimised build: a sanitizer build is none to ship (nor hardened the
+# distribution's way), so the package is checked in the other builds only.
+if(SIR_SANITIZE OR SIR_FUZZ)
+  return()
+endif()
+# Skips (77) without dpkg-deb.
 add_test(NAME packaging/deb
   COMMAND bash ${CMAKE_SOURCE_DIR}/tests/packaging/check-deb.sh
     ${CMAKE_CPACK_COMMAND} ${CMAKE_BINARY_DIR} ${CMAKE_SOURCE_DIR} ${PROJECT_VERSION})
-# Both install from the build tree, which writes its install_manifest.txt: one at a time.
-set_tests_properties(packaging/install packaging/deb PROPERTIES TIMEOUT 120 SKIP_RETURN_CODE 77
-  RESOURCE_LOCK sir_build_install)
+set_tests_properties(packaging/deb PROPERTIES TIMEOUT 120 SKIP_RETURN_CODE 77 RESOURCE_LOCK sir_build_install)
+# In a clean Debian chroot: the .deb installed, played and removed; ./play on a fresh copy of
+# the tree. Both skip (77) without root or the Debian mirror.
+add_test(NAME packaging/chroot-deb
+  COMMAND bash ${CMAKE_SOURCE_DIR}/tests/packaging/check-chroot.sh deb
+    ${CMAKE_CPACK_COMMAND} ${CMAKE_BINARY_DIR} ${CMAKE_SOURCE_DIR})
+set_tests_properties(packaging/chroot-deb PROPERTIES TIMEOUT 1800 SKIP_RETURN_CODE 77 RESOURCE_LOCK sir_build_install)
+add_test(NAME packaging/chroot-play
+  COMMAND bash ${CMAKE_SOURCE_DIR}/tests/packaging/check-chroot.sh play ${CMAKE_BINARY_DIR} ${CMAKE_SOURCE_DIR})
+set_tests_properties(packaging/chroot-play PROPERTIES TIMEOUT 1800 SKIP_RETURN_CODE 77)

@@ -1,25 +1,37 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the game builds and runs with, only when one is missing.
-# Sourced by ./play and ./test; safe to run again.
+# Installs the Debian packages Say It Right needs, only when one is missing, and configures and
+# builds it. Sourced by ./play (the game alone) and ./test (the game, its tests and their tools);
+# safe to run again.
 set -euo pipefail
 
-SIR_PACKAGES=(
+# What building and playing the game needs.
+SIR_GAME_PACKAGES=(
   build-essential cmake ninja-build pkg-config
   libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev libsdl2-mixer-dev
-  libbox2d-dev libsqlite3-dev nlohmann-json3-dev libicu-dev libcli11-dev
-  libgtest-dev libgmock-dev libbenchmark-dev
+  libbox2d-dev libsqlite3-dev nlohmann-json3-dev libicu-dev libcli11-dev libfontconfig-dev
   fonts-noto-core fonts-noto-cjk
-  default-jdk-headless
+)
+
+# What the tests, the benchmarks and the package checks add: the test frameworks, a JDK for the
+# Java bridge, Python for the data checkers, a virtual display with a window manager and the
+# tools that look at its windows, and the packaging tools (the
+# .deb's library dependencies, lintian, a clean chroot, the desktop and AppStream validators).
+SIR_TEST_PACKAGES=(
+  libgtest-dev libgmock-dev libbenchmark-dev
+  default-jdk-headless python3
+  xvfb xauth openbox x11-utils x11-apps xdotool
+  dpkg-dev lintian debootstrap desktop-file-utils appstream groff-base
 )
 
 sir_missing_packages() {
   local p missing=()
-  for p in "${SIR_PACKAGES[@]}" "$@"; do
+  for p in "$@"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
   done
   echo "${missing[@]:-}"
 }
 
+# sir_install_deps PACKAGE...: installs those of the packages that are missing.
 sir_install_deps() {
   local missing
   missing=$(sir_missing_packages "$@")
@@ -36,8 +48,12 @@ sir_install_deps() {
   $sudo apt-get install -y -qq $missing >/dev/null
 }
 
+# sir_configure_build PRESET [TARGET [CMAKE-ARGUMENT...]]: configures the preset's build folder
+# with the arguments and builds TARGET ("" or none: everything), with CMAKE_BUILD_PARALLEL_LEVEL
+# jobs when that is set, else one a core.
 sir_configure_build() {
-  local preset="${1:-release}"
-  cmake --preset "$preset" >/dev/null
-  cmake --build --preset "$preset" -j "$(nproc)"
+  local preset="${1:-release}" target="${2:-}"
+  shift $(($# < 2 ? $# : 2))
+  cmake --preset "$preset" "$@" >/dev/null
+  cmake --build --preset "$preset" -j "${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}" ${target:+--target "$target"}
 }

@@ -8,5 +8,9 @@ cd "$(dirname "$0")/.."
 mkdir -p "$(dirname "$prefs")"
 rm -f "$prefs" "$prefs"-wal "$prefs"-shm "${prefs%.db}"*.jsonl
 flags=$(sed -n 's/^# flags: //p' "$script" | head -n 1)
+# Scenarios play the classic pacing (an interstitial after every level, the first level as soon
+# as the services load) unless they give their own services settings; the default pacing has its
+# own scenarios, which pass tests/scenarios/default_services.json.
+[[ $flags == *--services* ]] || flags="$flags --services tests/scenarios/classic_pacing.json"
 # shellcheck disable=SC2086
 exec "$bin" --headless --script "$script" --prefs "$prefs" $flags

@@ -32,6 +32,8 @@ LEVEL_COUNTS = {
     31: 2, 32: 4, 33: 5, 34: 4, 35: 4, 36: 4, 37: 4, 38: 1, 39: 3,
 }
 INTERVIEW_COUNT = 10
+# The right answer of a question is the number of its button.
+RIGHT_ANSWERS = (1, 2)
 
 # Lengths in UTF-16 units, before halving for wide scripts.
 QUESTION_MIN = 12
@@ -59,7 +61,8 @@ CAPTION_LIMITS = {
     "interview.retry": 12, "interview.result": 10,
     "flow.loading": 14, "flow.level": 10, "flow.win": 14, "flow.skip": 14,
     "flow.next": 12, "flow.result": 22, "flow.end": 24, "flow.retry": 12,
-    "ad.interstitial": 24, "ad.close": 10, "ad.rewarded": 24, "ad.watch": 14,
+    "ad.interstitial": 24, "ad.badge": 12, "ad.close": 10, "ad.rewarded": 24, "ad.rewarded.line": 60,
+    "ad.watch": 14,
     "ad.skip": 14, "ad.banner": 40,
     "promo.more": 20, "toast.copied": 30,
 }
@@ -153,12 +156,17 @@ def check_text(report, where, text, max_units, min_units=0):
     return True
 
 
+def unknown_levels(report, prefix, levels):
+    for key in sorted(set(levels) - {str(n) for n in LEVEL_COUNTS}):
+        report.error("%slevel %s" % (prefix, key), "no such level, allowed 1 to %d" % len(LEVEL_COUNTS))
+
+
 def check_entries(report, label, entries, count, lang):
     if not isinstance(entries, list):
         report.error(label, "expected a list of questions")
         return
     if len(entries) != count:
-        report.error(label, "%d questions, expected %d" % (len(entries), count))
+        report.error(label, "%d questions, allowed exactly %d" % (len(entries), count))
     q_max, q_min = scaled(QUESTION_MAX, lang), scaled(QUESTION_MIN, lang)
     a_max = scaled(ANSWER_MAX, lang)
     for i, entry in enumerate(entries, start=1):
@@ -191,9 +199,7 @@ def check_levels(report, levels, lang):
     if not isinstance(levels, dict):
         report.error("levels", "expected an object keyed by level number")
         return
-    expected = {str(n) for n in LEVEL_COUNTS}
-    for key in sorted(set(levels) - expected):
-        report.error("levels", "unknown level %r" % key)
+    unknown_levels(report, "", levels)
     for n, count in LEVEL_COUNTS.items():
         if str(n) not in levels:
             report.error("level %d" % n, "missing")
@@ -234,18 +240,18 @@ def check_answers(report, answers):
             report.error(where, "expected a list of 1 or 2")
             return
         if len(values) != count:
-            report.error(where, "%d answers, expected %d" % (len(values), count))
+            report.error(where, "%d right answers, allowed exactly %d" % (len(values), count))
         for i, value in enumerate(values, start=1):
-            # bool is an int in Python; true/false in the file is a mistake.
-            if isinstance(value, bool) or value not in (1, 2):
-                report.error("%s, question %d" % (where, i), "right answer must be 1 or 2, got %r" % (value,))
+            # bool is an int in Python and 1.0 == 1; true, 1.0 or "1" in the file is a mistake.
+            if type(value) is not int or value not in RIGHT_ANSWERS:
+                report.error("%s, question %d" % (where, i), "right answer %s, allowed %s"
+                             % (json.dumps(value), " or ".join(str(v) for v in RIGHT_ANSWERS)))
 
     levels = answers.get("levels")
     if not isinstance(levels, dict):
         report.error("answers.json levels", "missing or not an object")
     else:
-        for key in sorted(set(levels) - {str(n) for n in LEVEL_COUNTS}):
-            report.error("answers.json levels", "unknown level %r" % key)
+        unknown_levels(report, "answers.json ", levels)
         for n, count in LEVEL_COUNTS.items():
             if str(n) not in levels:
                 report.error("answers.json level %d" % n, "missing")
@@ -272,7 +278,7 @@ def check_file(path):
         report.error("language", "%r is not one of %s" % (lang, " ".join(LANGUAGES)))
         lang = stem
     elif lang != stem:
-        report.error("language", "%r but the file is named %s.json" % (lang, stem))
+        report.error("language", "%s, allowed %s (the file's name)" % (json.dumps(lang), json.dumps(stem)))
     for key in sorted(set(data) - set(TOP_KEYS)):
         report.error("file", "unknown top-level key %r" % key)
 

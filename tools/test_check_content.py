@@ -49,7 +49,7 @@ def set_answer(data, level, index, field, text):
 # (name, language code, change to the language file, change to answers.json, expected message)
 FILE_CASES = [
     ("missing level", "fr", lambda d: d["levels"].pop("17"), None, "fr: level 17: missing"),
-    ("short level", "fr", lambda d: d["levels"]["20"].pop(), None, "fr: level 20: 9 questions, expected 10"),
+    ("short level", "fr", lambda d: d["levels"]["20"].pop(), None, "fr: level 20: 9 questions, allowed exactly 10"),
     ("empty answer", "de", lambda d: set_answer(d, "5", 2, "a1", "  "), None, "de: level 5, question 3, a1: empty"),
     ("missing field", "de", lambda d: d["levels"]["8"][0].pop("q"), None, "de: level 8, question 1, q: missing"),
     ("long answer", "ru", lambda d: set_answer(d, "3", 0, "a2", "x" * 41), None,
@@ -73,18 +73,18 @@ FILE_CASES = [
     ("emoji", "vi", lambda d: set_answer(d, "2", 0, "a1", "Có chứ \u2764\ufe0f"), None, "emoji or pictograph"),
     ("same answers", "vi", lambda d: set_answer(d, "4", 1, "a2", d["levels"]["4"][1]["a1"]), None,
      "vi: level 4, question 2: a1 and a2 are the same text"),
-    ("interview short", "ar", lambda d: d["interview"].pop(), None, "ar: interview: 9 questions, expected 10"),
+    ("interview short", "ar", lambda d: d["interview"].pop(), None, "ar: interview: 9 questions, allowed exactly 10"),
     ("missing caption", "es", lambda d: d["captions"].pop("failed.retry"), None, "es: caption failed.retry: missing"),
     ("long caption", "es", lambda d: d["captions"].update({"home.level": "NIVEL DEL JUEGO"}), None,
      "es: caption home.level: 15 units, limit 10"),
     ("unknown caption", "es", lambda d: d["captions"].update({"home.plya": "JUGAR"}), None, "unknown key 'home.plya'"),
     ("translated names", "fr", lambda d: d["captions"]["language.names"].update({"1": "Anglais"}), None,
      "fr: caption language.names: must be exactly"),
-    ("wrong language field", "fr", lambda d: d.update({"language": "de"}), None, "'de' but the file is named fr.json"),
+    ("wrong language field", "fr", lambda d: d.update({"language": "de"}), None, 'language: "de", allowed "fr" (the file\'s name)'),
     ("answer not 1 or 2", "en", None, lambda a: a["levels"]["7"].__setitem__(2, 3),
-     "answers.json level 7, question 3: right answer must be 1 or 2, got 3"),
-    ("answer as bool", "en", None, lambda a: a["levels"]["7"].__setitem__(0, True), "got True"),
-    ("answers short", "en", None, lambda a: a["levels"]["11"].pop(), "answers.json level 11: 5 answers, expected 6"),
+     "answers.json level 7, question 3: right answer 3, allowed 1 or 2"),
+    ("answer as bool", "en", None, lambda a: a["levels"]["7"].__setitem__(0, True), "right answer true, allowed 1 or 2"),
+    ("answers short", "en", None, lambda a: a["levels"]["11"].pop(), "answers.json level 11: 5 right answers, allowed exactly 6"),
     ("answers interview", "en", None, lambda a: a.pop("interview"), "answers.json interview: missing"),
 ]
 

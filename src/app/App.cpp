@@ -1,6 +1,7 @@
 #include "app/App.h"
 
 #include <SDL2/SDL.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
@@ -25,18 +26,6 @@ engine::RuntimePlatform platformFor(const std::string& name) {
   return engine::RuntimePlatform::Desktop;
 }
 
-// "de_DE.UTF-8" -> "de-DE"; "" when LANG says nothing useful.
-std::string localeFromEnvironment() {
-  const char* lang = std::getenv("LANG");
-  if (!lang) return "";
-  std::string s = lang;
-  s = s.substr(0, s.find_first_of(".@"));
-  if (s.empty() || s == "C" || s == "POSIX") return "";
-  for (char& c : s)
-    if (c == '_') c = '-';
-  return s;
-}
-
 }  // namespace
 
 App::App(AppOptions options)
@@ -44,8 +33,14 @@ App::App(AppOptions options)
       runtime_(std::make_unique<engine::Runtime>(options_.dataDir.empty() ? defaultDataDir() : options_.dataDir,
                                                  options_.seed.value_or(engine::Random::kDefaultSeed))),
       store_(runtime_->log) {
-  if (options_.scripted()) runtime_->forwardLogToStream();
-  else runtime_->log.addSink(&terminalLog_);
+  if (options_.scripted()) {
+    runtime_->forwardLogToStream();
+  } else {
+    stderrLog_.setShows(options_.verbosity == Verbosity::Quiet     ? engine::StderrLogSink::Shows::Nothing
+                        : options_.verbosity == Verbosity::Verbose ? engine::StderrLogSink::Shows::Everything
+                                                                   : engine::StderrLogSink::Shows::Faults);
+    runtime_->log.addSink(&stderrLog_);
+  }
   // A window the player plays lives in real time; a script's run is stamped with game time so
   // it repeats, in a window too.
   if (!options_.scripted()) runtime_->clock.setSource(engine::Clock::Source::Real);
@@ -56,7 +51,7 @@ App::App(AppOptions options)
   engine::AppServices& services = runtime_->app;
   if (!options_.platform.empty()) services.platform = platformFor(options_.platform);
   if (!options_.locale.empty()) services.locale = options_.locale;
-  else if (!options_.scripted() && !localeFromEnvironment().empty()) services.locale = localeFromEnvironment();
+  else if (const std::string system = localeFromEnvironment(); !options_.scripted() && !system.empty()) services.locale = system;
   if (options_.screenWidth > 0) {
     services.screenWidth = options_.screenWidth;
     services.screenHeight = options_.screenHeight;
@@ -66,12 +61,44 @@ App::App(AppOptions options)
 App::~App() {
   end();
   runtime_->world.reset();
-  runtime_->log.removeSink(&terminalLog_);
+  runtime_->log.removeSink(&stderrLog_);
+  if (logFile_) runtime_->log.removeSink(logFile_.get());
+}
+
+bool App::openLogFile(std::string& error) {
+  const bool named = !options_.logFile.empty();
+  const std::string path = named ? options_.logFile : options_.scripted() ? "" : defaultLogFile();
+  if (path.empty()) return true;
+  engine::Runtime& rt = *runtime_;
+  // A script's run, game time (its file repeats like its stream); a player's window, the real clock.
+  auto sink = std::make_unique<engine::FileLogSink>(rt.log, path, [runtime = &rt] {
+    return runtime->clock.unixMillis(runtime->world ? runtime->world->time() : 0.0);
+  });
+  std::string why;
+  if (!sink->open("start: " + versionLine() + ", pid " + std::to_string(getpid()), why)) {
+    // A file asked for by name is a bad command line, as an unwritable report is; the default
+    // one is no reason to keep a player from playing.
+    if (named) {
+      error = "--log-file: cannot open " + path + ": " + why;
+      return false;
+    }
+    rt.log.error("log file " + path + ": cannot open it (" + why + "); the log goes on without it");
+    return true;
+  }
+  logFile_ = std::move(sink);
+  rt.log.addSink(logFile_.get());
+  return true;
 }
 
 bool App::init(std::string& error) {
+  if (!openLogFile(error)) return false;  // first, so the store's lines are in it
   const std::string prefs = options_.prefs.empty() ? engine::PreferenceStore::defaultPath() : options_.prefs;
   store_.open(prefs);  // a store that cannot be had is logged; play goes on in memory
+  if (storeInUse()) {
+    error = "the game is already running: its store " + prefs + " is in use by another copy (" + store_.inUseBy() +
+            "); close that one first";
+    return false;
+  }
 
   if (!runtime_->scenes.loadBuild(options_.build, error)) {
     error = "--build: " + error;
@@ -89,6 +116,14 @@ bool App::init(std::string& error) {
   }
   if (!game::LevelTable::load(runtime_->assets, levels_, error)) return false;
   prepareWorld();
+  return acceptFirstScene(error);
+}
+
+bool App::acceptFirstScene(std::string& error) {
+  const std::string name = firstScene();
+  auto hooks = firstSceneHooks_;
+  for (auto& h : hooks)
+    if (!h(*this, name, error)) return false;
   return true;
 }
 
@@ -142,6 +177,7 @@ bool App::start(std::string& error) {
   if (started_) return true;
   started_ = true;
   const std::string name = firstScene();
+  if (!acceptFirstScene(error)) return false;
   if (!world().loadSceneNow(name)) {
     error = "scene " + name + " of build " + options_.build + " could not be loaded (the log says why)";
     return false;
@@ -170,6 +206,7 @@ int runDesktop(App& app) {
   }
   engine::backend::DesktopOptions desktop;
   desktop.fps = app.options().fps;
+  desktop.soundNote = app.options().verbosity == Verbosity::Normal;  // -q: no line; -v: the log's
   desktop.onKey = [&app](const std::string& key) {
     engine::World& w = app.world();
     w.queueInput([&app, &w, key] { app.events().key(w, key); });
@@ -199,7 +236,11 @@ int runMain(int argc, const char* const* argv) {
   std::string error;
   if (!app.init(error)) {
     std::cerr << "sayitright: " << error << "\n";
-    return 2;
+    if (!app.storeInUse()) return 2;
+    // A player who opened the game twice sees why no second window comes.
+    const std::string text = "Say It Right is already running.\n\nSwitch to its window, or close it before starting the game again.";
+    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, "Say It Right", text.c_str(), nullptr);
+    return 1;
   }
   return runDesktop(app);
 }

@@ -13,7 +13,6 @@
 #include "app/AppOptions.h"
 #include "engine/Runtime.h"
 #include "app/FrameCapture.h"
-#include "app/TerminalLog.h"
 #include "engine/store/PreferenceStore.h"
 #include "level/LevelTable.h"
 
@@ -21,21 +20,24 @@ namespace app {
 
 // FrameCapture: see app/FrameCapture.h
 
-
 class App {
  public:
-  // Makes the runtime and registers the types; nothing is read from disk yet. With a script the
-  // engine log goes to the stream (the driver prints it); in a window the player plays, its
-  // faults go to standard error (TerminalLog).
+  // Makes the runtime and registers the types; nothing is read from disk yet. With a script
+  // (headless or in the window) the engine log goes to the stream (the driver prints it); in a
+  // window the player plays, to standard error, as much of it as the verbosity asks (engine
+  // errors only, by default).
   explicit App(AppOptions options);
   ~App();
   App(const App&) = delete;
   App& operator=(const App&) = delete;
 
-  // Opens the preference store, reads the build's scene list, the --services file and the
-  // level table, and checks --scene. False with one message naming the flag or file (a bad
-  // command line, or a level table that does not pass its checks: the game refuses to start).
+  // Opens the log file (a window's default one, or --log-file) and the preference store, reads
+  // the build's scene list, the --services file and the level table, and checks --scene. False
+  // with one message naming the flag or file (a bad command line, or a level table that does not
+  // pass its checks: the game refuses to start), or the store when another copy of the game
+  // holds it (storeInUse).
   bool init(std::string& error);
+  bool storeInUse() const { return !store_.inUseBy().empty(); }
 
   const AppOptions& options() const { return options_; }
   // Esc on the home view: the desktop loop ends the run.
@@ -68,14 +70,24 @@ class App {
   // Called for each new world once it is wired, before its first scene loads (the game puts
   // its publisher services there). Also after every restart.
   void onNewWorld(std::function<void(App&)> hook) { newWorldHooks_.push_back(std::move(hook)); }
+  // Called with the scene a start is about to open, once the world's hooks have run: at init
+  // (a refusal there is a bad command line) and at every start. False with a message refuses
+  // the scene (the game moves its level sequence to a level scene named with --scene).
+  using FirstSceneHook = std::function<bool(App&, const std::string& scene, std::string& error)>;
+  void onFirstScene(FirstSceneHook hook) { firstSceneHooks_.push_back(std::move(hook)); }
 
  private:
   void prepareWorld();
+  // The player's log file in a window, or --log-file's. False with a message when the file
+  // named by --log-file cannot be had; the default one that cannot is an engine error.
+  bool openLogFile(std::string& error);
+  bool acceptFirstScene(std::string& error);
   bool readServicesFile(std::string& error);
 
   AppOptions options_;
   std::unique_ptr<engine::Runtime> runtime_;
-  TerminalLog terminalLog_;
+  engine::StderrLogSink stderrLog_;
+  std::unique_ptr<engine::FileLogSink> logFile_;
   engine::PreferenceStore store_;
   AppEvents events_;
   bool quitRequested_ = false;
@@ -85,6 +97,7 @@ class App {
   FrameCapture* capture_ = nullptr;
   bool started_ = false;
   std::vector<std::function<void(App&)>> newWorldHooks_;
+  std::vector<FirstSceneHook> firstSceneHooks_;
 };
 
 // The desktop window loop (the SDL backend plugs in here).

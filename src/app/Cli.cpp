@@ -5,9 +5,11 @@
 #include <cstdlib>
 #include <filesystem>
 #include <system_error>
+#include <vector>
 
 #include "app/AppOptions.h"
 #include "app/DriverScript.h"
+#include "engine/core/UserFolders.h"
 #include "engine/store/PreferenceStore.h"
 
 #ifndef SIR_VERSION
@@ -18,15 +20,40 @@ namespace app {
 
 namespace fs = std::filesystem;
 
-std::string defaultDataDir() {
+std::vector<std::string> dataDirCandidates() {
   std::error_code ec;
   const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
-  if (!ec) {
-    const fs::path installed = exe.parent_path() / ".." / "share" / "sayitright" / "data";
-    if (fs::is_directory(installed, ec)) return fs::weakly_canonical(installed, ec).string();
-  }
-  return SIR_DEFAULT_DATA_DIR;
+  if (ec) return {};
+  const fs::path bin = exe.parent_path();
+  return {(bin / ".." / "share" / "games" / "sayitright").lexically_normal().string(), (bin / "data").string()};
 }
+
+std::string defaultDataDir() {
+  std::error_code ec;
+  for (const std::string& dir : dataDirCandidates())
+    if (fs::is_directory(fs::path(dir) / "builds", ec)) return fs::weakly_canonical(dir, ec).string();
+  return "";
+}
+
+std::string defaultLogFile() {
+  return (fs::path(engine::userFolder("XDG_STATE_HOME", ".local/state")) / "sayitright.log").string();
+}
+
+std::string localeFromEnvironment() {
+  for (const char* variable : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+    const char* value = std::getenv(variable);
+    if (!value) continue;
+    std::string tag = value;
+    tag = tag.substr(0, tag.find_first_of(".@"));  // the codeset and modifier say nothing of the culture
+    if (tag.empty() || tag == "C" || tag == "POSIX") continue;
+    for (char& c : tag)
+      if (c == '_') c = '-';
+    return tag;
+  }
+  return "";
+}
+
+std::string versionLine() { return std::string("sayitright ") + SIR_VERSION; }
 
 namespace {
 
@@ -64,21 +91,23 @@ std::string parseScreen(const std::string& s, int& w, int& h) {
 // default (`--junit "$REPORT"` with REPORT unset writes no report and passes). "" on success.
 std::string emptyValue(const CLI::App& cli) {
   for (const char* flag : {"--script", "--build", "--scene", "--locale", "--junit", "--screenshot-on-fail", "--seed",
-                           "--fps", "--screen"}) {
+                           "--fps", "--screen", "--log-file"}) {
     const CLI::Option* opt = cli.get_option(flag);
     if (*opt && opt->as<std::string>().empty()) return std::string(flag) + ": the value is empty (an unset variable?)";
   }
   return "";
 }
 
-// The report is written over whatever is at its path: never over the script, the store or the
-// services file (a `--junit "$PREFS"` slip would destroy the player's progress). "" when safe.
+// The report is written over whatever is at its path, and the log file is written onto: never
+// the script, the store or the services file (a `--junit "$PREFS"` or `--log-file "$PREFS"` slip
+// would destroy the player's progress), nor each other. "" when safe.
 std::string overwritesAnInput(const AppOptions& o) {
-  if (o.junit.empty()) return "";
+  if (o.junit.empty() && o.logFile.empty()) return "";
   const std::pair<const char*, std::string> inputs[] = {
       {"--script", o.script == "-" ? "" : o.script},
       {"--prefs", o.prefs.empty() ? engine::PreferenceStore::defaultPath() : o.prefs},
       {"--services", o.servicesFile},
+      {"--junit", o.junit},
   };
   // The same file by its inode, or by its name when it does not exist yet (a new store).
   auto same = [](const std::string& a, const std::string& b) {
@@ -88,8 +117,11 @@ std::string overwritesAnInput(const AppOptions& o) {
     return !ec && ca == fs::weakly_canonical(b, ec) && !ec;
   };
   for (const auto& [flag, path] : inputs) {
-    if (!path.empty() && same(o.junit, path))
+    if (path.empty()) continue;
+    if (!o.junit.empty() && flag != std::string("--junit") && same(o.junit, path))
       return "--junit " + echo(o.junit) + " is the file of " + flag + "; the report would overwrite it";
+    if (!o.logFile.empty() && same(o.logFile, path))
+      return "--log-file " + echo(o.logFile) + " is the file of " + flag + "; the log would be written into it";
   }
   return "";
 }
@@ -98,11 +130,11 @@ std::string overwritesAnInput(const AppOptions& o) {
 
 int parseCommandLine(int argc, const char* const* argv, AppOptions& o, std::ostream& out, std::ostream& err) {
   CLI::App cli{"Say It Right: a conversation quiz game. Without --headless it opens a window."};
-  cli.set_version_flag("--version", std::string("sayitright ") + SIR_VERSION);
+  cli.set_version_flag("--version", versionLine());
   cli.add_flag("--headless", o.headless, "No window and no sound device; frames advance 1/fps s of game time");
   cli.add_option("--script", o.script,
                  "The driver script (one command a line); - reads standard input. Without --headless it plays in the window");
-  cli.add_option("--prefs", o.prefs, "The preference store file (created if absent)");
+  auto* prefsOpt = cli.add_option("--prefs", o.prefs, "The preference store file (created if absent)");
   cli.add_option("--data", o.dataDir, "The game data folder")->check(CLI::ExistingDirectory);
   cli.add_option("--build", o.build, "The scene list to start: main, interview, single-scene");
   cli.add_option("--services", o.servicesFile, "JSON replacing the publisher services' settings")->check(CLI::ExistingFile);
@@ -118,6 +150,12 @@ int parseCommandLine(int argc, const char* const* argv, AppOptions& o, std::ostr
   cli.add_option("--screen", screen, "Screen size in pixels the app services report (WxH)");
   cli.add_option("--junit", o.junit, "Write a JUnit XML report of the run's expectations");
   cli.add_option("--screenshot-on-fail", o.screenshotOnFail, "Write DIR/line-N.png when an expectation fails");
+  bool verboseSet = false, quietSet = false;
+  auto* verbose = cli.add_flag("-v,--verbose", verboseSet, "In a window: the terminal shows every log line, not only faults");
+  auto* quiet = cli.add_flag("-q,--quiet", quietSet, "In a window: the terminal shows no log line (the log file keeps them)");
+  verbose->excludes(quiet);
+  cli.add_option("--log-file", o.logFile,
+                 "Append the log here (default in a window: the state folder's sayitright.log; headless: none)");
   try {
     cli.parse(argc, argv);
   } catch (const CLI::CallForHelp& e) {
@@ -128,6 +166,14 @@ int parseCommandLine(int argc, const char* const* argv, AppOptions& o, std::ostr
     return 0;
   } catch (const CLI::ParseError& e) {
     err << "sayitright: " << e.what() << "\n(run sayitright --help for the flags)\n";
+    return 2;
+  }
+  if (verboseSet) o.verbosity = Verbosity::Verbose;
+  if (quietSet) o.verbosity = Verbosity::Quiet;
+  // An empty value is most often an unset variable in a CI line; falling back to the player's
+  // own store would write into it.
+  if (*prefsOpt && o.prefs.empty()) {
+    err << "sayitright: --prefs: the path is empty; give a file, or leave the flag out to use the player's own store\n";
     return 2;
   }
   std::string problem = emptyValue(cli);
@@ -153,6 +199,19 @@ int parseCommandLine(int argc, const char* const* argv, AppOptions& o, std::ostr
   }
   if (o.headless && o.script.empty()) {
     err << "sayitright: --headless needs --script FILE (or --script - for standard input)\n";
+    return 2;
+  }
+  if (o.scripted() && o.verbosity != Verbosity::Normal) {
+    err << "sayitright: " << (verboseSet ? "-v" : "-q")
+        << " sets what a window run prints; " << (o.headless ? "headless" : "with a script")
+        << ", every log line is in the stream (--log-file keeps a copy)\n";
+    return 2;
+  }
+  if (o.dataDir.empty()) o.dataDir = defaultDataDir();
+  if (o.dataDir.empty()) {
+    err << "sayitright: no game data beside the binary (looked in";
+    for (const std::string& dir : dataDirCandidates()) err << " " << dir;
+    err << "); give --data DIR\n";
     return 2;
   }
   // A pipe serves as well as a file (`--script <(make-script)`); a folder does not.

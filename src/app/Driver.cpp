@@ -67,7 +67,9 @@ void Driver::addQuery(QueryDef query) {
     d.checkArgs(line, static_cast<std::size_t>(q.minArgs), static_cast<std::size_t>(q.maxArgs));
     const std::vector<Token> args(line.tokens.begin() + 1, line.tokens.end());
     const QueryValue v = q.eval(d, args);
-    d.print((q.label ? q.label(args) : name + (args.empty() ? "" : " " + joinTokens(args))) + " = " + v.display);
+    std::string label = q.label ? q.label(args) : name;
+    if (!q.label && !args.empty()) label.append(" ").append(joinTokens(args));
+    d.print(label + " = " + v.display);
   });
 }
 

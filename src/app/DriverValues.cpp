@@ -132,14 +132,14 @@ std::string formatJson(const nlohmann::json& j) {
   if (j.is_string()) return quoteJson(j.get<std::string>());
   if (j.is_array()) {
     std::string out = "[";
-    for (std::size_t i = 0; i < j.size(); ++i) out += (i ? "," : "") + formatJson(j[i]);
+    for (std::size_t i = 0; i < j.size(); ++i) out.append(i ? "," : "").append(formatJson(j[i]));
     return out + "]";
   }
   if (j.is_object()) {
     std::string out = "{";
     bool first = true;
     for (auto it = j.begin(); it != j.end(); ++it) {
-      out += (first ? "" : ",") + quoteJson(it.key()) + ":" + formatJson(it.value());
+      out.append(first ? "" : ",").append(quoteJson(it.key())).append(":").append(formatJson(it.value()));
       first = false;
     }
     return out + "}";

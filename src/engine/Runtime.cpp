@@ -6,7 +6,11 @@ class Runtime::StreamLogSink : public LogSink {
  public:
   explicit StreamLogSink(Stream& s) : stream_(s) {}
   void write(LogLevel level, std::string_view text) override {
-    stream_.emit(std::string(level == LogLevel::Info ? "log info: " : "log error: ") + std::string(text));
+    std::string line = "log ";
+    line += levelWord(level);
+    line += ": ";
+    line += text;
+    stream_.emit(line);
   }
 
  private:

@@ -48,7 +48,8 @@ struct Runtime {
   void resetWorld();
   // Switches the sound device of this and later worlds (nullptr: silent).
   void setAudioDevice(AudioDevice* device);
-  // Log lines also go to the stream as "log info: TEXT" / "log error: TEXT".
+  // Log lines also go to the stream as "log info: TEXT", "log error: TEXT" (the game's own) and
+  // "log engine error: TEXT" (a fault).
   void forwardLogToStream();
 
  private:

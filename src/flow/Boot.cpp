@@ -30,6 +30,12 @@ engine::Sequence Boot::Run() {
     co_await engine::nextFrame();
   }
   if (auto* s = splash.get()) s->PlayHideAnimation();
+  // The splash's fade-out ends by switching its object off; the first level waits for that (up
+  // to the services' splashWait), so the player sees the logo go rather than a flash.
+  auto* services = SingletonPersistent<GameApplication>::Instance(w);
+  const double waitUntil = w.time() + (services ? services->splashWait() : 0.0);
+  while (splash.get() && splash->object().activeInTree() && w.time() + 1e-9 < waitUntil)
+    co_await engine::nextFrame();
   LevelDataController::Instance(w).PlayLevel();
   if (auto* app = SingletonPersistent<GameApplication>::Instance(w)) app->ShowBanner();
 }

@@ -116,7 +116,7 @@ void Game::StartLevel() {
   engine::World& w = world();
   GameApplication* app = services(w);
   const std::string name = eventName("level_attempts", app ? app->GetLevelIndex() : 0);
-  w.log().error("Attempt: " + name);
+  w.log().gameError("Attempt: " + name);
   SingletonPersistentAutoCreate<TrackingManager>::Instance(w)->SendEvent(name, app ? app->GetLevelName() : "");
 }
 
@@ -144,7 +144,7 @@ void Game::NextLevel() {
 void Game::NextLevel_Internal() {
   engine::World& w = world();
   GameApplication* app = services(w);
-  w.log().error("NextLevel_Internal Game " + (app ? app->GetLevelName() : std::string()));
+  w.log().gameError("NextLevel_Internal Game " + (app ? app->GetLevelName() : std::string()));
   if (!app) return;
   app->SaveLevel();
   if (app->NextLevel()) {

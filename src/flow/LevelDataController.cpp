@@ -25,16 +25,27 @@ void LevelDataController::PlayLevel() {
     return;
   }
   std::string name = app->GetLevelName();
-  world().log().error("Player the scenes: " + name + " Level index: " + std::to_string(app->GetLevelIndex()));
+  world().log().gameError("Player the scenes: " + name + " Level index: " + std::to_string(app->GetLevelIndex()));
   if (!app->HasScene(name)) {
-    world().log().error("The game end");
+    world().log().gameError("The game end");
     name = "EndGame";
   }
-  world().loadScene(name);
+  // A level scene in the build that cannot be loaded (a damaged or missing file) is met like a
+  // missing one: the end scene. The stored position stays on that level, so a repaired data
+  // folder opens it again; skipping ahead would move the position past levels for good (all of
+  // them, when the shared template is what is broken).
+  engine::World& w = world();
+  std::function<void(const std::string&)> onFailure;
+  if (name != "EndGame")
+    onFailure = [&w](const std::string&) {
+      w.log().gameError("The game end");  // the line a missing scene gives
+      w.loadScene("EndGame");
+    };
+  w.loadScene(name, std::move(onFailure));
 }
 
 void LevelDataController::OnFinishGame() {
-  world().log().error("The game end");
+  world().log().gameError("The game end");
   world().loadScene("EndGame");
 }
 

@@ -17,6 +17,7 @@ void register_flow_types(engine::Registry& reg) {
       .field("isInMenuTransision", &SplashScreen::isInMenuTransision)
       .field("fadingTime", &SplashScreen::fadingTime)
       .field("sonicBrand", &SplashScreen::sonicBrand)
+      .field("title", &SplashScreen::title)
       .op("PlayShowAnimation", &SplashScreen::PlayShowAnimation)
       .op("PlayHideAnimation", &SplashScreen::PlayHideAnimation);
   reg.type<Boot>("Boot").field("splash", &Boot::splash);

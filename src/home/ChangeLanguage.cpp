@@ -57,7 +57,10 @@ void LanguageSelection::Update() {
   if (!t) return;
   const int lang = Prefs(world()).getInt(keys::CurrentLanguage);
   syncUiLanguage(world(), lang);
-  if (lang >= 0 && lang < static_cast<int>(SelfText.size())) t->text = SelfText[static_cast<std::size_t>(lang)];
+  if (lang < 0 || lang >= static_cast<int>(SelfText.size())) return;
+  // A language whose file could not be read has empty texts here: show English (entry 1).
+  const std::string& own = SelfText[static_cast<std::size_t>(lang)];
+  t->text = own.empty() && SelfText.size() > 1 ? SelfText[1] : own;
 }
 
 }  // namespace game

@@ -18,7 +18,8 @@ class ChangeLanguage : public engine::Component {
   void FirstFrame() override;
 };
 
-// A label showing its own text for the stored language: SelfText[language], twelve entries.
+// A label showing its own text for the stored language: SelfText[language], twelve entries (an
+// empty one, as a language file that cannot be read leaves it, shows entry 1: English).
 class LanguageSelection : public engine::Component {
  public:
   std::vector<std::string> SelfText;

@@ -11,6 +11,7 @@
 #include "game/Store.h"
 #include "level/HomeManager.h"
 #include "level/Keys.h"
+#include "level/LevelContent.h"
 #include "level/LevelTable.h"
 #include "services/GameApplication.h"
 #include "services/Singleton.h"
@@ -179,13 +180,14 @@ void GameManager::StartLevel() {
   auto* app = SingletonPersistent<GameApplication>::Instance(w);
   const int index = app ? app->GetLevelIndex() : 0;
   const std::string name = eventName("level_attempts", index);
-  w.log().error("Attempt: " + name + " -- " + std::to_string(index));
+  w.log().gameError("Attempt: " + name + " -- " + std::to_string(index));
   SingletonPersistentAutoCreate<TrackingManager>::Instance(w)->SendEvent(name, app ? app->GetLevelName() : "");
 }
 
 const GameManager::TextList& GameManager::listFor(const TextList& base, const std::vector<TextList>& byLanguage) {
   const int lang = Prefs(world()).getInt(keys::CurrentLanguage);
   if (lang >= 1 && lang <= 11) {
+    if (LevelContent::showsEnglish(*this, lang)) return base;
     const auto i = static_cast<std::size_t>(lang - 1);
     if (i < byLanguage.size() && !byLanguage[i].empty()) return byLanguage[i];
     return base;

@@ -16,6 +16,7 @@
 #include "home/SoundManager.h"
 #include "home/VibrationManager.h"
 #include "level/Keys.h"
+#include "level/LevelContent.h"
 #include "results/GameUI.h"
 #include "services/GameApplication.h"
 #include "services/Singleton.h"
@@ -123,7 +124,7 @@ void LevelController::FirstFrame() {
   const std::string name = r.numberedAttemptEvent
                                ? "level_attempts" + std::to_string(LevelDataController::GetLevelID(w)) + "_" + std::to_string(index)
                                : "level_attempts_" + std::to_string(index);
-  if (r.ownTitles) w.log().error("Attempt: " + name);
+  if (r.ownTitles) w.log().gameError("Attempt: " + name);
   if (auto* t = SingletonPersistentAutoCreate<TrackingManager>::Instance(w)) t->SendEvent(name, app ? app->GetLevelName() : "");
   setActive(HomeUI, true);
   setActive(GameUIC, false);
@@ -296,6 +297,7 @@ LevelController::List* LevelController::questionList(int language) {
       &LevelController::GermanQ, &LevelController::ArabicQ, &LevelController::SpenisQ,
       &LevelController::RusianQ, &LevelController::KoreanQ};
   if (language < 1 || language > 11) return nullptr;
+  if (LevelContent::showsEnglish(*this, language)) return &EnglishQ;
   return &(this->*lists[static_cast<std::size_t>(language - 1)]);
 }
 
@@ -311,6 +313,7 @@ LevelController::List* LevelController::answerList(int language, bool first) {
       &LevelController::GermanAnsFalse, &LevelController::ArabicAnsFalse, &LevelController::SpenisAnsFalse,
       &LevelController::RusianAnsFalse, &LevelController::KoreanAnsFalse};
   if (language < 1 || language > 11) return nullptr;
+  if (LevelContent::showsEnglish(*this, language)) return first ? &EnglishAnsTrue : &EnglishAnsFalse;
   return &(this->*(first ? one : two)[static_cast<std::size_t>(language - 1)]);
 }
 

@@ -1,4 +1,5 @@
 #include "engine/core/Registry.h"
+#include "level/LevelContent.h"
 #include "level/LevelController.h"
 #include "level/TypeWriterEffect.h"
 
@@ -56,6 +57,7 @@ void registerLevelController(engine::Registry& reg) {
 }  // namespace
 
 void register_level_types(engine::Registry& reg) {
+  reg.type<LevelContent>("LevelContent").field("Files", &LevelContent::Files);
   registerLevelController(reg);
   reg.type<TypeWriterEffect>("TypeWriterEffect")
       .field("delay", &TypeWriterEffect::delay)

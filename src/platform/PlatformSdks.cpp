@@ -1,6 +1,7 @@
 #include "platform/PlatformSdks.h"
 
 #include <functional>
+#include <utility>
 
 #include "engine/core/World.h"
 #include "engine/data/SceneLibrary.h"
@@ -106,10 +107,29 @@ class SceneToasts final : public ToastSink {
 
 }  // namespace
 
+namespace {
+// The window's ads play until closed or over; headless ones end in the next frame unless the
+// settings hold them on screen for a while (to look at or tap them).
+sim::MediationSimSettings simSettings(engine::World& w, const ServicesSettings* settings) {
+  sim::MediationSimSettings out =
+      settings && settings->interactiveAds ? sim::MediationSimSettings{} : sim::MediationSimSettings::headless();
+  if (!settings || !settings->settings.is_object()) return out;
+  for (auto [key, field] : {std::pair{"interstitialShowTime", &out.interstitialShowTime},
+                            std::pair{"rewardedShowTime", &out.rewardedShowTime}}) {
+    const auto it = settings->settings.find(key);
+    if (it == settings->settings.end()) continue;
+    if (it->is_number() && it->get<double>() >= 0 && it->get<double>() <= 3600) *field = it->get<double>();
+    else
+      w.log().error("services " + settings->sourceFile + ": \"" + key + "\" is seconds from 0 to 3600, not " +
+                    it->dump() + "; using the default");
+  }
+  return out;
+}
+}  // namespace
+
 struct PlatformSdks::Parts {
   Parts(engine::World& w, const ServicesSettings* settings)
-      : mediation(w.random(),
-                  settings && settings->interactiveAds ? sim::MediationSimSettings{} : sim::MediationSimSettings::headless()),
+      : mediation(w.random(), simSettings(w, settings)),
         impressions(w),
         device(w),
         clipboard(settings ? settings->setClipboardText : nullptr),

@@ -249,12 +249,12 @@ void GameUI::NextLevel_Internal() {
     return;
   }
   movedOn_ = true;
-  w.log().error("NextLevel_Internal GameUI " + levelName(w));
+  w.log().gameError("NextLevel_Internal GameUI " + levelName(w));
   auto* app = services(w);
   if (app) app->SaveLevel();
   if (app && app->NextLevel()) LevelDataController::Instance(w).PlayLevel();
   else LevelDataController::Instance(w).OnFinishGame();
-  w.log().error("NextLevel_Internal Should play " + levelName(w));
+  w.log().gameError("NextLevel_Internal Should play " + levelName(w));
 }
 
 void GameUI::GameRetry() {

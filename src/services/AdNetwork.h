@@ -12,6 +12,9 @@ class AdNetwork {
   virtual bool interstitialReady() const = 0;
   // closed runs exactly once, in a later frame.
   virtual void showInterstitial(std::function<void()> closed) = 0;
+  // No interstitial is due: the request ends without an ad, and closed runs exactly once in a
+  // later frame, as after one (so the game moves on by one path).
+  virtual void skipInterstitial(std::function<void()> closed) = 0;
   virtual bool rewardedReady() const = 0;
   // result runs exactly once, in a later frame: true when the reward was earned.
   virtual void showRewarded(std::function<void(bool)> result) = 0;

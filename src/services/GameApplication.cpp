@@ -1,7 +1,10 @@
 #include "services/GameApplication.h"
 
+#include <algorithm>
+
 #include "engine/core/World.h"
 #include "engine/data/Assets.h"
+#include "engine/data/SceneLibrary.h"
 #include "engine/store/PreferenceStore.h"
 #include "platform/BridgeObjects.h"
 #include "services/CrossPromo.h"
@@ -34,7 +37,7 @@ void GameApplication::SetWrapper(engine::World& w, std::shared_ptr<BrindleWrappe
     return;
   }
   app->wrapper_ = std::move(wrapper);
-  app->setAdNetwork(std::make_unique<WrapperAdNetwork>(w, *app->wrapper_, simulator, app->settings_.interactiveAds));
+  app->setAdNetwork(std::make_unique<WrapperAdNetwork>(w, *app->wrapper_, simulator));
   const auto isBool = &nlohmann::json::is_boolean;
   app->ads_->setRewardedReady(setting(app->settings_, "rewardedReady", true, isBool, w.log()));
   app->ads_->setInterstitialReady(setting(app->settings_, "interstitialReady", true, isBool, w.log()));
@@ -85,6 +88,7 @@ void GameApplication::Created() {
   }
   const auto& j = settings_.settings;
   loadDelay_ = setting(settings_, "loadDelay", 0.3, log);
+  splashWait_ = std::clamp(setting(settings_, "splashWait", 0.0, log), 0.0, 60.0);
   if (j.contains("config")) {
     std::string error;
     if (!GameConfigBase::parse(j["config"].dump(), config_, error))
@@ -106,8 +110,14 @@ void GameApplication::loadSequence() {
   } else {
     const std::string rel = setting(settings_, "levelsFile", std::string("services/levels.json"), world().log());
     auto* assets = world().service<engine::AssetStore>();
-    const nlohmann::json* doc = assets ? assets->json(rel) : nullptr;
-    if (!doc) error = "services: " + (assets ? assets->lastError() : "no data folder");
+    // Held inside the data folder like the files scenes name: a settings file must not read
+    // /etc/passwd or a file beside the game.
+    const bool inside = engine::insideDataFolder(rel);
+    const nlohmann::json* doc = assets && inside ? assets->json(rel) : nullptr;
+    if (!inside)
+      error = "services " + settings_.sourceFile + ": \"levelsFile\" " + nlohmann::json(rel).dump() +
+              " is not a path inside the data folder";
+    else if (!doc) error = "services: " + (assets ? assets->lastError() : "no data folder");
     else ok = LevelSequence::parse(*doc, assets->pathOf(rel), levels, error);
   }
   if (!ok) {
@@ -116,7 +126,7 @@ void GameApplication::loadSequence() {
   }
   sequence_.setLevels(std::move(levels));
   auto* store = world().service<engine::PreferenceStore>();
-  sequence_.attach(store ? store->database() : nullptr, world().log());
+  sequence_.attach(store, world().log());
 }
 
 void GameApplication::FirstFrame() {
@@ -216,11 +226,25 @@ void GameApplication::ShowInterstitial(std::function<void()> callbackClosed) {
     world().log().info("ads: an ad is already on screen; request ignored");
     return;
   }
+  if (!interstitialDue()) {
+    network.skipInterstitial(std::move(callbackClosed));
+    return;
+  }
   if (!network.interstitialReady()) {
     if (callbackClosed) callbackClosed();
     return;
   }
+  levelsSinceInterstitial_ = 0;
+  lastInterstitialAt_ = world().time();
   network.showInterstitial(std::move(callbackClosed));
+}
+
+bool GameApplication::interstitialDue() {
+  const GameConfigBase& c = config_;
+  levelsSinceInterstitial_ = std::min(levelsSinceInterstitial_ + 1, 1 << 20);
+  if (GetLevelNumber() <= c.interstitialFreeLevels) return false;
+  if (levelsSinceInterstitial_ < std::max(1, c.interstitialEveryLevels)) return false;
+  return !lastInterstitialAt_ || world().time() - *lastInterstitialAt_ + 1e-9 >= c.interstitialMinSeconds;
 }
 
 void GameApplication::ShowRewardedVideo(std::function<void(bool)> rewardedCallback, std::function<void()> closedCallback) {
@@ -263,7 +287,10 @@ void ensureServices(engine::World& w) {
   o->keepAcrossLoads = true;
   o->add<DeviceInfo>();
   auto* tracking = o->add<TrackingManager>();
-  if (auto* store = w.service<engine::PreferenceStore>(); store && !store->path().empty()) {
+  const auto* settings = w.service<ServicesSettings>();
+  if (settings && settings->trackingFile) {
+    tracking->setFile(*settings->trackingFile);
+  } else if (auto* store = w.service<engine::PreferenceStore>(); store && !store->path().empty()) {
     std::string dir = store->path();
     const auto slash = dir.rfind('/');
     dir = slash == std::string::npos ? "." : dir.substr(0, slash);

@@ -6,6 +6,7 @@
 // on screen is refused and logged, so a double tap cannot pay or advance twice).
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -27,13 +28,16 @@ class SimulatedMediation;
 }
 
 // What the app hands the services at start: settings (data/services/services.json merged with
-// the driver's --services file), whether ads are shown as overlays the player closes, and the
-// system clipboard (the desktop window's; without one a copy stays in memory).
+// the driver's --services file), whether full-screen ads play until the player closes them or
+// end in the next frame (headless), and the system clipboard (the desktop window's; without one a copy stays in memory).
 struct ServicesSettings {
   nlohmann::json settings = nlohmann::json::object();
   std::string sourceFile;  // for messages
   bool interactiveAds = false;
   std::function<void(const std::string&)> setClipboardText;
+  // Where tracking events go: unset, beside the preference store (named after it); "" keeps
+  // them off disk. The app sets TrackingManager::defaultFile() for the player's own store.
+  std::optional<std::string> trackingFile;
 };
 
 class GameApplication : public engine::Component {
@@ -55,6 +59,9 @@ class GameApplication : public engine::Component {
   void Load();
   bool HasLoaded() const { return loaded_; }
   const GameConfigBase& config() const { return config_; }
+  // How long the boot may hold the first level back while the splash fades out (settings key
+  // "splashWait", seconds; 0 opens it at once, cutting the fade).
+  double splashWait() const { return splashWait_; }
 
   // Level sequence.
   bool HasUnplayedLevel() const;
@@ -97,6 +104,9 @@ class GameApplication : public engine::Component {
   void finishLoading();
   void loadSequence();
   void rewardedBecameReady();
+  // Whether the level just finished earns an interstitial under the configuration's pacing;
+  // counts the level either way.
+  bool interstitialDue();
 
   ServicesSettings settings_;
   LevelSequence sequence_;
@@ -110,6 +120,7 @@ class GameApplication : public engine::Component {
   bool loaded_ = false;
   double loadDue_ = 0;
   double loadDelay_ = 0.3;
+  double splashWait_ = 0;
   LoadMode loadMode_ = LoadMode::Timed;
   struct Handler {
     int id;
@@ -122,6 +133,10 @@ class GameApplication : public engine::Component {
     std::function<void()> fn;
   };
   std::vector<ReadyCallback> readyCallbacks_;
+  // Pacing: levels finished since the last interstitial shown (none shown yet: any number), and
+  // the game time it showed at.
+  int levelsSinceInterstitial_ = 1 << 20;
+  std::optional<double> lastInterstitialAt_;
 };
 
 struct Logger {

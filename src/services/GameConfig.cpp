@@ -1,5 +1,8 @@
 #include "services/GameConfig.h"
 
+#include <cmath>
+#include <utility>
+
 #include "engine/data/Assets.h"
 #include "engine/core/JsonNumbers.h"
 
@@ -41,14 +44,23 @@ bool GameConfigBase::parse(const std::string& text, GameConfigBase& out, std::st
       !readKey(j, "chatLink", &J::is_string, "a text (an https: link)", c.chatLink, error) ||
       !readKey(j, "storeLink", &J::is_string, "a text (a link)", c.storeLink, error))
     return false;
-  if (j.contains("interstitialEveryLevels")) {
-    const auto n = engine::numberAs<int>(j["interstitialEveryLevels"]);
+  for (auto [key, field] : {std::pair{"interstitialFreeLevels", &c.interstitialFreeLevels},
+                             std::pair{"interstitialEveryLevels", &c.interstitialEveryLevels}}) {
+    if (!j.contains(key)) continue;
+    const auto n = engine::numberAs<int>(j[key]);
     if (!n || *n < 0) {
-      error = "game configuration: \"interstitialEveryLevels\" is a whole number from 0, not " +
-              j["interstitialEveryLevels"].dump();
+      error = std::string("game configuration: \"") + key + "\" is a whole number from 0, not " + j[key].dump();
       return false;
     }
-    c.interstitialEveryLevels = *n;
+    *field = *n;
+  }
+  if (j.contains("interstitialMinSeconds")) {
+    const auto& v = j["interstitialMinSeconds"];
+    if (!v.is_number() || !std::isfinite(v.get<double>()) || v.get<double>() < 0) {
+      error = "game configuration: \"interstitialMinSeconds\" is a number of seconds from 0, not " + v.dump();
+      return false;
+    }
+    c.interstitialMinSeconds = v.get<double>();
   }
   out = c;
   return true;
@@ -57,7 +69,9 @@ bool GameConfigBase::parse(const std::string& text, GameConfigBase& out, std::st
 nlohmann::json GameConfigBase::toJson() const {
   return {{"version", version},
           {"adsEnabled", adsEnabled},
+          {"interstitialFreeLevels", interstitialFreeLevels},
           {"interstitialEveryLevels", interstitialEveryLevels},
+          {"interstitialMinSeconds", interstitialMinSeconds},
           {"chatLink", chatLink},
           {"storeLink", storeLink}};
 }

@@ -9,7 +9,12 @@ namespace game {
 struct GameConfigBase {
   std::string version = "1";
   bool adsEnabled = true;
-  int interstitialEveryLevels = 1;   // how often next-level shows an interstitial
+  // The interstitial's pacing at next level: none after the first interstitialFreeLevels levels,
+  // then at most one every interstitialEveryLevels levels, and never two within
+  // interstitialMinSeconds of play. 0, 1, 0 shows one after every level.
+  int interstitialFreeLevels = 3;
+  int interstitialEveryLevels = 2;
+  double interstitialMinSeconds = 90;
   std::string chatLink;              // the players' chat invitation (https only)
   std::string storeLink;             // where "more games" lead
 

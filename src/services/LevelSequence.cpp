@@ -4,13 +4,15 @@
 
 #include "engine/core/JsonNumbers.h"
 #include "engine/core/Log.h"
+#include "engine/store/PreferenceStore.h"
 
 namespace game {
 
 bool LevelSequence::parse(const nlohmann::json& j, const std::string& file, std::vector<LevelEntry>& out,
                           std::string& error) {
-  if (!j.is_object() || !j.contains("levels") || !j["levels"].is_array() || j["levels"].empty()) {
-    error = "services " + file + ": expected a non-empty list \"levels\"";
+  // An empty list is a sequence with nothing left to play: the end scene opens from boot.
+  if (!j.is_object() || !j.contains("levels") || !j["levels"].is_array()) {
+    error = "services " + file + ": expected a list \"levels\"";
     return false;
   }
   std::vector<LevelEntry> levels;
@@ -19,15 +21,21 @@ bool LevelSequence::parse(const nlohmann::json& j, const std::string& file, std:
     const auto& e = j["levels"][i];
     const std::string where = "services " + file + ": levels[" + std::to_string(i) + "]";
     if (!e.is_object() || !e.contains("scene") || !e["scene"].is_string() || !e.contains("index") ||
-        !e["index"].is_number_integer()) {
-      error = where + ": needs \"scene\" (text) and \"index\" (integer)";
+        !e["index"].is_number_integer() || (e.contains("number") && !e["number"].is_number_integer())) {
+      error = where + ": needs \"scene\" (text) and \"index\" (integer), and \"number\" (integer) if given";
       return false;
     }
     const auto index = engine::numberAs<int>(e["index"]);
-    const auto number = e.contains("number") && e["number"].is_number_integer() ? engine::numberAs<int>(e["number"])
-                                                                                : index;
+    const auto number = e.contains("number") ? engine::numberAs<int>(e["number"]) : index;
     if (!index || !number) {
       error = where + ": \"index\" and \"number\" fit in 32 bits";
+      return false;
+    }
+    // Index N plays the scene's controller LevelN and number is what the player sees: both count
+    // from 1.
+    if (*index < 1 || *number < 1) {
+      error = where + ": \"index\" " + std::to_string(*index) + " and \"number\" " + std::to_string(*number) +
+              ", allowed 1 or more";
       return false;
     }
     LevelEntry le{e["scene"].get<std::string>(), *index, *number};
@@ -47,38 +55,40 @@ std::vector<LevelEntry> LevelSequence::builtIn() {
   return v;
 }
 
-void LevelSequence::attach(sqlite3* db, engine::Log& log) {
-  db_ = db;
+void LevelSequence::attach(engine::PreferenceStore* store, engine::Log& log) {
+  store_ = store;
   log_ = &log;
-  if (!db_) return;
+  sqlite3* db = store_ ? store_->database() : nullptr;
+  if (!db) return;
   char* err = nullptr;
-  if (sqlite3_exec(db_,
+  if (sqlite3_exec(db,
                    "CREATE TABLE IF NOT EXISTS services_sequence(key TEXT PRIMARY KEY, value INTEGER);"
                    "CREATE TABLE IF NOT EXISTS services_played(level_index INTEGER PRIMARY KEY);",
                    nullptr, nullptr, &err) != SQLITE_OK) {
     log.error(std::string("services: cannot keep the level position: ") + (err ? err : "?"));
     sqlite3_free(err);
-    db_ = nullptr;
+    store_ = nullptr;
     return;
   }
   sqlite3_stmt* st = nullptr;
-  if (sqlite3_prepare_v2(db_, "SELECT value FROM services_sequence WHERE key='cursor'", -1, &st, nullptr) == SQLITE_OK &&
+  if (sqlite3_prepare_v2(db, "SELECT value FROM services_sequence WHERE key='cursor'", -1, &st, nullptr) == SQLITE_OK &&
       sqlite3_step(st) == SQLITE_ROW)
     cursor_ = sqlite3_column_int(st, 0);
   sqlite3_finalize(st);
-  if (sqlite3_prepare_v2(db_, "SELECT level_index FROM services_played", -1, &st, nullptr) == SQLITE_OK)
+  if (sqlite3_prepare_v2(db, "SELECT level_index FROM services_played", -1, &st, nullptr) == SQLITE_OK)
     while (sqlite3_step(st) == SQLITE_ROW) played_.insert(sqlite3_column_int(st, 0));
   sqlite3_finalize(st);
   if (cursor_ < 0) cursor_ = 0;
 }
 
 void LevelSequence::persist() {
-  if (!db_) return;
+  sqlite3* db = store_ ? store_->database() : nullptr;
+  if (!db) return;
   std::string sql = "INSERT INTO services_sequence(key, value) VALUES('cursor', " + std::to_string(cursor_) +
                     ") ON CONFLICT(key) DO UPDATE SET value=excluded.value;";
   for (int i : played_) sql += "INSERT OR IGNORE INTO services_played(level_index) VALUES(" + std::to_string(i) + ");";
   char* err = nullptr;
-  if (sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, &err) != SQLITE_OK && log_) {
+  if (sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &err) != SQLITE_OK && log_) {
     log_->error(std::string("services: the level position was not saved: ") + (err ? err : "?"));
   }
   sqlite3_free(err);

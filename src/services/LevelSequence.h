@@ -12,6 +12,7 @@ struct sqlite3;
 
 namespace engine {
 class Log;
+class PreferenceStore;
 }
 
 namespace game {
@@ -24,8 +25,9 @@ struct LevelEntry {
 
 class LevelSequence {
  public:
-  // Reads {"levels": [{"scene", "index", "number"}, ...]}; false with a message naming the file
-  // and entry (a missing key, a wrong type, an index given twice, an empty list).
+  // Reads {"levels": [{"scene", "index", "number"}, ...]} (number defaults to index; both 1 or
+  // more); false with a message naming the file and entry (a missing key, a wrong type, a value
+  // out of range, an index given twice). An empty list is a sequence with nothing to play.
   static bool parse(const nlohmann::json& j, const std::string& file, std::vector<LevelEntry>& out,
                     std::string& error);
   // Level1..Level39 in order: what the game plays when no sequence file can be read.
@@ -34,8 +36,10 @@ class LevelSequence {
   void setLevels(std::vector<LevelEntry> levels) { levels_ = std::move(levels); }
   const std::vector<LevelEntry>& levels() const { return levels_; }
 
-  // Loads and saves the position; without a database the position lives in memory.
-  void attach(sqlite3* db, engine::Log& log);
+  // Loads and saves the position in the store's database, asked for at each save (the store
+  // opens a new connection when its file was deleted while the game ran); without a store the
+  // position lives in memory.
+  void attach(engine::PreferenceStore* store, engine::Log& log);
 
   bool hasCurrent() const { return cursor_ >= 0 && cursor_ < static_cast<int>(levels_.size()); }
   const LevelEntry* current() const { return hasCurrent() ? &levels_[static_cast<std::size_t>(cursor_)] : nullptr; }
@@ -53,7 +57,7 @@ class LevelSequence {
   std::vector<LevelEntry> levels_;
   int cursor_ = 0;
   std::set<int> played_;
-  sqlite3* db_ = nullptr;
+  engine::PreferenceStore* store_ = nullptr;
   engine::Log* log_ = nullptr;
 };
 

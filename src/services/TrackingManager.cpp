@@ -2,11 +2,16 @@
 
 #include <nlohmann/json.hpp>
 
+#include <filesystem>
+
+#include "engine/core/UserFolders.h"
 #include "engine/core/World.h"
 #include "services/ImpressionFormat.h"
 #include "services/Utils.h"
 
 namespace game {
+
+namespace fs = std::filesystem;
 
 void TrackingManager::Created() {
   char buf[20];
@@ -15,24 +20,35 @@ void TrackingManager::Created() {
   session_ = buf;
 }
 
-void TrackingManager::Destroyed() {
-  if (out_) std::fclose(out_);
-  out_ = nullptr;
+void TrackingManager::Destroyed() { file_.reset(); }
+
+std::string TrackingManager::defaultFile() {
+  return (fs::path(engine::userFolder("XDG_STATE_HOME", ".local/state")) / "tracking.jsonl").string();
 }
 
 void TrackingManager::setFile(const std::string& path) {
-  if (out_) std::fclose(out_);
-  out_ = nullptr;
+  file_.reset();
   path_ = path;
-  if (path_.empty()) return;
-  out_ = std::fopen(path_.c_str(), "a");
-  if (!out_) world().log().error("tracking: cannot open " + path_ + " for appending; events stay off disk");
+  if (path.empty()) return;
+  file_ = std::make_unique<engine::CappedFile>(path, kMaxFileBytes, 1);
+  if (const std::string problem = file_->open(); !problem.empty())
+    world().log().error("tracking: cannot open " + path + " for appending (" + problem + "); events stay off disk");
 }
 
 void TrackingManager::append(const std::string& line) {
-  if (!out_) return;
-  if (std::fputs(line.c_str(), out_) < 0 || std::fputc('\n', out_) < 0 || std::fflush(out_) != 0)
-    world().log().error("tracking: writing " + path_ + " failed");
+  if (!file_ || !file_->isOpen()) return;
+  const engine::CappedFile::Appended a = file_->append(line);
+  const std::string& path = path_;
+  if (a.turned && a.turnProblem.empty())
+    world().log().info("tracking: " + path + " reached " + std::to_string(kMaxFileBytes) + " bytes; moved it to " +
+                       file_->olderFile(1));
+  else if (a.turned)
+    world().log().error("tracking: cannot move " + path + " to " + file_->olderFile(1) + " (" + a.turnProblem +
+                        "); starting it again");
+  if (!a.openProblem.empty())
+    world().log().error("tracking: cannot open " + path + " for appending (" + a.openProblem + "); events stay off disk");
+  else if (!a.writeProblem.empty())
+    world().log().error("tracking: writing " + path + " failed (" + a.writeProblem + ")");
 }
 
 void TrackingManager::SendEvent(const std::string& eventName, const std::string& eventValue) {

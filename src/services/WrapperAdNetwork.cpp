@@ -26,6 +26,7 @@ struct WrapperAdNetwork::Core {
     Kind kind = Kind::None;
     std::int64_t askedFrame = 0;
     bool shown = false;
+    bool skipped = false;  // not due: ended without asking the SDK
     bool earned = false;
     bool done = false;
     std::string failure;  // why it never showed
@@ -44,6 +45,15 @@ struct WrapperAdNetwork::Core {
   std::function<void()> readyListener;
 
   void emit(const std::string& line) { world.stream().emit(line); }
+
+  // A new interstitial request. Between frames `frame` is the frame about to run, so the
+  // callback waits for the one after.
+  void beginInterstitial(std::int64_t frame, std::function<void()> closed) {
+    pending = Pending{};
+    pending.kind = Kind::Interstitial;
+    pending.askedFrame = frame;
+    pending.closed = std::move(closed);
+  }
 
   void request(Format f) {
     switch (f) {
@@ -81,6 +91,7 @@ struct WrapperAdNetwork::Core {
     pending = Pending{};
     if (p.kind == Kind::Interstitial) {
       if (p.shown) emit("ad interstitial closed");
+      else if (p.skipped) emit("ad interstitial skipped");
       else world.log().info("ads: the interstitial did not show: " + p.failure);
       if (p.closed) p.closed();
     } else if (p.kind == Kind::Rewarded) {
@@ -107,8 +118,8 @@ auto WrapperAdNetwork::guarded(const std::weak_ptr<Core>& weak, Fn fn) {
 }
 
 WrapperAdNetwork::WrapperAdNetwork(engine::World& world, BrindleWrapperBase& wrapper,
-                                   sim::SimulatedMediation* simulator, bool interactive)
-    : world_(world), simulator_(simulator), interactive_(interactive), core_(std::make_shared<Core>(world, wrapper)) {
+                                   sim::SimulatedMediation* simulator)
+    : world_(world), simulator_(simulator), core_(std::make_shared<Core>(world, wrapper)) {
   using K = Core::Kind;
   const std::weak_ptr<Core> weak = core_;
   BrindleWrapperBase& w = wrapper;
@@ -205,14 +216,17 @@ bool WrapperAdNetwork::busy() const { return core_->pending.kind != Core::Kind::
 
 void WrapperAdNetwork::showInterstitial(std::function<void()> closed) {
   Core& c = *core_;
-  c.pending = Core::Pending{};
-  c.pending.kind = Core::Kind::Interstitial;
-  // Between frames this is the frame about to run, so the callback waits for the one after.
-  c.pending.askedFrame = world_.frameIndex();
-  c.pending.closed = std::move(closed);
+  c.beginInterstitial(world_.frameIndex(), std::move(closed));
   if (c.interstitialUnit.empty()) c.end(Core::Kind::Interstitial, false, "no interstitial has loaded yet");
   else c.wrapper.Ads_ShowInterstitialAd(c.interstitialUnit);
-  if (interactive_) syncOverlays();
+  syncOverlays();
+}
+
+void WrapperAdNetwork::skipInterstitial(std::function<void()> closed) {
+  Core& c = *core_;
+  c.beginInterstitial(world_.frameIndex(), std::move(closed));
+  c.pending.skipped = true;
+  c.end(Core::Kind::Interstitial, false);
 }
 
 void WrapperAdNetwork::showRewarded(std::function<void(bool)> result) {
@@ -224,24 +238,24 @@ void WrapperAdNetwork::showRewarded(std::function<void(bool)> result) {
   c.pending.result = std::move(result);
   if (c.rewardedUnit.empty()) c.end(Core::Kind::Rewarded, false, "no rewarded video has loaded yet");
   else c.wrapper.Ads_ShowRewardedVideo(c.rewardedUnit);
-  if (interactive_) syncOverlays();
+  syncOverlays();
 }
 
 void WrapperAdNetwork::tick(double gameTime) {
   if (simulator_) simulator_->tick(gameTime);
   core_->fireIfDone();
   core_->retryDue();
-  if (interactive_) syncOverlays();
+  syncOverlays();
 }
 
 void WrapperAdNetwork::userClosed() {
   if (simulator_) simulator_->closeOverlay();
-  if (interactive_) syncOverlays();
+  syncOverlays();
 }
 
 void WrapperAdNetwork::userWatched() {
   if (simulator_) simulator_->completeOverlay();
-  if (interactive_) syncOverlays();
+  syncOverlays();
 }
 
 namespace {

@@ -11,8 +11,9 @@
 // after kRetrySeconds.
 //
 // With the simulated SDK underneath, tick() also advances it, the driver's controls reach it, and
-// on the desktop its overlay state is drawn with the AdInterstitial / AdRewarded / AdBanner
-// templates, whose buttons come back here as userClosed / userWatched.
+// its overlay state is drawn with the AdInterstitial / AdRewarded / AdBanner templates, in the
+// window and headless alike (a screenshot is the frame the player sees), whose buttons come back
+// here as userClosed / userWatched.
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -38,14 +39,13 @@ class WrapperAdNetwork : public AdNetwork {
 
   // The wrapper (and the simulator, when given) must outlive this object. simulator: the SDK
   // under the wrapper when it is the simulated one; null for a real SDK, which draws its own ads.
-  // interactive: draw overlays the player closes (desktop) rather than none (headless).
-  WrapperAdNetwork(engine::World& world, BrindleWrapperBase& wrapper, sim::SimulatedMediation* simulator,
-                   bool interactive);
+  WrapperAdNetwork(engine::World& world, BrindleWrapperBase& wrapper, sim::SimulatedMediation* simulator);
   ~WrapperAdNetwork() override;
 
   void showBanner() override;
   bool interstitialReady() const override;
   void showInterstitial(std::function<void()> closed) override;
+  void skipInterstitial(std::function<void()> closed) override;
   bool rewardedReady() const override;
   void showRewarded(std::function<void(bool)> result) override;
   void setRewardedReadyListener(std::function<void()> listener) override;
@@ -69,7 +69,6 @@ class WrapperAdNetwork : public AdNetwork {
 
   engine::World& world_;
   sim::SimulatedMediation* simulator_;
-  bool interactive_;
   // The SDK's handlers hold this weakly: subscriptions made through the wrapper are never removed.
   std::shared_ptr<Core> core_;
   engine::ObjectRef overlay_;

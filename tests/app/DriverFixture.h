@@ -4,6 +4,8 @@
 // can unlock the scene's locked button (so one tap can change what the next tap sees).
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -54,12 +56,30 @@ inline app::AppOptions testOptions() {
   return o;
 }
 
+// A folder of this test process's own, removed at its end: the test runs of other checkouts on
+// the machine use the same test names, and would overwrite each other's files and find each
+// other's stores held.
+inline const std::string& processTempFolder() {
+  static const struct Folder {
+    Folder() {
+      std::string tmpl = ::testing::TempDir() + "sir-test-XXXXXX";
+      path = mkdtemp(tmpl.data()) ? tmpl + "/" : ::testing::TempDir();
+    }
+    ~Folder() {
+      std::error_code ec;
+      if (path != ::testing::TempDir()) std::filesystem::remove_all(path, ec);
+    }
+    std::string path;
+  } folder;
+  return folder.path;
+}
+
 inline std::string tempPath(const std::string& name) {
   const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
   std::string file = std::string("driver-") + info->test_suite_name() + "-" + info->name() + "-" + name;
   for (char& c : file)
     if (c == '/') c = '_';
-  return ::testing::TempDir() + file;
+  return processTempFolder() + file;
 }
 
 // Sets up an App the way main does, plus the probe.

@@ -4,12 +4,20 @@
 
 #include <filesystem>
 
+#include <fcntl.h>
+#include <signal.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
+#include <thread>
+#include <vector>
+#include <algorithm>
+
+#include "DriverFixture.h"
 
 namespace {
 
@@ -20,7 +28,7 @@ struct Outcome {
 
 std::string temp(const std::string& name) {
   const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-  return ::testing::TempDir() + "driver-bin-" + info->name() + "-" + name;
+  return drivertest::processTempFolder() + "driver-bin-" + info->name() + "-" + name;
 }
 
 std::string slurp(const std::string& path) {
@@ -28,10 +36,12 @@ std::string slurp(const std::string& path) {
   return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
-// Runs the game binary with `args` (shell words) and, when given, a script file of `script`.
-Outcome run(const std::string& args, const std::string* script = nullptr, const std::string& env = "") {
-  const std::string out = temp("out"), err = temp("err"), prefs = temp("prefs.db");
-  std::remove(prefs.c_str());
+// Runs the game binary with `args` (shell words) and, when given, a script file of `script`,
+// on a fresh store unless `store` names one.
+Outcome run(const std::string& args, const std::string* script = nullptr, const std::string& env = "",
+            const std::string& store = "") {
+  const std::string out = temp("out"), err = temp("err"), prefs = store.empty() ? temp("prefs.db") : store;
+  if (store.empty()) std::remove(prefs.c_str());
   std::string cmd = env + " '" SIR_GAME_BINARY "' " + args;
   if (script) {
     const std::string file = temp("script.txt");
@@ -64,6 +74,9 @@ TEST(BinaryExitStatus, CommandLines) {
       {"--headless --script - --fps x", 2, "--fps"},
       {"--headless --script - --seed -3", 2, "--seed"},
       {"--headless --script - --platform web", 2, "--platform"},
+      // An unset variable in a CI line must not fall back to the player's own store.
+      {"--headless --script - --prefs ''", 2, "--prefs: the path is empty"},
+      {"--headless --script - --prefs \"$NO_SUCH_VARIABLE\"", 2, "--prefs: the path is empty"},
       {"--headless --script - --screen 10x", 2, "--screen"},
       {"--headless --script - --data /no/such/dir", 2, "--data"},
       {"--headless --script - --data '" SIR_TEST_DIR "/../data' --build nosuch --prefs " + temp("x.db"), 2, "--build: build nosuch"},
@@ -263,7 +276,7 @@ TEST(BinaryHostileInput, SettingsFaultsNameTheFileAndTheKey) {
   const std::string chatData = dataWithServicesFile("settings.json", "{\"chatLink\": 5}\n");
   Outcome r = run(flags + " --data '" + chatData + "' --services '" + noConfigLink + "'");
   EXPECT_EQ(r.status, 0) << r.err;
-  const std::string said = "log error: chat link: " + chatData + "/services/settings.json: \"chatLink\" is a text (an https: link), not number 5";
+  const std::string said = "log engine error: chat link: " + chatData + "/services/settings.json: \"chatLink\" is a text (an https: link), not number 5";
   EXPECT_TRUE(has(r.out, "@0.000 " + said)) << r.out;  // as the level loads
   EXPECT_TRUE(has(r.out, "@0.033 " + said)) << r.out;  // and the tap says the same
   EXPECT_FALSE(has(r.out, "exception")) << r.out;
@@ -353,6 +366,201 @@ TEST(BinaryWindow, ADisplayThatDoesNotAnswerIsNoDisplayButAChosenDriverIsHonoure
     EXPECT_EQ(r.status, 0) << env << "\n" << r.err;
     EXPECT_TRUE(has(r.out, "scene = DriverTest")) << env << "\n" << r.out << r.err;
   }
+}
+
+// ---- the store under faults, through the binary ------------------------------------------------
+
+// A fresh store folder for this test, with a store the game itself wrote: 500 coins.
+std::string storeWithCoins() {
+  const std::string folder = temp("store");
+  std::filesystem::remove_all(folder);
+  std::filesystem::create_directories(folder);
+  const std::string prefs = folder + "/prefs.db";
+  const std::string script = "setpref int Money 500\nquit\n";
+  Outcome r = run("", &script, "", prefs);
+  EXPECT_EQ(r.status, 0) << r.out << r.err;
+  return prefs;
+}
+
+int damagedFilesBeside(const std::string& prefs) {
+  int n = 0;
+  for (const auto& e : std::filesystem::directory_iterator(std::filesystem::path(prefs).parent_path())) {
+    n += e.path().filename().string().find(".damaged-") != std::string::npos;
+  }
+  return n;
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+// The sanitizers' runtime takes the descriptors the store would get: the starved runs stop
+// before the store, and the others open it whole. The store's own test starves it in any build.
+constexpr bool kStoreIsStarvedAtSomeLimit = false;
+#else
+constexpr bool kStoreIsStarvedAtSomeLimit = true;
+#endif
+
+TEST(BinaryStore, FewFileDescriptorsNeverCostProgress) {
+  const std::string prefs = storeWithCoins();
+  const std::string script = "pref int Money\nquit\n";
+  // From none left for the store to enough: whatever fails, the file stays where it is. The
+  // limit is set by a shell of its own, after the outer one has made the redirections.
+  int starved = 0;
+  for (int limit = 4; limit <= 12; ++limit) {
+    const std::string ulimit = "sh -c 'ulimit -n " + std::to_string(limit) + " && exec \"$0\" \"$@\"'";
+    Outcome r = run("", &script, ulimit, prefs);
+    starved += has(r.out, prefs) && (has(r.out, "is open read-only") || has(r.out, "cannot open"));
+    EXPECT_FALSE(has(r.out + r.err, "damaged")) << "ulimit -n " << limit << "\n" << r.out << r.err;
+    EXPECT_EQ(damagedFilesBeside(prefs), 0) << "ulimit -n " << limit;
+  }
+  if (kStoreIsStarvedAtSomeLimit) {
+    EXPECT_GT(starved, 0) << "no limit starved the store: the test shows nothing";
+  }
+  Outcome r = run("", &script, "", prefs);
+  EXPECT_TRUE(has(r.out, "pref Money = 500")) << r.out << r.err;
+}
+
+TEST(BinaryStore, OneCopyAtATimeAndAKilledCopyFreesTheStore) {
+  const std::string prefs = storeWithCoins();
+  // The first copy reads its script from a pipe that stays open, so it holds the store.
+  int script[2];
+  ASSERT_EQ(pipe(script), 0);
+  const std::string holderOut = temp("holder-out");
+  std::remove(holderOut.c_str());  // a line left by an earlier run must not be taken for this one's
+  const pid_t holder = fork();
+  if (holder == 0) {
+    dup2(script[0], 0);
+    const int out = ::open(holderOut.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    dup2(out, 1);
+    dup2(out, 2);
+    ::close(script[1]);
+    const std::string data = SIR_TEST_DIR "/../data";
+    execl(SIR_GAME_BINARY, SIR_GAME_BINARY, "--headless", "--script", "-", "--build", "DriverTest", "--data",
+          data.c_str(), "--prefs", prefs.c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  ::close(script[0]);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (!has(slurp(holderOut), "prefs: opened") && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  ASSERT_TRUE(has(slurp(holderOut), "prefs: opened")) << slurp(holderOut);
+
+  const std::string spend = "setpref int Money 1\nquit\n";
+  Outcome second = run("", &spend, "", prefs);
+  EXPECT_EQ(second.status, 2) << second.out << second.err << "\nthe first copy:\n" << slurp(holderOut);
+  EXPECT_TRUE(has(second.err, "the game is already running: its store " + prefs + " is in use by another copy (process " +
+                                  std::to_string(holder) + ")"))
+      << second.err;
+
+  kill(holder, SIGKILL);
+  waitpid(holder, nullptr, 0);
+  ::close(script[1]);
+  const std::string look = "pref int Money\nquit\n";
+  Outcome third = run("", &look, "", prefs);
+  EXPECT_EQ(third.status, 0) << third.out << third.err;
+  EXPECT_TRUE(has(third.out, "pref Money = 500")) << "the second copy wrote, or the kill left a lock\n" << third.out;
+}
+
+// -v and -q set what a window's terminal shows; headless they would mean nothing and are refused,
+// as are a log file that is one of the run's other files and an empty or unwritable one.
+TEST(BinaryLog, LogFlagsAreRefusedWhereTheyCannotWork) {
+  const std::string prefs = temp("log-prefs.db"), report = temp("log-report.xml");
+  const std::string headless = "--headless --script - --data '" SIR_TEST_DIR "/../data' --build DriverTest ";
+  struct Case {
+    std::string args;
+    std::string message;
+  } cases[] = {
+      {"-v -q", "--quiet"},
+      {headless + "-v", "-v sets what a window run prints; headless, every log line is in the stream"},
+      {headless + "--quiet", "-q sets what a window run prints"},
+      {headless + "--log-file ''", "--log-file: the value is empty"},
+      {headless + "--prefs '" + prefs + "' --log-file '" + prefs + "'", "is the file of --prefs; the log would be written into it"},
+      {headless + "--junit '" + report + "' --log-file '" + report + "'", "is the file of --junit"},
+      {headless + "--prefs '" + prefs + "' --log-file /proc/no/game.log", "--log-file: cannot open /proc/no/game.log: "},
+  };
+  for (const auto& c : cases) {
+    Outcome r = run(c.args);
+    EXPECT_EQ(r.status, 2) << c.args << "\n" << r.err;
+    EXPECT_TRUE(has(r.err, c.message)) << c.args << "\n" << r.out << r.err;
+  }
+}
+
+// A headless --log-file holds every line of the stream's log, in order, with the same words:
+// the game's own lines exactly as the driver prints them. A second run appends after its own
+// start line; the stamps are game time, so a run's file repeats.
+TEST(BinaryLog, AHeadlessLogFileHoldsTheStreamsLogLinesWordForWord) {
+  namespace fs = std::filesystem;
+  const std::string log = temp("run.log");
+  fs::remove(log);
+  const std::string script = temp("level1.txt"), services = temp("bad-services.json");
+  std::ofstream(script) << "services loaded now\nwaitfor 2 scene Level1\nframes 2\nquit\n";
+  std::ofstream(services) << "{\"loadDelay\": \"soon\"}";
+  const std::string flags = "--headless --data '" SIR_TEST_DIR "/../data' --prefs '" + temp("level1.db") +
+                            "' --script '" + script + "' --log-file '" + log + "'";
+  Outcome r = run(flags + " --services '" + services + "'");
+  ASSERT_EQ(r.status, 0) << r.err;
+  run(flags);
+
+  std::vector<std::string> streamed, logged;
+  std::istringstream out(r.out);
+  for (std::string line; std::getline(out, line);) {
+    const auto at = line.find(" log ");
+    if (line.starts_with("@") && at != std::string::npos) streamed.push_back(line.substr(at + 5));
+  }
+  std::istringstream file(slurp(log));
+  int starts = 0;
+  for (std::string line; std::getline(file, line);) {
+    ASSERT_GT(line.size(), 25u) << line;
+    EXPECT_TRUE(line.starts_with("2024-01-01T00:00:")) << line;  // game time, from 2024
+    if (line.substr(25).starts_with("start: sayitright ")) ++starts;
+    else if (starts == 1) logged.push_back(line.substr(25));
+  }
+  EXPECT_EQ(starts, 2);
+  EXPECT_EQ(logged, streamed);
+  for (const char* line : {"error: Player the scenes: Level1 Level index: 1", "error: Attempt: level_attempts_1"})
+    EXPECT_TRUE(std::find(logged.begin(), logged.end(), line) != logged.end()) << line << "\n" << slurp(log);
+  EXPECT_TRUE(std::any_of(logged.begin(), logged.end(), [](const std::string& l) {
+    return l.starts_with("engine error: services ") && l.ends_with("\"loadDelay\" has the wrong type (string); using the default");
+  })) << slurp(log);
+  EXPECT_EQ(fs::status(log).permissions(), fs::perms(0600));
+}
+
+// A window run (SDL's offscreen driver, ended by SIGTERM as a desktop session ends it): by
+// default its terminal shows only faults, -v every line, -q none; the log file in the state
+// folder has every line either way, the game's own exactly as the driver's stream has them.
+TEST(BinaryLog, AWindowRunsTerminalShowsFaultsAndItsLogFileEverything) {
+  namespace fs = std::filesystem;
+  const fs::path home = temp("window-home");
+  const std::string services = temp("window-services.json");
+  std::ofstream(services) << "{\"loadDelay\": \"soon\", \"loaded\": \"now\"}";
+  const std::string fault = services + ": \"loadDelay\" has the wrong type (string); using the default";
+  struct Case {
+    std::string flag;
+    bool faults, diagnostics;
+  } cases[] = {{"", true, false}, {"-v", true, true}, {"-q", false, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.flag);
+    fs::remove_all(home);
+    fs::create_directories(home);
+    const fs::path log = home / "state" / "sayitright" / "sayitright.log";
+    // Until the first level has started, then a SIGTERM, as a session's end sends.
+    const std::string cmd =
+        "cd '" + home.string() + "' && env SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy DISPLAY=:0 HOME='" +
+        home.string() + "' XDG_STATE_HOME='" + (home / "state").string() + "' XDG_CONFIG_HOME='" +
+        (home / "config").string() + "' '" SIR_GAME_BINARY "' " + c.flag + " --data '" SIR_TEST_DIR
+        "/../data' --prefs '" + (home / "p.db").string() + "' --services '" + services +
+        "' >out.txt 2>err.txt & pid=$!; for i in $(seq 300); do grep -q 'Attempt: ' '" + log.string() +
+        "' 2>/dev/null && break; sleep 0.1; done; kill -TERM $pid; wait $pid";
+    ASSERT_EQ(std::system(cmd.c_str()), 0) << slurp((home / "err.txt").string());
+    const std::string terminal = slurp((home / "err.txt").string()), file = slurp(log.string());
+    EXPECT_EQ(has(terminal, "engine error: services ") && has(terminal, fault), c.faults) << terminal;
+    EXPECT_EQ(has(terminal, "error: Attempt: level_attempts_1\n"), c.diagnostics) << terminal;
+    EXPECT_EQ(has(terminal, "info: "), c.diagnostics) << terminal;
+    EXPECT_TRUE(has(file, " error: Player the scenes: Level1 Level index: 1\n")) << file;
+    EXPECT_TRUE(has(file, " error: Attempt: level_attempts_1\n")) << file;
+    EXPECT_TRUE(has(file, " engine error: services ") && has(file, fault)) << file;
+    EXPECT_EQ(fs::status(log).permissions(), fs::perms(0600));
+  }
+  fs::remove_all(home);
 }
 
 }  // namespace

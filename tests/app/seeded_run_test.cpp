@@ -87,7 +87,7 @@ std::map<std::string, std::string> playOnce(const std::string& seed) {
                           (home / "config").string() + "' XDG_CACHE_HOME='" + (home / "cache").string() +
                           "' '" SIR_GAME_BINARY "' --headless --seed " + seed +
                           " --data '" SIR_DATA_DIR_FOR_TESTS "' --prefs '" + (root / "prefs.db").string() +
-                          "' --script '" SIR_TEST_DIR "/app/seeded_run.txt' >'" + out.string() + "' 2>'" +
+                          "' --services '" SIR_TEST_DIR "/scenarios/classic_pacing.json' --script '" SIR_TEST_DIR "/app/seeded_run.txt' >'" + out.string() + "' 2>'" +
                           err.string() + "' </dev/null";
   const int raw = std::system(cmd.c_str());
   std::map<std::string, std::string> left;
@@ -97,6 +97,11 @@ std::map<std::string, std::string> playOnce(const std::string& seed) {
   left["store"] = dumpStore(root / "prefs.db");
   for (const auto& entry : fs::recursive_directory_iterator(root)) {
     if (!entry.is_regular_file() || isStoreFile(entry.path())) continue;
+    // The store's lock file holds its owner's process id, which no seed decides.
+    if (entry.path().extension() == ".lock") {
+      left[fs::relative(entry.path(), root).string()] = "(a lock)";
+      continue;
+    }
     left[fs::relative(entry.path(), root).string()] = slurp(entry.path());
   }
   return left;

@@ -1,5 +1,6 @@
-// The content validator: every level in every language has what its controller asks for, and
-// every text fits and renders.
+// The content validator: every level in every language has what its controller asks for (the
+// rules of level/ContentRules.h, which the game applies as a level loads), and every text fits
+// and renders.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -10,11 +11,10 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/Runtime.h"
-#include "engine/core/Utf16.h"
 #include "engine/register_engine_types.h"
 #include "engine/text/TextEngine.h"
 #include "game/register_game_types.h"
-#include "home/ChangeLanguage.h"
+#include "level/ContentRules.h"
 #include "level/LevelTable.h"
 
 namespace fs = std::filesystem;
@@ -29,14 +29,6 @@ json readJson(const std::string& rel) {
   return json::parse(in);
 }
 
-bool isCjk(const std::string& code) { return code == "ja" || code == "zh" || code == "ko"; }
-
-// Question and answer limits in UTF-16 units; full-width scripts hold half as many.
-struct Limits {
-  int question, answer;
-};
-Limits limitsFor(const std::string& code) { return isCjk(code) ? Limits{40, 20} : Limits{80, 40}; }
-
 class ContentTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
@@ -49,31 +41,32 @@ class ContentTest : public ::testing::Test {
   static inline game::LevelTable levels;
 };
 
-TEST_F(ContentTest, EveryLevelHasEveryEntryInEveryLanguage) {
-  for (int lang = 1; lang <= 11; ++lang) {
-    const std::string code = game::languageCode(lang);
+std::string lines(const game::content::Problems& problems) {
+  std::string s;
+  for (const auto& p : problems) s += "\n  " + p.text();
+  return s;
+}
+
+// The same rules the game applies as a level loads, over whole files, with the length limits.
+TEST_F(ContentTest, EveryFileKeepsTheContentRules) {
+  const auto wrongAnswers = game::content::checkAnswersFile(answers, levels);
+  EXPECT_TRUE(wrongAnswers.empty()) << "answers.json:" << lines(wrongAnswers);
+  for (const std::string& code : game::content::languageCodes()) {
+    const auto problems = game::content::checkLanguageFile(readJson("content/" + code + ".json"), code, levels);
+    EXPECT_TRUE(problems.empty()) << code << ".json:" << lines(problems);
+  }
+}
+
+TEST_F(ContentTest, EveryTextIsTranslated) {
+  for (const std::string& code : game::content::languageCodes()) {
+    if (code == "en") continue;
     const json file = readJson("content/" + code + ".json");
-    const Limits lim = limitsFor(code);
     for (int n = 1; n <= game::kLevelCount; ++n) {
-      const game::LevelRow* row = levels.row(n);
-      const std::string where = code + " level " + std::to_string(n);
       const json& level = file["levels"][std::to_string(n)];
-      ASSERT_EQ(level.size(), static_cast<std::size_t>(row->questions)) << where;
-      ASSERT_EQ(answers["levels"][std::to_string(n)].size(), level.size()) << where << ": answers";
-      for (std::size_t q = 0; q < level.size(); ++q) {
-        const std::string at = where + " question " + std::to_string(q + 1);
-        const int right = answers["levels"][std::to_string(n)][q].get<int>();
-        EXPECT_TRUE(right == 1 || right == 2) << at;
-        for (const char* key : {"q", "a1", "a2"}) {
-          const std::string text = level[q][key].get<std::string>();
-          const int units = engine::utf16Length(text);
-          EXPECT_GT(units, 0) << at << " " << key << " is empty";
-          EXPECT_LE(units, std::string(key) == "q" ? lim.question : lim.answer) << at << " " << key << ": " << text;
-          if (code != "en") {
-            EXPECT_NE(text, en["levels"][std::to_string(n)][q][key].get<std::string>()) << at << " " << key << " is untranslated";
-          }
-        }
-      }
+      for (std::size_t q = 0; q < level.size(); ++q)
+        for (const char* key : {"q", "a1", "a2"})
+          EXPECT_NE(level[q][key], en["levels"][std::to_string(n)][q][key])
+              << code << " level " << n << " question " << q + 1 << " " << key << " is untranslated";
     }
   }
 }
@@ -82,15 +75,15 @@ TEST_F(ContentTest, LevelScenesShowOneDotPerQuestion) {
   for (int n = 1; n <= game::kLevelCount; ++n) {
     const json scene = readJson("scenes/levels/Level" + std::to_string(n) + ".json");
     EXPECT_EQ(scene["defines"]["N"], n);
-    EXPECT_EQ(scene["defines"]["DOTS"].get<int>(), levels.row(n)->questions) << "level " << n;
+    const auto problems = game::content::checkDots(game::content::Part::ofLevel(levels, n), scene["defines"]["DOTS"].get<int>());
+    EXPECT_TRUE(problems.empty()) << "Level" << n << ".json:" << lines(problems);
   }
 }
 
 TEST_F(ContentTest, EveryGlyphIsInTheChosenFont) {
   engine::Log log;
   engine::text::TextEngine text(log);
-  for (int lang = 1; lang <= 11; ++lang) {
-    const std::string code = game::languageCode(lang);
+  for (const std::string& code : game::content::languageCodes()) {
     const json file = readJson("content/" + code + ".json");
     engine::text::TextStyle style;
     style.language = code;

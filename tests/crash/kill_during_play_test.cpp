@@ -113,7 +113,7 @@ TEST(KillDuringPlay, StoreOpensAndKeepsEveryReportedBalance) {
     log.addSink(&ring);
     engine::PreferenceStore store(log);
     ASSERT_TRUE(store.open(prefs)) << "round " << round;
-    EXPECT_FALSE(ring.contains("moved aside")) << "round " << round << ": " << ring.lines().front().text;
+    EXPECT_FALSE(ring.contains("is damaged")) << "round " << round << ": " << ring.lines().front().text;
     EXPECT_GE(store.getInt("Money"), reported) << "round " << round;
   }
   EXPECT_GT(reported, 0) << "no run got as far as a reward; the kills came too early";

@@ -369,6 +369,59 @@ TEST_F(CoreTest, SceneLoadReplacesAllButKeptRoots) {
   EXPECT_FALSE(t->activeSelf());
 }
 
+// A load is built whole before it replaces anything: a failed one leaves the running scene with
+// its hooks untouched and its name, and tells the caller, who may ask for another scene.
+TEST_F(CoreTest, AFailedLoadLeavesTheCurrentSceneRunning) {
+  rt.scenes.setBuild({"Small", "Broken", "Templated"});
+  std::vector<std::string> scenesSeen;
+  const int sub = rt.stream.subscribe([&](std::string_view line) {
+    if (line.rfind("scene ", 0) == 0) scenesSeen.emplace_back(line);
+  });
+  ASSERT_TRUE(w().loadSceneNow("Small"));
+  Ref<Probe> running(w().find("Root/Child")->get<Probe>());
+  w().frame();
+  journal.clear();
+  EXPECT_FALSE(w().loadSceneNow("Broken"));
+  std::vector<std::string> failures;
+  w().loadScene("Broken", [&](const std::string& error) {
+    failures.push_back(error);
+    w().loadScene("Templated");
+  });
+  w().frame();
+  EXPECT_EQ(w().sceneName(), "Small");
+  EXPECT_EQ(w().sceneIndex(), 0);
+  ASSERT_TRUE(running.get());
+  EXPECT_EQ(w().find("Root/Child"), &running->object());
+  EXPECT_EQ(w().find("Root/Bad"), nullptr) << "what the failed build made is gone";
+  EXPECT_EQ(w().roots().size(), 1u);
+  EXPECT_EQ(journal, std::vector<std::string>()) << "no hook of either scene ran";
+  ASSERT_EQ(failures.size(), 1u);
+  EXPECT_NE(failures[0].find("Broken.json: object Root/Bad, field numbers"), std::string::npos) << failures[0];
+  EXPECT_EQ(scenesSeen, std::vector<std::string>{"scene Small"});
+  const int before = running->count;
+  w().frame();  // the failure handler's request
+  EXPECT_EQ(w().sceneName(), "Templated");
+  EXPECT_EQ(running.get(), nullptr);
+  EXPECT_GT(before, 0);
+  EXPECT_EQ(scenesSeen, (std::vector<std::string>{"scene Small", "scene Templated"}));
+  rt.stream.unsubscribe(sub);
+}
+
+// While the old scene goes, its hooks see the old scene only: the new one, built but not yet
+// started, is out of the tree.
+TEST_F(CoreTest, OldSceneHooksDoNotSeeTheSceneReplacingIt) {
+  rt.registry.type<Seeker>("Seeker");
+  rt.scenes.setBuild({"Small"});
+  ASSERT_TRUE(w().loadSceneNow("Small"));
+  Probe* seen = reinterpret_cast<Probe*>(&w());  // anything but null
+  w().createObject("Old")->add<Seeker>()->seen = &seen;  // goes after the old Root
+  w().loadScene("Small");
+  w().frame();
+  EXPECT_EQ(seen, nullptr);
+  ASSERT_NE(w().find("Root/Child"), nullptr);
+  EXPECT_EQ(journal.back(), "Child:enabled@0") << ::testing::PrintToString(journal);
+}
+
 TEST_F(CoreTest, BrokenSceneFailsWithFileObjectAndField) {
   rt.scenes.setBuild({"Small", "Broken"});
   ASSERT_TRUE(w().loadSceneNow("Small"));

@@ -6,6 +6,7 @@
 #include <signal.h>
 #include <sqlite3.h>
 #include <sys/mount.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -122,6 +123,12 @@ class StoreTest : public ::testing::Test {
       fs::permissions(e.path(), fs::perms::owner_all, fs::perm_options::add, ec);
     }
     fs::remove_all(dir, ec);
+  }
+  // A folder of its own for row i of a table, and the store's path in it.
+  fs::path storeOfRow(std::ptrdiff_t i) const {
+    fs::path sub = dir / std::to_string(i);
+    fs::create_directory(sub);
+    return sub / "prefs.db";
   }
   bool loggedError(const std::string& fragment) const {
     for (const auto& line : sink.lines()) {
@@ -324,16 +331,13 @@ TEST_F(StoreTest, DamagedFilesAreMovedAsideAndReported) {
          rawSql(p, "PRAGMA user_version=9;");
        },
        "newer"},
-      {"a folder in its place", [](const fs::path& p) { fs::create_directory(p); }, "unable to open"},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
-    fs::path sub = dir / std::to_string(&row - rows.data());
-    fs::create_directory(sub);
-    fs::path path = sub / "prefs.db";
+    const fs::path path = storeOfRow(&row - rows.data());
+    const fs::path sub = path.parent_path();
     row.damage(path);
-    bool isFile = fs::is_regular_file(path);
-    std::string before = isFile ? readFile(path) : "";
+    std::string before = readFile(path);
     std::string walBefore = fs::exists(path.string() + "-wal") ? readFile(path.string() + "-wal") : "";
     sink.clear();
 
@@ -346,9 +350,7 @@ TEST_F(StoreTest, DamagedFilesAreMovedAsideAndReported) {
     EXPECT_TRUE(loggedError(path.string() + " is damaged")) << row.name;
     EXPECT_TRUE(loggedError(moved.string())) << row.name;
     EXPECT_TRUE(loggedError(row.reason)) << allLines();
-    if (isFile) {
-      EXPECT_TRUE(readFile(moved) == before) << "the file moved aside was changed";
-    }
+    EXPECT_TRUE(readFile(moved) == before) << "the file moved aside was changed";
     if (!walBefore.empty()) {
       EXPECT_TRUE(readFile(moved.string() + "-wal") == walBefore) << "its -wal was changed";
     }
@@ -357,6 +359,7 @@ TEST_F(StoreTest, DamagedFilesAreMovedAsideAndReported) {
     EXPECT_TRUE(store.keys().empty());
     EXPECT_TRUE(store.durable());
     EXPECT_TRUE(store.setInt("Money", 100));
+    store.openInMemory();  // gives the file up, as the end of a run does
     PreferenceStore again(log);
     sink.clear();
     ASSERT_TRUE(again.open(path));
@@ -459,9 +462,8 @@ TEST_F(StoreTest, ReadOnlyPlacesAreReadButNeverWritten) {
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
-    fs::path sub = dir / std::to_string(&row - rows.data());
-    fs::create_directory(sub);
-    fs::path path = sub / "prefs.db";
+    const fs::path path = storeOfRow(&row - rows.data());
+    const fs::path sub = path.parent_path();
     if (row.damaged) {
       writeFile(path, "not a database at all");
     } else {
@@ -500,6 +502,417 @@ TEST_F(StoreTest, ReadOnlyPlacesAreReadButNeverWritten) {
   }
 }
 
+// ---- faults that are not damage --------------------------------------------------------------
+
+// Runs fn in a forked child, so what it changes of the process (mounts, limits, its user) ends
+// with it. fn returns "" when all held, "skip: WHY" when the fault cannot be made here, else
+// what went wrong; the parent gets that text back.
+std::string inChild(const std::function<std::string()>& fn) {
+  int fds[2];
+  if (pipe(fds) != 0) return "no pipe";
+  pid_t pid = fork();
+  if (pid == 0) {
+    ::close(fds[0]);
+    std::string result = fn();
+    if (::write(fds[1], result.data(), result.size()) < 0) _exit(3);
+    _exit(0);
+  }
+  ::close(fds[1]);
+  std::string out;
+  char buf[512];
+  for (ssize_t n; (n = ::read(fds[0], buf, sizeof buf)) > 0;) out.append(buf, static_cast<std::size_t>(n));
+  ::close(fds[0]);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  if (!WIFEXITED(status)) return "the child died of signal " + std::to_string(WTERMSIG(status));
+  if (WEXITSTATUS(status) != 0) return "the child exited " + std::to_string(WEXITSTATUS(status)) + ": " + out;
+  return out;
+}
+
+// The folder's files and their bytes, but the lock file (it holds the owner's process id) and
+// the -shm (SQLite's scratch index, rebuilt from the -wal by any reader).
+std::map<std::string, std::string> filesIn(const fs::path& dir) {
+  std::map<std::string, std::string> out;
+  for (const auto& e : fs::directory_iterator(dir)) {
+    std::string name = e.path().filename().string();
+    if (name.ends_with(".lock") || name.ends_with("-shm")) continue;
+    out[name] = fs::is_regular_file(e.path()) ? readFile(e.path()) : "(not a file)";
+  }
+  return out;
+}
+
+std::string names(const std::map<std::string, std::string>& files) {
+  std::string out;
+  for (const auto& [name, bytes] : files) out += " " + name + "(" + std::to_string(bytes.size()) + ")";
+  return out;
+}
+
+bool privateMounts() {
+  return unshare(CLONE_NEWNS) == 0 && mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0;
+}
+
+// How the last run left the store: closed (all in the file), killed (Money 250 in the file and
+// 300 only in the -wal, the -shm beside it), or closed in rollback-journal mode.
+enum class Shape { Closed, Killed, Rollback };
+
+void makeStoreWithMoney(const fs::path& path, Shape shape) {
+  {
+    Log quiet;
+    PreferenceStore store(quiet);
+    ASSERT_TRUE(store.open(path));
+    ASSERT_TRUE(store.setInt("Money", 250));
+    ASSERT_TRUE(store.setString("ads", "AddComponentMenu"));
+  }
+  const char* update = "UPDATE prefs SET ivalue = 300 WHERE key = 'Money';";
+  if (shape == Shape::Closed) rawSql(path, update);
+  if (shape == Shape::Killed) rawSql(path, update, true);
+  if (shape == Shape::Rollback) rawSql(path, (std::string("PRAGMA journal_mode=DELETE;") + update).c_str());
+}
+
+// Money while a fault lasts: what was read, or nothing (values in memory). Some faults give either,
+// depending on which open call runs out first.
+constexpr int32_t kNothingRead = 0;
+constexpr int32_t kEither = -1;
+
+struct Fault {
+  const char* name;
+  Shape shape;
+  // In the child: makes the fault ("" or "skip: why"), then takes it away again.
+  std::function<std::string(const fs::path& path)> make;
+  std::function<void(const fs::path& path)> lift;
+  int32_t seen;
+  const char* says;  // a fragment of the line that gives the reason
+};
+
+// The child's part: open under the fault, then once it is lifted.
+std::string openUnder(const Fault& fault, const fs::path& path) {
+  const fs::path folder = path.parent_path();
+  const auto before = filesIn(folder);
+  std::string made = fault.make(path);
+  if (!made.empty()) return made;
+  Log log;
+  RingLogSink sink;
+  log.addSink(&sink);
+  std::string problem;
+  bool wrote = false;  // with enough file descriptors the store simply opens, and a run writes
+  {
+    PreferenceStore store(log);
+    const bool opened = store.open(path);
+    wrote = store.durable();
+    const int32_t money = store.getInt("Money");
+    if (fault.seen == kEither ? (opened ? money != 300 : money != 0) : money != fault.seen) {
+      problem += " Money read " + std::to_string(money) + (opened ? " (opened)" : " (not opened)") + ";";
+    }
+    if (fault.seen != kEither && opened != (fault.seen != kNothingRead)) problem += " open gave " + std::to_string(opened) + ";";
+    if (store.setInt("Money", 1) != store.durable()) problem += " a set did not say what happened;";
+    if (!store.durable() && !(sink.contains(path.string()) && sink.contains(fault.says))) {
+      problem += " no line names the store and \"" + std::string(fault.says) + "\";";
+    }
+    if (sink.contains("damaged")) problem += " called damaged;";
+  }
+  fault.lift(path);
+  const auto after = filesIn(folder);
+  if (!wrote && after != before) problem += " the folder changed:" + names(before) + " ->" + names(after) + ";";
+  PreferenceStore store(log);
+  if (!store.open(path) || !store.durable() || store.getInt("Money") != 300) problem += " the store did not come back whole;";
+  if (!problem.empty()) {
+    problem += "\n";
+    for (const auto& line : sink.lines()) problem += "  " + line.text + "\n";
+  }
+  return problem;
+}
+
+TEST_F(StoreTest, FaultsThatAreNotDamageKeepTheFileAndShowWhatCanBeRead) {
+  sqlite3* other = nullptr;  // the BUSY row's connection, in the child
+  struct rlimit saved {};
+  getrlimit(RLIMIT_NOFILE, &saved);
+  auto limitFiles = [&saved](int spare) {
+    return [&saved, spare](const fs::path&) -> std::string {
+      int lowest = ::dup(0);
+      ::close(lowest);
+      struct rlimit lim = saved;
+      lim.rlim_cur = static_cast<rlim_t>(lowest + spare);
+      return setrlimit(RLIMIT_NOFILE, &lim) == 0 ? "" : "skip: setrlimit";
+    };
+  };
+  auto unlimit = [&saved](const fs::path&) { setrlimit(RLIMIT_NOFILE, &saved); };
+  auto readOnlyMount = [](const fs::path& path) -> std::string {
+    const std::string folder = path.parent_path().string();
+    const char* d = folder.c_str();
+    if (!privateMounts() || mount(d, d, nullptr, MS_BIND, nullptr) != 0 ||
+        mount(nullptr, d, nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) != 0) {
+      return "skip: no private read-only bind mount here";
+    }
+    return "";
+  };
+  auto unmount = [](const fs::path& path) { umount2(path.parent_path().c_str(), MNT_DETACH); };
+  // The folder's files on a 256 KiB tmpfs mounted over it, filled to the last block.
+  auto fullDisk = [](const fs::path& path) -> std::string {
+    const fs::path folder = path.parent_path();
+    const auto files = filesIn(folder);
+    if (!privateMounts() || mount("tmpfs", folder.c_str(), "tmpfs", 0, "size=256k") != 0) {
+      return "skip: no private tmpfs here";
+    }
+    for (const auto& [name, bytes] : files) writeFile(folder / name, bytes);
+    int fd = ::open((folder / "filler").c_str(), O_WRONLY | O_CREAT, 0600);
+    std::string block(4096, 'f');
+    while (::write(fd, block.data(), block.size()) > 0) {
+    }
+    ::close(fd);
+    return "";
+  };
+  auto emptyDisk = [](const fs::path& path) { fs::remove(path.parent_path() / "filler"); };
+  const std::vector<Fault> faults = {
+      // Root reads any file, so the child drops to an ordinary user that owns the folder.
+      {"an unreadable -wal", Shape::Killed,
+       [](const fs::path& path) -> std::string {
+         fs::permissions(path.string() + "-wal", fs::perms::none);
+         if (setgid(65534) != 0 || setuid(65534) != 0) return "skip: cannot drop root privileges";
+         return "";
+       },
+       [](const fs::path& path) { fs::permissions(path.string() + "-wal", fs::perms(0600)); }, 250,
+       "-wal cannot be read"},
+      {"a read-only file system", Shape::Closed, readOnlyMount, unmount, 300, "read-only"},
+      {"a read-only file system after a kill", Shape::Killed, readOnlyMount, unmount, 300, "read-only"},
+      {"a full disk, a WAL file", Shape::Closed, fullDisk, emptyDisk, 300, "No space left"},
+      {"a full disk, WAL not yet on", Shape::Rollback, fullDisk, emptyDisk, 300, "full"},
+      {"another program holds the file's lock", Shape::Rollback,
+       [&other](const fs::path& path) -> std::string {
+         sqlite3_open(path.c_str(), &other);
+         return sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr) == SQLITE_OK ? "" : "skip: no lock";
+       },
+       [&other](const fs::path&) { sqlite3_close(other); }, kNothingRead, "locked"},
+      {"no file descriptor left", Shape::Closed, limitFiles(0), unlimit, kNothingRead, "Too many open files"},
+      {"one file descriptor left", Shape::Killed, limitFiles(1), unlimit, kNothingRead, "Too many open files"},
+      {"two file descriptors left", Shape::Killed, limitFiles(2), unlimit, kEither, "Too many open files"},
+      {"three file descriptors left", Shape::Killed, limitFiles(3), unlimit, kEither, "Too many open files"},
+      {"four file descriptors left", Shape::Killed, limitFiles(4), unlimit, kEither, "Too many open files"},
+  };
+  for (const Fault& fault : faults) {
+    SCOPED_TRACE(fault.name);
+    const fs::path path = storeOfRow(&fault - faults.data());
+    const fs::path sub = path.parent_path();
+    makeStoreWithMoney(path, fault.shape);
+    for (const auto& e : fs::directory_iterator(sub)) ASSERT_EQ(chown(e.path().c_str(), 65534, 65534), 0);
+    ASSERT_EQ(chown(sub.c_str(), 65534, 65534), 0);
+    std::string problem = inChild([&] { return openUnder(fault, path); });
+    if (problem.starts_with("skip: ")) {
+      std::printf("%s: %s\n", fault.name, problem.c_str());
+      continue;
+    }
+    EXPECT_EQ(problem, "");
+  }
+}
+
+TEST_F(StoreTest, AFolderInPlaceOfTheFileIsLeftAlone) {
+  fs::path path = dir / "prefs.db";
+  fs::create_directory(path);
+  PreferenceStore store(log);
+  EXPECT_FALSE(store.open(path));
+  EXPECT_TRUE(loggedError("cannot open " + path.string())) << allLines();
+  EXPECT_TRUE(fs::is_directory(path));
+  EXPECT_TRUE(asideFiles(dir).empty());
+  EXPECT_FALSE(store.setInt("Money", 1));
+}
+
+// ---- one owner -------------------------------------------------------------------------------
+
+TEST_F(StoreTest, OneOwnerAtATimeAndNoLockOutlivesItsProcess) {
+  fs::path path = dir / "prefs.db";
+  {
+    PreferenceStore first(log);
+    ASSERT_TRUE(first.open(path));
+    ASSERT_TRUE(first.setInt("Money", 250));
+    PreferenceStore second(log);
+    EXPECT_FALSE(second.open(path));
+    EXPECT_EQ(second.inUseBy(), "process " + std::to_string(getpid()));
+    EXPECT_TRUE(loggedError(path.string() + " is in use by another copy of the game")) << allLines();
+    EXPECT_EQ(second.getInt("Money"), 0);  // nothing read, so nothing can be written back
+    EXPECT_FALSE(second.setInt("Money", 1));
+    EXPECT_TRUE(first.setInt("Money", 300));
+    EXPECT_EQ(first.inUseBy(), "");
+  }
+  // A holder killed outright leaves no lock behind.
+  int ready[2];
+  ASSERT_EQ(pipe(ready), 0);
+  pid_t holder = fork();
+  if (holder == 0) {
+    Log quiet;
+    PreferenceStore store(quiet);
+    bool opened = store.open(path);
+    if (::write(ready[1], &opened, 1) != 1) _exit(3);
+    pause();
+    _exit(0);
+  }
+  bool opened = false;
+  ASSERT_EQ(::read(ready[0], &opened, 1), 1);
+  ASSERT_TRUE(opened);
+  PreferenceStore store(log);
+  EXPECT_FALSE(store.open(path));
+  EXPECT_EQ(store.inUseBy(), "process " + std::to_string(holder));
+  kill(holder, SIGKILL);
+  waitpid(holder, nullptr, 0);
+  ::close(ready[0]);
+  ::close(ready[1]);
+  EXPECT_TRUE(store.open(path));
+  EXPECT_TRUE(store.durable());
+  EXPECT_EQ(store.getInt("Money"), 300);
+}
+
+TEST_F(StoreTest, ALockFileDeletedUnderARunningGameIsTakenBackOrTheGameStopsWriting) {
+  fs::path path = dir / "prefs.db";
+  const std::string lock = path.string() + ".lock";
+  PreferenceStore first(log);
+  ASSERT_TRUE(first.open(path));
+  fs::remove(lock);
+  EXPECT_TRUE(first.setInt("Money", 250));  // the next write takes it back
+  PreferenceStore second(log);
+  EXPECT_FALSE(second.open(path));
+  // Deleted again, and a second copy starts before the first writes: the first gives way.
+  fs::remove(lock);
+  ASSERT_TRUE(second.open(path));
+  EXPECT_FALSE(first.setInt("Money", 1));
+  EXPECT_TRUE(loggedError("another copy of the game (process " + std::to_string(getpid()) + ") has taken the store"))
+      << allLines();
+  EXPECT_EQ(first.inUseBy(), "process " + std::to_string(getpid()));
+  sqlite3_exec(first.database(), "CREATE TABLE stray(x)", nullptr, nullptr, nullptr);
+  EXPECT_EQ(second.getInt("Money"), 250);
+  EXPECT_TRUE(second.setInt("Money", 300));
+  second.openInMemory();
+  PreferenceStore again(log);
+  ASSERT_TRUE(again.open(path));
+  EXPECT_EQ(again.getInt("Money"), 300);
+  sqlite3_stmt* stmt = nullptr;
+  EXPECT_NE(sqlite3_prepare_v2(again.database(), "SELECT x FROM stray", -1, &stmt, nullptr), SQLITE_OK)
+      << "the first copy still wrote into the file";
+  sqlite3_finalize(stmt);
+}
+
+// ---- deleted while open -----------------------------------------------------------------------
+
+TEST_F(StoreTest, AStoreDeletedOrReplacedWhileOpenIsWrittenAnew) {
+  struct Row {
+    const char* name;
+    std::function<void(const fs::path& path)> remove;
+    const char* says;
+  };
+  const std::vector<Row> rows = {
+      {"the file", [](const fs::path& p) { fs::remove(p); }, "was deleted while the game ran"},
+      {"the file and its -wal and -shm",
+       [](const fs::path& p) {
+         for (const char* suffix : {"", "-wal", "-shm"}) fs::remove(p.string() + suffix);
+       },
+       "was deleted while the game ran"},
+      {"the whole folder", [](const fs::path& p) { fs::remove_all(p.parent_path()); }, "was deleted while the game ran"},
+      {"replaced by another file",
+       [](const fs::path& p) {
+         writeFile(p.string() + ".new", "a file copied over it");
+         fs::rename(p.string() + ".new", p);
+       },
+       "was replaced while the game ran"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    const fs::path path = storeOfRow(&row - rows.data());
+    const fs::path sub = path.parent_path();
+    sink.clear();
+    {
+      PreferenceStore store(log);
+      ASSERT_TRUE(store.open(path));
+      ASSERT_TRUE(store.setInt("Money", 250));
+      ASSERT_TRUE(store.setString("ads", "AddComponentMenu"));
+      ASSERT_EQ(sqlite3_exec(store.database(), "CREATE TABLE sequence(pos INTEGER); INSERT INTO sequence VALUES(8);",
+                             nullptr, nullptr, nullptr),
+                SQLITE_OK);
+      row.remove(path);
+      EXPECT_TRUE(store.setInt("Money", 300));
+      EXPECT_TRUE(loggedError(path.string() + " " + row.says)) << allLines();
+      // Other parts ask for the connection at each use and get the new file's.
+      EXPECT_EQ(sqlite3_exec(store.database(), "UPDATE sequence SET pos = 9", nullptr, nullptr, nullptr), SQLITE_OK);
+      EXPECT_TRUE(store.remove("ads"));
+      // Still the one owner.
+      PreferenceStore second(log);
+      EXPECT_FALSE(second.open(path));
+    }
+    int lines = 0;
+    for (const auto& line : sink.lines()) lines += line.text.find(row.says) != std::string::npos;
+    EXPECT_EQ(lines, 1) << allLines();
+    if (row.name == std::string("the whole folder")) {
+      EXPECT_EQ(fs::status(sub).permissions(), fs::perms::owner_all);
+    }
+    sink.clear();
+    PreferenceStore store(log);
+    ASSERT_TRUE(store.open(path));
+    EXPECT_FALSE(anyError()) << allLines();
+    EXPECT_EQ(store.getInt("Money"), 300);
+    EXPECT_FALSE(store.has("ads"));
+    sqlite3_stmt* stmt = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(store.database(), "SELECT pos FROM sequence", -1, &stmt, nullptr), SQLITE_OK);
+    ASSERT_EQ(sqlite3_step(stmt), SQLITE_ROW);
+    EXPECT_EQ(sqlite3_column_int(stmt, 0), 9);
+    sqlite3_finalize(stmt);
+    if (row.says == std::string("was replaced while the game ran")) {
+      bool kept = false;
+      for (const auto& e : fs::directory_iterator(sub)) {
+        kept |= e.path().filename().string().starts_with("prefs.db.replaced-") && readFile(e.path()) == "a file copied over it";
+      }
+      EXPECT_TRUE(kept) << "the file found at the path was not kept";
+    }
+  }
+}
+
+TEST_F(StoreTest, ADeletedStoreThatCannotBeWrittenAnewFailsItsSetsUntilItCan) {
+  const fs::path folder = dir / "tiny";
+  fs::create_directory(folder);
+  const fs::path path = folder / "prefs.db";
+  std::string problem = inChild([&]() -> std::string {
+    if (!privateMounts() || mount("tmpfs", folder.c_str(), "tmpfs", 0, "size=256k") != 0) {
+      return "skip: no private tmpfs here";
+    }
+    Log childLog;
+    RingLogSink childSink;
+    childLog.addSink(&childSink);
+    std::string out;
+    {
+      PreferenceStore store(childLog);
+      if (!store.open(path) || !store.setInt("Money", 250)) return "cannot set up";
+      fs::remove(path);  // its blocks stay taken while the connection holds it
+      int fd = ::open((folder / "filler").c_str(), O_WRONLY | O_CREAT, 0600);
+      std::string block(4096, 'f');
+      while (::write(fd, block.data(), block.size()) > 0) {
+      }
+      ::close(fd);
+      if (store.setInt("Money", 300)) out += " a set returned true with nowhere to go;";
+      if (!childSink.contains("was deleted while the game ran and could not be written anew")) out += " no line;";
+      if (store.getInt("Money") != 300) out += " the value was not kept for the run;";
+      fs::remove(folder / "filler");
+      if (!store.setInt("Money", 310)) out += " the next set did not write it anew;";
+    }
+    PreferenceStore again(childLog);
+    if (!again.open(path) || again.getInt("Money") != 310) out += " not there after the disk had room;";
+    if (!out.empty()) {
+      for (const auto& line : childSink.lines()) out += "\n  " + line.text;
+    }
+    return out;
+  });
+  if (problem.starts_with("skip: ")) GTEST_SKIP() << problem;
+  EXPECT_EQ(problem, "");
+}
+
+TEST_F(StoreTest, NewFilesAreTheOwnersOnly) {
+  mode_t old = umask(022);
+  fs::path path = dir / "prefs.db";
+  {
+    PreferenceStore store(log);
+    ASSERT_TRUE(store.open(path));
+    ASSERT_TRUE(store.setInt("Money", 1));
+    for (const char* suffix : {"", "-wal", "-shm", ".lock"}) {
+      EXPECT_EQ(fs::status(path.string() + suffix).permissions(), fs::perms(0600)) << suffix;
+    }
+  }
+  umask(old);
+}
+
 // ---- crash test -----------------------------------------------------------------------------
 
 Value roundValue(int i) {
@@ -510,7 +923,7 @@ Value roundValue(int i) {
   }
 }
 
-std::string roundKey(int round, int i) { return "r" + std::to_string(round) + "." + std::to_string(i); }
+std::string roundKey(int round, int i) { return std::string("r").append(std::to_string(round)).append(".").append(std::to_string(i)); }
 
 // The child: writes one new key and the counter per step, and reports each step whose two
 // sets returned true. Runs until killed.
@@ -577,7 +990,7 @@ TEST_F(StoreTest, DefaultPathFollowsXdgThenHome) {
   std::optional<std::string> xdg = saved("XDG_DATA_HOME"), home = saved("HOME");
   setenv("XDG_DATA_HOME", (dir / "xdg").c_str(), 1);
   EXPECT_EQ(PreferenceStore::defaultPath(), (dir / "xdg" / "sayitright" / "prefs.db").string());
-  EXPECT_TRUE(fs::is_directory(dir / "xdg" / "sayitright"));
+  EXPECT_EQ(fs::status(dir / "xdg" / "sayitright").permissions(), fs::perms::owner_all);
   setenv("XDG_DATA_HOME", "relative/ignored", 1);
   setenv("HOME", (dir / "home").c_str(), 1);
   EXPECT_EQ(PreferenceStore::defaultPath(),

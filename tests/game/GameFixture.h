@@ -30,7 +30,7 @@ class GameFixture : public ::testing::Test {
     std::string error;
     ASSERT_TRUE(rt.scenes.loadBuild("main", error)) << error;
     ASSERT_TRUE(game::LevelTable::load(rt.assets, levels, error)) << error;
-    services.settings = {{"loaded", "now"}};
+    services.settings = {{"loaded", "now"}, {"config", {{"interstitialFreeLevels", 0}, {"interstitialEveryLevels", 1}, {"interstitialMinSeconds", 0}}}};  // the classic pacing
   }
   void TearDown() override {
     rt.world.reset();

@@ -142,7 +142,8 @@ TEST(LevelTableFile, HoldsTheValuesTheGamePlayedForEveryLevel) {
 }
 
 TEST(LevelTableFile, HoldsTheInterviewValuesTheGamePlayed) {
-  const game::InterviewTable& i = realTable().interview();
+  const LevelTable table = realTable();  // the reference below must not outlive it
+  const game::InterviewTable& i = table.interview();
   struct Value {
     const char* name;
     double got, golden;

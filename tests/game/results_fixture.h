@@ -151,7 +151,8 @@ class ResultsTest : public ::testing::Test {
     engine::register_engine_types(rt.registry);
     game::register_game_types(rt.registry);
     store.openInMemory();
-    settings.settings = {{"config", {{"chatLink", "https://chat.example.org/join"}}}};
+    // The classic pacing (an interstitial after every level): these tests are about the panels.
+    settings.settings = {{"config", {{"chatLink", "https://chat.example.org/join"}, {"interstitialFreeLevels", 0}, {"interstitialEveryLevels", 1}, {"interstitialMinSeconds", 0}}}};
     std::string error;
     ASSERT_TRUE(game::LevelTable::load(rt.assets, levels, error)) << error;
     wire();

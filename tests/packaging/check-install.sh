@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs the build into a temporary prefix and checks what lands there: the layout, the
 # desktop entry, metadata and man page, and that the installed binary runs on the installed
-# data after the whole prefix has been moved (it finds its data from its own path).
+# data after the whole prefix has been moved (it finds its data from its own path), and says
+# where it looked when there is none.
 # Usage: check-install.sh CMAKE BUILD_DIR SOURCE_DIR VERSION
 set -euo pipefail
 cmake=$1 build=$2 src=$3 version=$4
@@ -14,18 +15,27 @@ fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
 prefix=$tmp/prefix
 "$cmake" --install "$build" --prefix "$prefix" >"$tmp/install.log" || { cat "$tmp/install.log" >&2; exit 1; }
 
-desktop=share/applications/sayitright.desktop
-icon=share/icons/hicolor/scalable/apps/sayitright.svg
-metainfo=share/metainfo/com.sayitright.game.metainfo.xml
+id=com.sayitright.game
+bin=games/sayitright
+gamedata=share/games/sayitright
+desktop=share/applications/$id.desktop
+icon=share/icons/hicolor/scalable/apps/$id.svg
+metainfo=share/metainfo/$id.metainfo.xml
 man=share/man/man6/sayitright.6.gz
-for f in bin/sayitright "$desktop" "$icon" "$metainfo" "$man"; do
+doc=share/doc/sayitright
+for f in "$bin" "$desktop" "$icon" "$metainfo" "$man" "$doc/copyright" "$doc/changelog.Debian.gz" \
+  "$doc/examples/demo.txt"; do
   [[ -f $prefix/$f ]] || fail "not installed: $f"
 done
-[[ -x $prefix/bin/sayitright ]] || fail "bin/sayitright is not executable"
+[[ -x $prefix/$bin ]] || fail "$bin is not executable"
 
-# The whole data folder, byte for byte, and no fonts of our own (they come from Debian).
-diff -r "$src/data" "$prefix/share/sayitright/data" >"$tmp/data.diff" ||
-  fail "share/sayitright/data differs from data/: $(head -n 5 "$tmp/data.diff")"
+# The whole data folder byte for byte, less its notes for designers (documentation belongs in
+# share/doc), and no fonts of our own (they come from Debian).
+diff -r -x '*.md' "$src/data" "$prefix/$gamedata" >"$tmp/data.diff" ||
+  fail "$gamedata differs from data/: $(head -n 5 "$tmp/data.diff")"
+notes=$(find "$prefix/$gamedata" -name '*.md' | head -n 3)
+[[ -z $notes ]] || fail "notes in the data folder: $notes"
+cmp -s "$src/tests/scenarios/demo.txt" "$prefix/$doc/examples/demo.txt" || fail "$doc/examples/demo.txt is not tests/scenarios/demo.txt"
 cmp -s "$src/data/sprites/app_icon.svg" "$prefix/$icon" || fail "$icon is not data/sprites/app_icon.svg"
 fonts=$(find "$prefix" \( -name '*.ttf' -o -name '*.otf' -o -name '*.ttc' \) | head -n 3)
 [[ -z $fonts ]] || fail "font files installed: $fonts"
@@ -39,7 +49,7 @@ done <<'KEYS'
 Type Application
 Name Say It Right
 Exec sayitright
-Icon sayitright
+Icon com.sayitright.game
 Categories Game;
 KEYS
 if command -v desktop-file-validate >/dev/null; then
@@ -54,8 +64,14 @@ elif command -v xmllint >/dev/null; then
   xmllint --noout "$prefix/$metainfo" 2>"$tmp/xml.log" || fail "$metainfo: $(cat "$tmp/xml.log")"
 fi
 grep -q "<release version=\"$version\"" "$prefix/$metainfo" || fail "$metainfo: no release $version"
-grep -q '<launchable type="desktop-id">sayitright.desktop</launchable>' "$prefix/$metainfo" ||
-  fail "$metainfo: does not launch sayitright.desktop"
+# One id everywhere: the metadata's id, the desktop entry it launches (that file's name) and the
+# icon the entry names.
+grep -q "<id>$id</id>" "$prefix/$metainfo" || fail "$metainfo: its id is not $id"
+grep -q "<launchable type=\"desktop-id\">$id.desktop</launchable>" "$prefix/$metainfo" ||
+  fail "$metainfo: does not launch $id.desktop"
+for tag in '<url type="homepage">https://' '<screenshot type="default">' '<image>https://'; do
+  grep -qF "$tag" "$prefix/$metainfo" || fail "$metainfo: no $tag"
+done
 
 # Man page: compressed, renders without warnings, carries the version.
 page=$tmp/sayitright.6
@@ -65,10 +81,15 @@ if command -v groff >/dev/null; then
   if [[ -s $tmp/groff.log ]]; then fail "$man: groff warns: $(head -n 5 "$tmp/groff.log")"; fi
 fi
 grep -q "sayitright $version" "$page" || fail "$man: no version $version"
+# The page's word on the headless culture and the window's file, as the game has them.
+grep -qF 'Default:
+.B en\-US
+headless' "$page" || fail "$man: --locale does not give en-US as the headless default"
+grep -q 'window\.json' "$page" || fail "$man: does not mention window.json"
 
 # The checks below need the real command line: a tree whose main is still a placeholder
 # (--version prints nothing) stops here as skipped.
-shown=$("$prefix/bin/sayitright" --version 2>&1 || true)
+shown=$("$prefix/$bin" --version 2>&1 || true)
 if [[ -z $shown ]]; then
   if [[ $failures -gt 0 ]]; then
     echo "$failures check(s) failed" >&2
@@ -82,7 +103,7 @@ fi
 # The man page has an entry for every flag the binary accepts (a flag added to the command line
 # and not to the page fails here). Entries are the lines right after .TP; roff writes each
 # hyphen of a flag as \-.
-flags=$("$prefix/bin/sayitright" --help | grep -o -- '--[a-z][a-z-]*' | sort -u || true)
+flags=$("$prefix/$bin" --help | grep -o -- '--[a-z][a-z-]*' | sort -u || true)
 [[ -n $flags ]] || fail "sayitright --help lists no flags"
 awk 'previous == ".TP" {print} {previous = $0}' "$page" >"$tmp/entries"
 for flag in $flags; do
@@ -94,13 +115,29 @@ done
 # source tree's data instead would not find it (exit 2).
 mv "$prefix" "$tmp/moved"
 prefix=$tmp/moved
-printf '{"scenes": ["Boot"]}\n' >"$prefix/share/sayitright/data/builds/installed-check.json"
+printf '{"scenes": ["Boot"]}\n' >"$prefix/$gamedata/builds/installed-check.json"
 mkdir -p "$tmp/home"
 status=0
 printf 'frames 1\nexpect scene Boot\nquit\n' |
-  HOME=$tmp/home XDG_DATA_HOME= "$prefix/bin/sayitright" --headless --build installed-check \
+  HOME=$tmp/home XDG_DATA_HOME= "$prefix/$bin" --headless --build installed-check \
     --prefs "$tmp/home/prefs.db" --script - >"$tmp/run.log" 2>&1 || status=$?
 [[ $status -eq 0 ]] || fail "installed binary exited $status on the installed data: $(tail -n 5 "$tmp/run.log")"
+
+# The installed demo plays a level on the installed data.
+status=0
+HOME=$tmp/home "$prefix/$bin" --headless --script "$prefix/$doc/examples/demo.txt" --prefs "$tmp/home/demo.db" \
+  >"$tmp/demo.log" 2>&1 || status=$?
+[[ $status -eq 0 ]] || fail "the installed demo exited $status: $(tail -n 5 "$tmp/demo.log")"
+grep -q 'event completed_level_1' "$tmp/demo.log" || fail "the installed demo did not complete level 1"
+
+# A binary with no data beside it names the places it looked and exits 2: it has no build
+# tree's path to fall back on.
+mkdir "$tmp/lonely"
+cp "$prefix/$bin" "$tmp/lonely/sayitright"
+status=0
+"$tmp/lonely/sayitright" --headless --script - </dev/null >"$tmp/lonely.log" 2>&1 || status=$?
+[[ $status -eq 2 ]] || fail "a binary without data exited $status, want 2: $(cat "$tmp/lonely.log")"
+grep -qF "$tmp/lonely/data" "$tmp/lonely.log" || fail "a binary without data does not say where it looked: $(cat "$tmp/lonely.log")"
 
 if [[ $failures -gt 0 ]]; then
   echo "$failures check(s) failed" >&2

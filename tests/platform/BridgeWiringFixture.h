@@ -38,7 +38,9 @@ class BridgeWiring : public ::testing::Test {
     std::string error;
     ASSERT_TRUE(rt.scenes.loadBuild("main", error)) << error;
     ASSERT_TRUE(LevelTable::load(rt.assets, levels, error)) << error;
-    services.settings = {{"loaded", "now"}};
+    // The classic pacing (an interstitial after every level): these tests are about the wiring.
+    services.settings = {{"loaded", "now"},
+                         {"config", {{"interstitialFreeLevels", 0}, {"interstitialEveryLevels", 1}, {"interstitialMinSeconds", 0}}}};
     sub_ = rt.stream.subscribe([this](std::string_view l) { lines.emplace_back(l); });
   }
   void TearDown() override {

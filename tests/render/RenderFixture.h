@@ -30,7 +30,7 @@ inline bool near(Rgba p, int r, int g, int b, int tolerance = 3) {
 }
 
 inline std::string show(Rgba p) {
-  return "(" + std::to_string(p.r) + "," + std::to_string(p.g) + "," + std::to_string(p.b) + ")";
+  return std::string("(").append(std::to_string(p.r)).append(",").append(std::to_string(p.g)).append(",").append(std::to_string(p.b)).append(")");
 }
 
 class RenderTest : public ::testing::Test {

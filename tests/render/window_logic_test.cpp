@@ -3,9 +3,13 @@
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <fstream>
 
+#include "../engine/Unblocked.h"
+#include "../support/ScopedEnv.h"
 #include "engine/Runtime.h"
 #include "engine/backend/Letterbox.h"
 #include "engine/backend/PointerInput.h"
@@ -144,6 +148,9 @@ TEST(WindowPlacement, RoundTripsAndIgnoresADamagedFile) {
   EXPECT_FALSE(loadWindowPlacement(path, log).valid());  // first run: nothing, quietly
   EXPECT_TRUE(lines.lines().empty());
   ASSERT_TRUE(saveWindowPlacement(path, {40, 60, 540, 960}, log));
+  // The owner's only, as the game's other files.
+  EXPECT_EQ(std::filesystem::status(path).permissions(), std::filesystem::perms(0600));
+  EXPECT_EQ(std::filesystem::status(dir / "sayitright").permissions(), std::filesystem::perms(0700));
   const WindowPlacement p = loadWindowPlacement(path, log);
   EXPECT_EQ(p.x, 40);
   EXPECT_EQ(p.y, 60);
@@ -155,17 +162,25 @@ TEST(WindowPlacement, RoundTripsAndIgnoresADamagedFile) {
     EXPECT_TRUE(lines.contains(path)) << bad;
     lines.clear();
   }
+  // A directory or a FIFO in the file's place: ignored with its name, never a wait for a writer.
+  std::filesystem::remove(path);
+  ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+  EXPECT_FALSE(testsupport::unblocked([&] { return loadWindowPlacement(path, log); }, {path}).valid());
+  EXPECT_TRUE(lines.contains("window placement: ignored, " + path + ": a named pipe (FIFO) where a file should be"));
+  std::filesystem::remove(path);
+  std::filesystem::create_directory(path);
+  EXPECT_FALSE(loadWindowPlacement(path, log).valid());
+  EXPECT_TRUE(lines.contains("window placement: ignored, " + path + ": a directory where a file should be"));
   log.removeSink(&lines);
   std::filesystem::remove_all(dir);
 }
 
 TEST(WindowPlacement, FollowsTheConfigFolder) {
-  const char* old = std::getenv("XDG_CONFIG_HOME");
-  const std::string saved = old ? old : "";
-  setenv("XDG_CONFIG_HOME", "/tmp/cfg", 1);
-  EXPECT_EQ(defaultWindowPlacementPath(), "/tmp/cfg/sayitright/window.json");
-  if (old) setenv("XDG_CONFIG_HOME", saved.c_str(), 1);
-  else unsetenv("XDG_CONFIG_HOME");
+  const auto cfg = std::filesystem::temp_directory_path() / "sir_window_cfg";
+  ScopedEnv config("XDG_CONFIG_HOME", cfg.string());
+  EXPECT_EQ(defaultWindowPlacementPath(), (cfg / "sayitright" / "window.json").string());
+  EXPECT_EQ(std::filesystem::status(cfg / "sayitright").permissions(), std::filesystem::perms(0700));
+  std::filesystem::remove_all(cfg);
 }
 
 // The first window's size: 960 points tall at the display's scale, kept under 92% of the usable

@@ -3,8 +3,9 @@
 
 The driver script comes from make_script.py; tools/measure.sh samples the process's RSS while
 it runs. The run passes when the script ends with status 0, nothing is written to standard
-error, every "log error" line is one of the game's own diagnostics, and the resident memory
-after the warm-up stays within --bound-kb of its peak during the warm-up.
+error, no line is an engine error (the game's own diagnostics are "log error" lines and are
+expected), and the resident memory after the warm-up stays within --bound-kb of its peak during
+the warm-up.
 
 Short form (ctest): soak.py --binary build/sayitright --plays 40
 Long form:          soak.py --binary build/sayitright --plays 1000   (or tools/measure.sh soak)
@@ -23,15 +24,8 @@ ROOT = os.path.normpath(os.path.join(HERE, "..", ".."))
 sys.path.insert(0, HERE)
 import make_script  # noqa: E402
 
-# What the game itself logs at error level on its normal paths.
-GAME_DIAGNOSTICS = [
-    re.compile(r"Player the scenes: \S* Level index: -?\d+"),
-    re.compile(r"Attempt: \S+"),
-    re.compile(r"NextLevel_Internal GameUI \S*"),
-    re.compile(r"NextLevel_Internal Should play ?\S*"),
-    re.compile(r"The game end"),
-]
-ERROR_LINE = re.compile(r"^@[0-9.]+ log error: (.*)$")
+# A fault, whatever found it; the game's own error-level diagnostics are "log error" lines.
+FAULT_LINE = re.compile(r"^@[0-9.]+ log engine error: ")
 WARMUP_MARK = "time = "
 
 
@@ -47,10 +41,7 @@ def unexpected_lines(out_path, err_text):
     with open(out_path, encoding="utf-8", errors="replace") as f:
         for n, line in enumerate(f, 1):
             line = line.rstrip("\n")
-            m = ERROR_LINE.match(line)
-            if m and not any(p.fullmatch(m.group(1)) for p in GAME_DIAGNOSTICS):
-                bad.append(f"line {n}: {line}")
-            elif line.startswith(("tap ignored", "expect failed")):
+            if FAULT_LINE.match(line) or line.startswith(("tap ignored", "expect failed")):
                 bad.append(f"line {n}: {line}")
     return bad
 

@@ -2,7 +2,9 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
 
+#include "../support/ScopedEnv.h"
 #include "Samples.h"
 #include "TextFixture.h"
 
@@ -76,10 +78,28 @@ TEST_F(TextTest, BoldUsesTheBoldFaceAndIsWider) {
   EXPECT_TRUE(opened(text.fonts(), "NotoSans-Bold.ttf"));
 }
 
+namespace {
+
+std::filesystem::path freshDir(const std::string& name) {
+  const std::filesystem::path dir =
+      std::filesystem::temp_directory_path() / ("sir-text-" + name + "-" + std::to_string(getpid()));
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir);
+  return dir;
+}
+
+bool mappedNow(const std::string& fileName) {
+  std::ifstream maps("/proc/self/maps");
+  for (std::string line; std::getline(maps, line);)
+    if (line.ends_with("/" + fileName)) return true;
+  return false;
+}
+
+}  // namespace
+
 TEST(TextFonts, MissingFontsAreReportedByNameAndNothingBreaks) {
   ASSERT_EQ(SDL_Init(0), 0);
-  const std::filesystem::path empty = std::filesystem::temp_directory_path() / ("sir-text-no-fonts-" + std::to_string(getpid()));
-  std::filesystem::create_directories(empty);
+  const std::filesystem::path empty = freshDir("no-fonts");
   engine::Log log;
   engine::RingLogSink ring;
   log.addSink(&ring);
@@ -87,17 +107,83 @@ TEST(TextFonts, MissingFontsAreReportedByNameAndNothingBreaks) {
     TextEngine text(log, {empty});
     TextStyle s;
     const Layout layout = text.layout("Hello 日本", s, 400, 100);
-    EXPECT_TRUE(ring.contains("NotoSans-Regular.ttf"));
-    EXPECT_TRUE(ring.contains("NotoSansCJK-Regular.ttc"));
-    EXPECT_TRUE(ring.contains(empty.string()));
+    EXPECT_TRUE(ring.contains("no font for Noto Sans nor any other for the language en under " + empty.string()));
+    EXPECT_TRUE(ring.contains("no font for Noto Sans CJK SC nor any other for the language zh-cn"));
     EXPECT_FALSE(text.hasGlyphs("Hello", s));
     SDL_Surface* surface = text.render(layout, 400, 100);
     ASSERT_NE(surface, nullptr);
     SDL_FreeSurface(surface);
     const size_t lines = ring.lines().size();
     text.layout("Hello again", s, 400, 100);
-    EXPECT_EQ(ring.lines().size(), lines);  // each missing file is reported once
+    EXPECT_EQ(ring.lines().size(), lines);  // each missing face is reported once
   }
   log.removeSink(&ring);
   std::filesystem::remove_all(empty);
+}
+
+// Without the Noto family a face takes a font fontconfig has for its language, and says so;
+// a language no font writes is a missing face, not a font full of boxes.
+TEST(TextFonts, AFontOfTheLanguageStandsInForAMissingFamily) {
+  ASSERT_EQ(SDL_Init(0), 0);
+  const std::filesystem::path folder = freshDir("dejavu-only");
+  std::filesystem::create_symlink("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", folder / "DejaVuSans.ttf");
+  engine::Log log;
+  engine::RingLogSink ring;
+  log.addSink(&ring);
+  {
+    TextEngine text(log, {folder});
+    TextStyle s;
+    EXPECT_TRUE(text.hasGlyphs("Hello, Tiếng Việt", s));
+    EXPECT_GT(text.layout("Hello", s, 0, 0).width, 0);
+    EXPECT_TRUE(opened(text.fonts(), "DejaVuSans.ttf"));
+    EXPECT_TRUE(ring.contains("text: Noto Sans is not installed; language en is drawn with DejaVu Sans"));
+    s.language = "ja";
+    EXPECT_FALSE(text.hasGlyphs("日本語", s));
+    EXPECT_TRUE(ring.contains("no font for Noto Sans CJK JP nor any other for the language ja under " + folder.string()));
+  }
+  log.removeSink(&ring);
+  std::filesystem::remove_all(folder);
+}
+
+// The system's fontconfig decides: a font in ~/.local/share/fonts is found, and the user's
+// fonts.conf can turn the system's Noto Sans away.
+TEST(TextFonts, TheUsersFontFolderAndFontsConfCount) {
+  ASSERT_EQ(SDL_Init(0), 0);
+  const std::filesystem::path home = freshDir("home");
+  std::filesystem::create_directories(home / ".local/share/fonts");
+  std::filesystem::create_directories(home / ".config/fontconfig");
+  std::filesystem::copy_file("/usr/share/fonts/truetype/noto/NotoSans-Regular.ttf",
+                             home / ".local/share/fonts/PlayersSans.ttf");
+  std::ofstream(home / ".config/fontconfig/fonts.conf")
+      << "<?xml version=\"1.0\"?>\n<!DOCTYPE fontconfig SYSTEM \"fonts.dtd\">\n<fontconfig><selectfont><rejectfont>"
+         "<glob>/usr/share/fonts/truetype/noto/NotoSans-*</glob></rejectfont></selectfont></fontconfig>\n";
+  ScopedEnv h("HOME", home.string());
+  ScopedEnv c("XDG_CONFIG_HOME", (home / ".config").string());
+  ScopedEnv d("XDG_DATA_HOME", (home / ".local/share").string());
+  ScopedEnv k("XDG_CACHE_HOME", (home / ".cache").string());
+  engine::Log log;
+  {
+    TextEngine text(log);
+    TextStyle s;
+    EXPECT_GT(text.layout("Hello", s, 0, 0).width, 0);
+    EXPECT_TRUE(opened(text.fonts(), "PlayersSans.ttf"));
+    EXPECT_FALSE(opened(text.fonts(), "NotoSans-Regular.ttf"));
+  }
+  std::filesystem::remove_all(home);
+}
+
+// Font files are mapped, not read whole: the CJK collection is a mapping of the file while
+// fonts use it, and goes with the engine.
+TEST(TextFonts, FontFilesAreMappedWhileInUse) {
+  ASSERT_EQ(SDL_Init(0), 0);
+  engine::Log log;
+  {
+    TextEngine text(log);
+    TextStyle s;
+    s.language = "ja";
+    text.layout("日本語のテキスト", s, 800, 200);
+    ASSERT_TRUE(opened(text.fonts(), "NotoSansCJK-Regular.ttc"));
+    EXPECT_TRUE(mappedNow("NotoSansCJK-Regular.ttc"));
+  }
+  EXPECT_FALSE(mappedNow("NotoSansCJK-Regular.ttc"));
 }

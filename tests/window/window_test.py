@@ -21,6 +21,7 @@ import time
 import unittest
 
 BINARY = None
+ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
 TITLE = "^Say It Right$"
 WAIT = 60  # seconds any one step may take on a loaded machine before the test gives up
 
@@ -260,9 +261,10 @@ class FullHd(WindowTest):
         self.assertEqual(game.close(), 0, game.stderr)
         lines = game.stderr.splitlines()
         self.assertEqual([l for l in lines if "ALSA lib" in l], [], game.stderr)
-        self.assertEqual([l for l in lines if l.startswith("info:")], [], game.stderr)
+        # Nor the game's diagnostic lines nor the engine's notes of a normal start.
+        self.assertEqual([l for l in lines if l.startswith(("info:", "error:"))], [], game.stderr)
         self.assertEqual(len([l for l in lines if "no sound device" in l]), 1, game.stderr)
-        self.assertTrue(any(l.startswith("error: window placement") for l in lines), game.stderr)
+        self.assertTrue(any(l.startswith("engine error: window placement") for l in lines), game.stderr)
 
     def script(self, text):
         path = os.path.join(self.home, "script%d.txt" % len(self.games))
@@ -270,23 +272,39 @@ class FullHd(WindowTest):
             f.write(text)
         return path
 
-    def test_a_script_plays_in_the_window_as_it_does_headless(self):
-        shots = {}
-        runs = {}
-        for mode in ("headless", "window"):
-            shots[mode] = os.path.join(self.home, mode + ".png")
-            script = self.script("waitfor 5 scene Level1\npress LevelController.LevelPlay\n"
-                                 "waitfor 20 active Canvas/GameUIC/2 1\ntap Canvas/GameUIC/2\nwait 1\n"
-                                 "screenshot %s\ntime\nexpect pref float Level1Fill 100\nframes 30\n" % shots[mode])
-            game = self.launch(*(["--headless"] if mode == "headless" else []), "--script", script)
-            if mode == "window":
+    def both_ways(self, script, *args, after=lambda: None):
+        """Plays the script headless and then in the window: (status, stream, game) of each;
+        `after` is called when each has ended."""
+        runs = []
+        for headless in (True, False):
+            game = self.launch(*(["--headless"] if headless else []), "--script", script, *args)
+            if not headless:
                 self.assert_drawn(game)
-            runs[mode] = (game.finish(), game.stdout.replace(game.folder, "LAUNCH").replace(shots[mode], "SHOT"), game)
-        (hs, hout, _), (ws, wout, window) = runs["headless"], runs["window"]
+            runs.append((game.finish(), game.stdout.replace(game.folder, "LAUNCH"), game))
+            after()
+        return runs
+
+    def test_a_script_plays_in_the_window_as_it_does_headless(self):
+        # The demo the docs show (docs/cli.md).
+        demo = os.path.join(ROOT, "tests", "scenarios", "demo.txt")
+        (hs, hout, _), (ws, wout, window) = self.both_ways(demo, "--data", os.path.join(ROOT, "data"))
+        self.assertEqual((ws, wout), (hs, hout), window.stderr)
+        self.assertEqual(ws, 0, window.stderr)
+        # A screenshot is the headless one, byte for byte, and a failed expectation is status 1.
+        shot = os.path.join(self.home, "shot.png")
+        script = self.script("waitfor 5 scene Level1\npress LevelController.LevelPlay\n"
+                             "waitfor 20 active Canvas/GameUIC/2 1\ntap Canvas/GameUIC/2\nwait 1\n"
+                             "screenshot %s\ntime\nexpect pref float Level1Fill 100\nframes 30\n" % shot)
+        shots = []
+
+        def keep_shot():
+            with open(shot, "rb") as f:
+                shots.append(f.read())
+            os.remove(shot)
+        (hs, hout, _), (ws, wout, window) = self.both_ways(script, after=keep_shot)
         self.assertEqual((ws, wout), (hs, hout), window.stderr)
         self.assertEqual(ws, 1)  # the meter stands at 14 after one right answer, not 100
-        with open(shots["headless"], "rb") as a, open(shots["window"], "rb") as b:
-            self.assertEqual(a.read(), b.read(), "the screenshot is the headless one")
+        self.assertEqual(shots[0], shots[1], "the screenshot is the headless one")
         played = float([l for l in wout.splitlines() if l.startswith("time = ")][0].split("=")[1])
         self.assertGreaterEqual(window.seconds, played, "frames are shown at real time")
 

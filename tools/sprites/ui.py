@@ -262,8 +262,8 @@ def banner_bg():
 
 
 def ad_card():
-    defs = (linear("adSky", 0, 60, 0, 900, [(0, "#8fd1f5"), (1, "#fff0d6")]) +
-            linear("adCta", 0, 1290, 0, 1420, [(0, "#8fe08a"), (1, "#46a65a")]))
+    # The picture only: the overlay's own labels and buttons (drawn by the game) say what it is.
+    defs = linear("adSky", 0, 60, 0, 900, [(0, "#8fd1f5"), (1, "#fff0d6")])
     body = rect(16, 30, 928, 1456, 60, INK, None, opacity=0.14)
     body += rect(8, 8, 944, 1470, 60, "#ffffff", INK, 5)
     body += rect(40, 40, 880, 860, 40, "url(#adSky)", INK, 4)
@@ -271,13 +271,8 @@ def ad_card():
                  "Q44 896 44 860 Z", "#9fd68a", None)
     body += path("M44 780 Q360 700 916 790 L916 860 Q916 896 880 896 L80 896 Q44 896 44 860 Z", "#86c26e", None)
     body += circle(760, 220, 70, "#fff2be", None)
-    body += circle(480, 470, 96, "#ffffff", INK, 5) + polygon([(452, 420), (452, 520), (534, 470)], PAL["coral"])
     for x, y in ((180, 200), (260, 300), (700, 420)):
         body += polygon(star_points(x, y, 22, 9), PAL["yellow"], INK, 3)
-    body += rect(80, 960, 800, 60, 30, "#f3ece5", None) + rect(160, 1050, 640, 40, 20, "#f3ece5", None)
-    body += rect(160, 1110, 640, 40, 20, "#f3ece5", None)
-    body += rect(180, 1290, 600, 124, 62, "#3e8f4d") + rect(180, 1280, 600, 118, 59, "url(#adCta)")
-    body += rect(240, 1292, 480, 18, 9, "#ffffff", None, opacity=0.45)
     return document(960, 1500, body, defs)
 
 

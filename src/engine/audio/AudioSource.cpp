@@ -12,7 +12,7 @@ void AudioSource::Created() {
 
 void AudioSource::Play() {
   if (!clip) return;
-  Stop();
+  halt();
   startedAt_ = world().time();
   length_ = clip->length;
   world().stream().emit("sound " + clip->name);
@@ -26,6 +26,11 @@ void AudioSource::PlayOneShot(const AudioClip* c, float volumeScale) {
 }
 
 void AudioSource::Stop() {
+  if (isPlaying() && clip) world().stream().emit("audio stop " + clip->name);
+  halt();
+}
+
+void AudioSource::halt() {
   if (voice_)
     if (auto* dev = world().service<AudioDevice>()) dev->stop(voice_);
   voice_ = 0;
@@ -44,7 +49,14 @@ void AudioSource::setVolume(float v) {
     if (auto* dev = world().service<AudioDevice>()) dev->setVolume(voice_, v);
 }
 
-void AudioSource::Disabled() { Stop(); }
-void AudioSource::Destroyed() { Stop(); }
+// A clip played once finishes on the device when its source goes (a sound logo outlives the
+// splash's scene); a looping one would play for ever, so it stops.
+void AudioSource::letGo() {
+  if (loop) halt();
+  else voice_ = 0;
+}
+
+void AudioSource::Disabled() { letGo(); }
+void AudioSource::Destroyed() { letGo(); }
 
 }  // namespace engine

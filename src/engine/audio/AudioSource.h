@@ -1,7 +1,8 @@
 #pragma once
 // A sound source on an object. Playing state follows game time: a clip plays for its length
 // (for ever when looping) whether or not a device is there. Every start shows on the stream as
-// "sound CLIP".
+// "sound CLIP", and a Stop that cuts one short as "audio stop CLIP". A clip played once plays to
+// its end when its object is disabled or destroyed; a looping one stops then.
 #include "engine/core/Component.h"
 #include "engine/core/Refs.h"
 
@@ -26,6 +27,8 @@ class AudioSource : public Component {
   void Destroyed() override;
 
  private:
+  void halt();
+  void letGo();
   double startedAt_ = -1;
   double length_ = 0;
   std::uint32_t voice_ = 0;

@@ -316,8 +316,8 @@ void Renderer::drawRadial(SDL_Texture* tex, const Box& box, float amount, SDL_Co
   check(SDL_RenderGeometry(target_, tex, v, n, idx, ni), "SDL_RenderGeometry");
 }
 
-bool Renderer::textTextures(const Text& t, float w, float h, TextMemo*& memo) {
-  text::TextStyle& s = scratchStyle_;
+text::TextStyle labelStyle(const Text& t, const UiLanguage* language) {
+  text::TextStyle s;
   s.size = t.fontSize;
   s.color = {t.color.r, t.color.g, t.color.b, 255};
   s.halign = hAlign(t.alignment);
@@ -328,8 +328,14 @@ bool Renderer::textTextures(const Text& t, float w, float h, TextMemo*& memo) {
   s.rich = t.rich;
   s.bold = t.bold;
   if (!t.language.empty()) s.language = t.language;
-  else if (language_) s.language = language_->code;
+  else if (language) s.language = language->code;
   else s.language = "en";
+  return s;
+}
+
+bool Renderer::textTextures(const Text& t, float w, float h, TextMemo*& memo) {
+  text::TextStyle& s = scratchStyle_;
+  s = labelStyle(t, language_);
 
   auto [it, fresh] = textMemos_.try_emplace(t.id());
   TextMemo& m = it->second;

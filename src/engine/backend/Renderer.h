@@ -38,6 +38,9 @@ struct UiLanguage;
 
 namespace engine::backend {
 
+// The text style a label is drawn with; `language` is the interface language, or null.
+text::TextStyle labelStyle(const Text& t, const UiLanguage* language);
+
 struct DrawStats {
   int images = 0;
   int texts = 0;

@@ -3,11 +3,11 @@
 #include <SDL2/SDL_image.h>
 
 #include <algorithm>
-#include <fstream>
 #include <functional>
-#include <iterator>
 #include <regex>
 #include <string>
+
+#include "engine/data/DataFile.h"
 
 namespace engine::backend {
 
@@ -106,9 +106,10 @@ SDL_Texture* SpriteCache::texture(const Sprite& sprite, int w, int h, TextureInf
 
 SDL_Texture* SpriteCache::load(const Sprite& sprite, int w, int h, bool svg, TextureInfo& info) {
   ++rasterised_;
-  SDL_Surface* surface = svg ? rasterise(sprite, w, h) : IMG_Load(sprite.path.c_str());
+  std::string error;
+  SDL_Surface* surface = decode(sprite, w, h, svg, error);
   if (!surface) {
-    log_.error("sprite " + sprite.name + ": cannot read " + sprite.path + ": " + IMG_GetError());
+    log_.error("sprite " + sprite.name + ": " + error);
     return nullptr;
   }
   info = inspect(surface);
@@ -123,21 +124,26 @@ SDL_Texture* SpriteCache::load(const Sprite& sprite, int w, int h, bool svg, Tex
   return t;
 }
 
-SDL_Surface* SpriteCache::rasterise(const Sprite& sprite, int w, int h) {
-  auto [it, fresh] = svgText_.try_emplace(&sprite);
-  if (fresh) {
-    std::ifstream in(sprite.path, std::ios::binary);
-    it->second.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  }
-  std::string text;
-  if (!sizedSvg(it->second, sprite, w, h, text)) {
-    IMG_SetError("no <svg> element");
+SDL_Surface* SpriteCache::decode(const Sprite& sprite, int w, int h, bool svg, std::string& error) {
+  // The image library is handed bytes, never the path: the file is read like every data file.
+  std::string bytes;
+  if (svg) {
+    auto it = svgText_.find(&sprite);
+    if (it == svgText_.end()) {
+      if (!readDataFile(sprite.path, bytes, error)) return nullptr;
+      it = svgText_.emplace(&sprite, std::move(bytes)).first;
+    }
+    if (!sizedSvg(it->second, sprite, w, h, bytes)) {
+      error = "cannot read " + sprite.path + ": no <svg> element";
+      return nullptr;
+    }
+  } else if (!readDataFile(sprite.path, bytes, error)) {
     return nullptr;
   }
-  SDL_RWops* rw = SDL_RWFromConstMem(text.data(), static_cast<int>(text.size()));
-  if (!rw) return nullptr;
-  SDL_Surface* s = IMG_LoadSizedSVG_RW(rw, w, h);
-  SDL_RWclose(rw);
+  SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+  SDL_Surface* s = !rw ? nullptr : svg ? IMG_LoadSizedSVG_RW(rw, w, h) : IMG_Load_RW(rw, 0);
+  if (rw) SDL_RWclose(rw);
+  if (!s) error = "cannot read " + sprite.path + ": " + IMG_GetError();
   return s;
 }
 

@@ -61,7 +61,8 @@ class SpriteCache {
   SDL_Texture* load(const Sprite& sprite, int w, int h, bool svg, TextureInfo& info);
   void evictBeyondBudget();
 
-  SDL_Surface* rasterise(const Sprite& sprite, int w, int h);
+  // The sprite's picture at w x h (an SVG) or its own size (a bitmap); nullptr with the reason.
+  SDL_Surface* decode(const Sprite& sprite, int w, int h, bool svg, std::string& error);
 
   SDL_Renderer* renderer_;
   Log& log_;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <utility>
 
 #include "engine/core/Registry.h"
 
@@ -112,9 +113,11 @@ void World::beginLoad() { ++loadDepth_; }
 
 void World::endLoad() {
   if (--loadDepth_ > 0) return;
+  activateLoaded(std::exchange(loadedRoots_, {}));
+}
+
+void World::activateLoaded(const std::vector<Object*>& made) {
   // Objects were recorded as made, depth first, which is tree order.
-  auto made = std::move(loadedRoots_);
-  loadedRoots_.clear();
   std::vector<ObjectRef> refs(made.begin(), made.end());
   for (ObjectRef& r : refs)
     if (Object* o = r.get(); o && o->activeInTree()) activateComponents(*o);
@@ -205,8 +208,9 @@ void World::removeFrameHook(int id) {
 
 // --- scenes ------------------------------------------------------------------------------
 
-void World::loadScene(std::string_view name) {
+void World::loadScene(std::string_view name, std::function<void(const std::string&)> onFailure) {
   pendingScene_ = std::string(name);
+  pendingSceneFailure_ = std::move(onFailure);
   hasPendingScene_ = true;
 }
 
@@ -222,22 +226,43 @@ void World::loadScene(int buildIndex) {
 bool World::hasScene(std::string_view name) const { return scenes_ && scenes_->sceneIndex(name) >= 0; }
 
 bool World::loadSceneNow(std::string_view name) {
+  std::string error;
+  if (swapInScene(name, error)) return true;
+  log_.error(error);
+  return false;
+}
+
+bool World::swapInScene(std::string_view name, std::string& error) {
   if (!scenes_) {
-    log_.error("scene load: no scenes in this build");
+    error = "scene load: no scenes in this build";
     return false;
   }
-  // Everything but the kept roots goes, with its hooks, before the new scene is built.
-  for (auto& r : roots_)
-    if (!r->keepAcrossLoads) queueDestroy(r.get());
-  runDestroys();
-  std::string error;
+  // Step one: the new scene is built after the current roots, its hooks held back.
+  const std::size_t current = roots_.size();
   beginLoad();
   const bool ok = scenes_->build(name, *this, error);
-  endLoad();
   if (!ok) {
-    log_.error(error);
+    // What the failed build made goes without a hook (none has run); the current scene stays.
+    // Queued first, so the end of the load finds them inactive and starts none; freed after it.
+    for (std::size_t i = current; i < roots_.size(); ++i) queueDestroy(roots_[i].get());
+    endLoad();
+    runDestroys();
     return false;
   }
+  // Step two, the swap. The new roots are set aside while the old scene goes with its hooks, so
+  // those hooks see the old scene only, as they would at any destroy.
+  std::vector<std::unique_ptr<Object>> fresh;
+  for (std::size_t i = current; i < roots_.size(); ++i) fresh.push_back(std::move(roots_[i]));
+  roots_.resize(current);
+  markOrderDirty();
+  --loadDepth_;
+  const std::vector<Object*> made = std::exchange(loadedRoots_, {});
+  for (Object* r : roots())  // a copy: a Disabled hook may make objects
+    if (!r->keepAcrossLoads) queueDestroy(r);
+  runDestroys();
+  for (auto& r : fresh) adoptRoot(std::move(r));
+  markOrderDirty();
+  activateLoaded(made);
   sceneName_ = std::string(name);
   sceneIndex_ = scenes_->sceneIndex(name);
   stream_.emit("scene " + sceneName_);
@@ -465,7 +490,17 @@ void World::runSceneLoad() {
   if (!hasPendingScene_) return;
   hasPendingScene_ = false;
   std::string name = std::move(pendingScene_);
-  loadSceneNow(name);
+  auto onFailure = std::move(pendingSceneFailure_);
+  pendingSceneFailure_ = nullptr;
+  std::string error;
+  if (swapInScene(name, error)) return;
+  log_.error(error);
+  if (!onFailure) return;
+  try {
+    onFailure(error);
+  } catch (const std::exception& e) {
+    log_.error("scene load: the failure handler of " + name + ": " + e.what());
+  }
 }
 
 }  // namespace engine

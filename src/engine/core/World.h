@@ -7,7 +7,8 @@
 //   5. delayed calls  invoke()d operations now due, by due time, ties in scheduling order
 //   6. sequences      timed sequences whose wait is over
 //   7. destroys       objects and components destroyed during the frame are removed
-//   8. scene load     a requested scene replaces the current one (kept roots survive)
+//   8. scene load     a requested scene, once built whole, replaces the current one (kept
+//                     roots survive); one that cannot be built leaves the current one running
 // Game time is frame index x step, in double precision; the first frame runs at time 0.
 // Time stamps come from the engine's clock (game time headless, the real clock in a window), and
 // every random draw from its one seeded source.
@@ -107,7 +108,13 @@ class World {
   // --- scenes --------------------------------------------------------------------------
   void setSceneProvider(SceneProvider* p) { scenes_ = p; }
   SceneProvider* sceneProvider() const { return scenes_; }
-  void loadScene(std::string_view name);  // takes effect at the end of the frame
+  // A load is two steps: the new scene is read, expanded and built beside the current one with
+  // its hooks held back; only when all of it stands does it replace the current scene. A load
+  // that fails logs the error (file, object path, field) and leaves the current scene running,
+  // its name unchanged; onFailure, if given, then gets the error (it may ask for another scene,
+  // which loads at the end of the next frame).
+  // Takes effect at the end of the frame.
+  void loadScene(std::string_view name, std::function<void(const std::string& error)> onFailure = {});
   void loadScene(int buildIndex);
   const std::string& sceneName() const { return sceneName_; }
   int sceneIndex() const { return sceneIndex_; }
@@ -156,6 +163,8 @@ class World {
   void runSequences();
   void runDestroys();
   void runSceneLoad();
+  bool swapInScene(std::string_view name, std::string& error);
+  void activateLoaded(const std::vector<Object*>& made);
   void rebuildOrder();
   void collectOrder(std::vector<Component*>& out) const;
   struct PassGuard {
@@ -205,6 +214,7 @@ class World {
 
   SceneProvider* scenes_ = nullptr;
   std::string pendingScene_;
+  std::function<void(const std::string&)> pendingSceneFailure_;
   bool hasPendingScene_ = false;
   std::string sceneName_;
   int sceneIndex_ = -1;

@@ -4,12 +4,11 @@
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <cctype>
-#include <sstream>
 #include <vector>
 
 #include "engine/core/FieldCodec.h"
+#include "engine/data/DataFile.h"
 #include "engine/data/JsonPlace.h"
 
 namespace engine {
@@ -17,27 +16,6 @@ namespace engine {
 namespace fs = std::filesystem;
 
 namespace {
-
-// In one read of the file's size: a string stream grows and copies its buffer several times
-// over, which showed in the start-up time (half a megabyte of JSON and the sounds).
-bool readFile(const std::string& path, std::string& out) {
-  std::ifstream in(path, std::ios::binary | std::ios::ate);
-  if (!in) return false;
-  const std::streamoff size = in.tellg();
-  if (size < 0) {  // not seekable: copy as it comes
-    in.clear();
-    in.seekg(0);
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    out = ss.str();
-    return true;
-  }
-  out.resize(static_cast<std::size_t>(size));
-  in.seekg(0);
-  in.read(out.data(), size);
-  out.resize(static_cast<std::size_t>(in.gcount()));  // a file that shrank meanwhile
-  return true;
-}
 
 std::uint32_t le32(const unsigned char* p) { return p[0] | (p[1] << 8) | (p[2] << 16) | (std::uint32_t(p[3]) << 24); }
 std::uint32_t be32(const unsigned char* p) {
@@ -174,15 +152,21 @@ bool parseJson(const std::string& text, nlohmann::json& out, std::string& error)
   return true;
 }
 
-bool readClipLength(const std::string& path, double& seconds) {
-  std::string bytes;
-  if (!readFile(path, bytes)) return false;
+bool clipLength(const std::string& bytes, double& seconds) {
   return wavLength(bytes, seconds) || oggLength(bytes, seconds);
 }
 
+bool readClipLength(const std::string& path, double& seconds) {
+  std::string bytes, error;
+  return readDataFile(path, bytes, error) && clipLength(bytes, seconds);
+}
+
 bool readImageSize(const std::string& path, float& w, float& h) {
-  std::string bytes;
-  if (!readFile(path, bytes)) return false;
+  std::string bytes, error;
+  return readDataFile(path, bytes, error) && imageSize(bytes, w, h);
+}
+
+bool imageSize(const std::string& bytes, float& w, float& h) {
   const auto* b = reinterpret_cast<const unsigned char*>(bytes.data());
   if (bytes.size() > 24 && std::memcmp(b + 1, "PNG", 3) == 0) {
     // IHDR: width and height, big-endian, at most 2^31 - 1 each.
@@ -205,21 +189,30 @@ AssetStore::AssetStore(std::string dataDir, Log& log) : dataDir_(std::move(dataD
 
 std::string AssetStore::pathOf(std::string_view relPath) const { return (fs::path(dataDir_) / relPath).string(); }
 
+bool AssetStore::readMedia(const char* kind, const std::string& name, const char* folder,
+                           std::initializer_list<const char*> extensions, std::string& path, std::string& bytes) {
+  for (const char* ext : extensions) {
+    const std::string p = pathOf(folder + name + ext);
+    if (pathExists(p)) {
+      path = p;
+      break;
+    }
+  }
+  std::string error;
+  if (path.empty()) error = "no file " + pathOf(folder + name + *extensions.begin());
+  else if (readDataFile(path, bytes, error)) return true;
+  log_.error(std::string(kind) + " " + name + ": " + error);
+  return false;
+}
+
 const Sprite* AssetStore::sprite(std::string_view name) {
   if (auto it = sprites_.find(name); it != sprites_.end()) return it->second.get();
   auto s = std::make_unique<Sprite>();
   s->name = std::string(name);
-  for (const char* ext : {".svg", ".png"}) {
-    const std::string p = pathOf("sprites/" + s->name + ext);
-    if (fs::exists(p)) {
-      s->path = p;
-      break;
-    }
-  }
-  if (s->path.empty()) {
-    log_.error("sprite " + s->name + ": no file " + pathOf("sprites/" + s->name + ".svg"));
+  std::string bytes;
+  if (!readMedia("sprite", s->name, "sprites/", {".svg", ".png"}, s->path, bytes)) {
     s->missing = true;
-  } else if (!readImageSize(s->path, s->width, s->height)) {
+  } else if (!imageSize(bytes, s->width, s->height)) {
     log_.error("sprite " + s->name + ": cannot read the size of " + s->path);
     s->missing = true;
   }
@@ -232,17 +225,10 @@ const AudioClip* AssetStore::clip(std::string_view name) {
   if (auto it = clips_.find(name); it != clips_.end()) return it->second.get();
   auto c = std::make_unique<AudioClip>();
   c->name = std::string(name);
-  for (const char* ext : {".wav", ".ogg"}) {
-    const std::string p = pathOf("sounds/" + c->name + ext);
-    if (fs::exists(p)) {
-      c->path = p;
-      break;
-    }
-  }
-  if (c->path.empty()) {
-    log_.error("clip " + c->name + ": no file " + pathOf("sounds/" + c->name + ".wav"));
+  std::string bytes;
+  if (!readMedia("clip", c->name, "sounds/", {".wav", ".ogg"}, c->path, bytes)) {
     c->missing = true;
-  } else if (!readClipLength(c->path, c->length)) {
+  } else if (!clipLength(bytes, c->length)) {
     log_.error("clip " + c->name + ": cannot read the length of " + c->path);
     c->missing = true;
   }
@@ -267,13 +253,12 @@ const nlohmann::json* AssetStore::json(std::string_view relPath) {
 
 const nlohmann::json* AssetStore::readJson(std::string_view relPath) {
   const std::string p = pathOf(relPath);
-  std::string text;
-  if (!readFile(p, text)) {
-    lastError_ = "data " + p + ": cannot read the file";
+  std::string text, error;
+  if (!readDataFile(p, text, error)) {
+    lastError_ = "data " + error;
     return nullptr;
   }
   auto j = std::make_unique<nlohmann::json>();
-  std::string error;
   if (!parseJson(text, *j, error)) {
     lastError_ = "data " + p + ": " + describeJsonError(text, error);
     return nullptr;

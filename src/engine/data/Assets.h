@@ -6,6 +6,7 @@
 //   templates   data/templates/NAME.json
 // A missing or broken sprite or clip logs an error naming the file and yields a placeholder
 // marked `missing` (drawn magenta, silent for its length), so a scene still loads.
+#include <initializer_list>
 #include <map>
 #include <memory>
 #include <string>
@@ -67,6 +68,10 @@ class AssetStore {
   std::map<std::string, std::unique_ptr<nlohmann::json>, std::less<>> json_;
   std::map<std::string, std::string> jsonErrors_;
   const nlohmann::json* readJson(std::string_view relPath);
+  // Reads the first of folder/NAME.EXT that is there into bytes; false with the error logged,
+  // naming the kind, the name and the file.
+  bool readMedia(const char* kind, const std::string& name, const char* folder,
+                 std::initializer_list<const char*> extensions, std::string& path, std::string& bytes);
 };
 
 // Parses JSON text whose arrays and objects nest at most kMaxJsonDepth deep (the game's files
@@ -75,9 +80,11 @@ class AssetStore {
 constexpr int kMaxJsonDepth = 256;
 bool parseJson(const std::string& text, nlohmann::json& out, std::string& error);
 
-// Reads a sound file's length in seconds (RIFF/WAVE or Ogg Vorbis); false when unreadable.
+// A sound file's length in seconds (RIFF/WAVE or Ogg Vorbis); false when unreadable.
+bool clipLength(const std::string& bytes, double& seconds);
 bool readClipLength(const std::string& path, double& seconds);
-// Reads an SVG's width/height (or viewBox) or a PNG's size; false when unreadable.
+// An SVG's width/height (or viewBox) or a PNG's size; false when unreadable.
+bool imageSize(const std::string& bytes, float& w, float& h);
 bool readImageSize(const std::string& path, float& w, float& h);
 
 }  // namespace engine

@@ -76,7 +76,7 @@ std::string jsonErrorPlace(const std::string& text) {
   const auto line = 1 + std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(end), '\n');
   std::string pointer = finder.pointer();
   constexpr std::size_t kMaxPointer = 200;
-  if (pointer.size() > kMaxPointer) pointer = "\u2026" + pointer.substr(pointer.size() - kMaxPointer);
+  if (pointer.size() > kMaxPointer) pointer = std::string("\u2026").append(pointer, pointer.size() - kMaxPointer);
   return "line " + std::to_string(line) + (pointer.empty() ? "" : ", at " + pointer);
 }
 

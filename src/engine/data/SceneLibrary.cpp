@@ -9,6 +9,7 @@
 
 #include "engine/core/JsonNumbers.h"
 #include "engine/core/Registry.h"
+#include "engine/data/DataFile.h"
 
 namespace engine {
 
@@ -48,14 +49,6 @@ std::vector<VarRef> varRefs(const std::string& s) {
   return refs;
 }
 
-// A data file named by a scene stays inside the data folder.
-bool insideDataFolder(const std::string& rel) {
-  const fs::path p(rel);
-  if (rel.empty() || p.is_absolute()) return false;
-  for (const auto& part : p)
-    if (part == "..") return false;
-  return true;
-}
 
 
 // Resolves paths against the roots made by one build, so a template's references stay inside it.
@@ -87,7 +80,7 @@ class ScopeContext : public LoadContext {
   const AudioClip* clip(std::string_view n) override { return assets_.clip(n); }
   const AnimatorController* controller(std::string_view n) override {
     const AnimatorController* c = assets_.controller(n);
-    if (!c) throw FieldError("animator controller \"" + std::string(n) + "\" cannot be loaded");
+    if (!c) throw FieldError("animator controller \"" + std::string(n) + "\" cannot be loaded: " + assets_.lastError());
     return c;
   }
   const SceneTemplate* sceneTemplate(std::string_view n) override {
@@ -169,6 +162,14 @@ struct PendingFields {
 
 }  // namespace
 
+bool insideDataFolder(const std::string& rel) {
+  const fs::path p(rel);
+  if (rel.empty() || p.is_absolute()) return false;
+  for (const auto& part : p)
+    if (part == "..") return false;
+  return true;
+}
+
 SceneLibrary::SceneLibrary(AssetStore& assets, Registry& registry, Log& log)
     : assets_(assets), registry_(registry), log_(log) {}
 
@@ -208,7 +209,7 @@ std::string SceneLibrary::sceneName(int index) const {
 std::string SceneLibrary::sceneFile(std::string_view name) const {
   for (const char* dir : {"scenes/", "scenes/levels/"}) {
     std::string rel = dir + std::string(name) + ".json";
-    if (fs::exists(assets_.pathOf(rel))) return rel;
+    if (pathExists(assets_.pathOf(rel))) return rel;
   }
   return "scenes/" + std::string(name) + ".json";
 }
@@ -353,6 +354,7 @@ bool SceneLibrary::applyOverride(json& objects, const json& ov, const std::strin
 }
 
 json SceneLibrary::expand(const json& value, const json& defines, const std::string& file) {
+  unreadable_.clear();
   return expandAt(value, defines, file, "", 0);
 }
 
@@ -431,7 +433,9 @@ json SceneLibrary::expandData(const json& value, const json& defines, const std:
   auto fetch = [&](const std::string& rel) -> json {
     const json* doc = assets_.json(rel);
     if (!doc) {
-      log_.error("scene " + file + ": " + assets_.lastError());
+      // Named once per scene, however many directives read it (a missing language file is
+      // read by dozens of labels).
+      if (unreadable_.insert(rel).second) log_.error("scene " + file + ": " + assets_.lastError());
       return nullptr;
     }
     json v;

@@ -22,6 +22,7 @@
 // "pluck": "key", "pad": 1 } is replaced by data read from those JSON files (a list of files
 // gives a list of values; pluck maps a list of objects to one key; pad puts empty entries first).
 // A broken file fails the load with one message naming file, object path and field.
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -34,6 +35,10 @@
 namespace engine {
 
 class Registry;
+
+// Whether a path names a file inside the data folder: relative, and no ".." part. Every file a
+// scene or a settings file names is held to this.
+bool insideDataFolder(const std::string& rel);
 
 class SceneLibrary : public SceneProvider {
  public:
@@ -82,6 +87,7 @@ class SceneLibrary : public SceneProvider {
   AssetStore& assets_;
   Registry& registry_;
   int expandDepth_ = 0;
+  std::set<std::string> unreadable_;  // data files of the current expansion already reported
   Log& log_;
   std::vector<std::string> scenes_;
 };

@@ -1,14 +1,19 @@
 #include "engine/store/PreferenceStore.h"
 
 #include <fcntl.h>
-#include <pwd.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <limits>
+
+#include "engine/core/UserFolders.h"
 
 namespace engine {
 
@@ -37,7 +42,7 @@ constexpr const char* kUpsert =
 constexpr const char* kDelete = "DELETE FROM prefs WHERE key = ?1";
 constexpr const char* kSelectAll = "SELECT key, type, ivalue, fvalue, svalue FROM prefs";
 
-std::string inQuotes(std::string_view key) { return "\"" + std::string(key) + "\""; }
+std::string inQuotes(std::string_view key) { return std::string("\"").append(key).append("\""); }
 
 bool exists(const std::string& path) {
   std::error_code ec;
@@ -54,10 +59,40 @@ bool hasContent(const std::string& path) {
 void syncFolder(const std::string& path) {
   fs::path dir = fs::path(path).parent_path();
   if (dir.empty()) dir = ".";
-  int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY);
+  int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return;
   ::fsync(fd);
   ::close(fd);
+}
+
+void syncFile(const std::string& path) {
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return;
+  ::fsync(fd);
+  ::close(fd);
+}
+
+// Why a place cannot be written, in the player's words; "" when nothing shows. SQLite's own
+// reason names only the last call that failed (often the -shm), which misleads here.
+std::string placeProblem(const std::string& path) {
+  fs::path dir = fs::path(path).parent_path();
+  if (dir.empty()) dir = ".";
+  struct statvfs fsInfo {};
+  if (::statvfs(dir.c_str(), &fsInfo) == 0 && (fsInfo.f_flag & ST_RDONLY) != 0) {
+    return "the file system is read-only";
+  }
+  if (::access(dir.c_str(), W_OK) != 0) return "the folder " + dir.string() + " is not writable";
+  if (::access(path.c_str(), W_OK) != 0 && errno != ENOENT) return "the file is not writable";
+  return "";
+}
+
+// The store holds the player's advertising ids: the files are the owner's only. SQLite gives
+// the -wal and -shm the mode of the file, so making the file first is enough.
+bool makeOwnerOnlyFile(const std::string& path) {
+  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+  if (fd < 0) return false;
+  ::close(fd);
+  return true;
 }
 
 // "file:" URI for SQLite's read-only and immutable modes.
@@ -85,12 +120,31 @@ std::string timeStamp() {
   return text;
 }
 
-// Never reuses a name: a second damage within the same second gets "-2", "-3", ...
-std::string asideName(const std::string& path) {
-  std::string base = path + ".damaged-" + timeStamp();
+// "<path>.TAG-YYYYMMDD-HHMMSS". Never reuses a name: a second one within the same second gets
+// "-2", "-3", ...
+std::string asideName(const std::string& path, const std::string& tag) {
+  std::string base = path + "." + tag + "-" + timeStamp();
   std::string name = base;
   for (int n = 2; exists(name) || exists(name + "-wal"); ++n) name = base + "-" + std::to_string(n);
   return name;
+}
+
+// Moves the file (with the logs in `suffixes`) to an unused name beside it; that name, or ""
+// with `error` set.
+std::string moveAside(const std::string& path, const std::string& tag,
+                      std::initializer_list<const char*> suffixes, std::string& error) {
+  std::string aside = asideName(path, tag);
+  std::error_code ec;
+  fs::rename(path, aside, ec);
+  for (const char* suffix : suffixes) {
+    if (!ec && exists(path + suffix)) fs::rename(path + suffix, aside + suffix, ec);
+  }
+  if (ec) {
+    error = "could not be moved to " + aside + ": " + ec.message();
+    return "";
+  }
+  syncFolder(path);
+  return aside;
 }
 
 struct StepResult {
@@ -119,9 +173,12 @@ StepResult runOne(sqlite3* db, const char* sql) {
 }  // namespace
 
 struct PreferenceStore::Attempt {
-  enum class Outcome { Ok, ReadOnly, Damaged, Unavailable };
+  // Damaged: SQLite read the file and found it is no store. Unavailable: it could not be read
+  // now, which says nothing about the file.
+  enum class Outcome { Ok, Damaged, Unavailable };
   Outcome outcome = Outcome::Ok;
   std::string reason;
+  bool busy = false;  // another program holds SQLite's lock on the file
 };
 
 PreferenceStore::PreferenceStore(Log& log) : log_(log) {}
@@ -133,29 +190,45 @@ PreferenceStore::~PreferenceStore() { close(); }
 bool PreferenceStore::open(const std::string& path) {
   close();
   requestedPath_ = path;
+  if (path.empty()) {
+    log_.error("prefs: no store path was given; values are kept in memory for this run and not "
+               "saved");
+    useMemory(Backing::Lost);
+    return false;
+  }
+  StoreLock::State lock = lock_.acquire(path + ".lock");
+  if (lock == StoreLock::State::InUse) {
+    inUseBy_ = lock_.reason();
+    log_.error("prefs: " + path + " is in use by another copy of the game (" + inUseBy_ +
+               "); it is left alone");
+    useMemory(Backing::InUse);
+    return false;
+  }
+  // Without the lock another copy could be writing it: read it at most, and move nothing.
+  const bool owner = lock == StoreLock::State::Held;
   bool movedAside = false;
   for (;;) {
-    Attempt a = attempt(path, path, false);
-    if (a.outcome == Attempt::Outcome::ReadOnly) a = attemptReadOnly(path, a.reason);
-    if (a.outcome == Attempt::Outcome::Ok) {
-      bool readOnly = sqlite3_db_readonly(db_, "main") == 1;
-      backing_ = readOnly ? Backing::ReadOnlyFile : Backing::File;
-      path_ = path;
-      if (readOnly) {
-        if (a.reason.empty()) a.reason = "the file is not writable";
-        log_.error("prefs: " + path + " is read-only (" + a.reason +
-                   "); its values are read but changes will not be saved");
-      } else {
-        log_.info("prefs: opened " + path + " (" + std::to_string(values_.size()) + " keys)");
-      }
-      return true;
+    Attempt a = owner ? attemptWritable(path)
+                      : Attempt{Attempt::Outcome::Unavailable, "no lock: " + lock_.reason()};
+    if (a.outcome == Attempt::Outcome::Unavailable) {
+      std::string place = placeProblem(path);
+      a = attemptReadOnly(path, place.empty() ? a.reason : place);
     }
-    if (a.outcome == Attempt::Outcome::Damaged && !movedAside && moveAside(path, a.reason)) {
-      movedAside = true;
-      continue;
+    if (a.outcome == Attempt::Outcome::Ok) return useFile(path, a.reason);
+    if (a.outcome == Attempt::Outcome::Damaged && owner && !movedAside) {
+      std::string error;
+      std::string aside = moveAside(path, "damaged", {"-wal", "-shm", "-journal"}, error);
+      if (!aside.empty()) {
+        log_.error("prefs: " + path + " is damaged (" + a.reason + "); moved it to " + aside +
+                   " and started a fresh store");
+        movedAside = true;
+        continue;
+      }
+      log_.error("prefs: " + path + " is damaged (" + a.reason + ") and " + error +
+                 "; it is left as it is");
     }
     log_.error("prefs: cannot open " + path + " (" + a.reason +
-               "); values are kept in memory for this run and not saved");
+               "); it is left as it is, and values are kept in memory for this run and not saved");
     useMemory(Backing::Lost);
     return false;
   }
@@ -167,33 +240,74 @@ void PreferenceStore::openInMemory() {
   useMemory(Backing::Memory);
 }
 
+bool PreferenceStore::useFile(const std::string& path, std::string reason) {
+  bool readOnly = sqlite3_db_readonly(db_, "main") == 1;
+  backing_ = readOnly ? Backing::ReadOnlyFile : Backing::File;
+  path_ = path;
+  rememberFile();
+  if (readOnly) {
+    if (reason.empty()) reason = placeProblem(path);
+    if (reason.empty()) reason = "the file is not writable";
+    log_.error("prefs: " + path + " is open read-only (" + reason +
+               "); its values are read but changes will not be saved");
+  } else {
+    log_.info("prefs: opened " + path + " (" + std::to_string(values_.size()) + " keys)");
+  }
+  return true;
+}
+
+// A new file is made 0600 first; when it cannot be set up, the empty file goes again.
+PreferenceStore::Attempt PreferenceStore::attemptWritable(const std::string& path) {
+  bool existed = exists(path);
+  bool made = !existed && makeOwnerOnlyFile(path);
+  Attempt a = attempt(path, path, false);
+  if (a.outcome != Attempt::Outcome::Ok && made && !hasContent(path)) {
+    std::error_code ec;
+    fs::remove(path, ec);
+  }
+  if (a.outcome == Attempt::Outcome::Ok && !existed) syncFolder(path);
+  return a;
+}
+
+// A failed attempt takes away the empty -wal and the -shm that opening made (even a read-only
+// open makes them), so a failed start leaves the folder as it was.
 PreferenceStore::Attempt PreferenceStore::attempt(const std::string& path,
                                                   const std::string& target, bool readOnly) {
-  bool existed = exists(path);
+  const std::string wal = path + "-wal", shm = path + "-shm";
+  const bool walExisted = exists(wal), shmExisted = exists(shm);
+  Attempt a = openAndRead(target, readOnly);
+  if (a.outcome != Attempt::Outcome::Ok) {
+    std::error_code ec;
+    if (!walExisted && exists(wal) && !hasContent(wal)) fs::remove(wal, ec);
+    if (!shmExisted && !exists(wal)) fs::remove(shm, ec);
+  }
+  return a;
+}
+
+PreferenceStore::Attempt PreferenceStore::openAndRead(const std::string& target, bool readOnly) {
   int flags = readOnly ? (SQLITE_OPEN_READONLY | SQLITE_OPEN_URI)
                        : (SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
   int rc = sqlite3_open_v2(target.c_str(), &db_, flags, nullptr);
-  if (rc != SQLITE_OK) return failAttempt(rc, existed);
+  if (rc != SQLITE_OK) return failAttempt(classify(rc));
   sqlite3_extended_result_codes(db_, 1);
   sqlite3_busy_timeout(db_, 1000);
   // Nothing is written before the file has been checked and read, so a damaged file is moved
   // aside exactly as it was found.
   bool hasTable = false;
-  Attempt a = checkFile(existed, hasTable);
-  if (a.outcome == Attempt::Outcome::Ok && hasTable) a = prepareStatements(existed);
+  Attempt a = checkFile(hasTable);
+  if (a.outcome == Attempt::Outcome::Ok && hasTable) a = prepareStatements();
   if (a.outcome == Attempt::Outcome::Ok && hasTable) a = loadValues();
-  if (a.outcome == Attempt::Outcome::Ok && !readOnly) a = makeWritable(existed, hasTable);
+  if (a.outcome == Attempt::Outcome::Ok && !readOnly) a = makeWritable(hasTable);
   if (a.outcome != Attempt::Outcome::Ok) return failAttempt(a);
-  if (!existed && !readOnly) syncFolder(path);
   return a;
 }
 
-PreferenceStore::Attempt PreferenceStore::checkFile(bool existed, bool& hasTable) {
+PreferenceStore::Attempt PreferenceStore::checkFile(bool& hasTable) {
   StepResult check = runOne(db_, "PRAGMA integrity_check");
-  if (check.rc != SQLITE_OK) return classify(check.rc, existed);
+  if (check.rc != SQLITE_OK) return classify(check.rc);
   if (check.first != "ok") return {Attempt::Outcome::Damaged, "integrity check: " + check.first};
   StepResult version = runOne(db_, "PRAGMA user_version");
-  if (version.rc != SQLITE_OK) return classify(version.rc, existed);
+  if (version.rc != SQLITE_OK) return classify(version.rc);
   int v = std::atoi(version.first.c_str());
   if (v > kSchemaVersion) {
     return {Attempt::Outcome::Damaged, "schema version " + std::to_string(v) +
@@ -205,7 +319,7 @@ PreferenceStore::Attempt PreferenceStore::checkFile(bool existed, bool& hasTable
   sqlite3_stmt* probe = nullptr;
   int rc = sqlite3_prepare_v2(db_, "SELECT 1 FROM main.prefs LIMIT 0", -1, &probe, nullptr);
   sqlite3_finalize(probe);
-  if (rc != SQLITE_OK && rc != SQLITE_ERROR) return classify(rc, existed);
+  if (rc != SQLITE_OK && rc != SQLITE_ERROR) return classify(rc);
   hasTable = rc == SQLITE_OK;
   if (v == kSchemaVersion && !hasTable) {
     return {Attempt::Outcome::Damaged, "the prefs table is missing"};
@@ -215,46 +329,58 @@ PreferenceStore::Attempt PreferenceStore::checkFile(bool existed, bool& hasTable
 
 // Preparing against the table is also the shape check: a missing column, or a key that is not
 // unique, fails here.
-PreferenceStore::Attempt PreferenceStore::prepareStatements(bool existed) {
+PreferenceStore::Attempt PreferenceStore::prepareStatements() {
   for (auto [sql, stmt] : {std::pair{kUpsert, &upsert_}, std::pair{kDelete, &delete_}}) {
     int rc = sqlite3_prepare_v3(db_, sql, -1, SQLITE_PREPARE_PERSISTENT, stmt, nullptr);
     if (rc == SQLITE_ERROR) {
       return {Attempt::Outcome::Damaged,
               std::string("the prefs table has the wrong shape: ") + sqlite3_errmsg(db_)};
     }
-    if (rc != SQLITE_OK) return classify(rc, existed);
+    if (rc != SQLITE_OK) return classify(rc);
   }
   return {};
 }
 
 // WAL: a set appends to the log instead of rewriting pages; FULL: the log is synced at every
 // commit, so a set that returned survives a power cut, not just a crash of the game.
-PreferenceStore::Attempt PreferenceStore::makeWritable(bool existed, bool hasTable) {
+PreferenceStore::Attempt PreferenceStore::makeWritable(bool hasTable) {
   for (const char* pragma : {"PRAGMA journal_mode=WAL", "PRAGMA synchronous=FULL"}) {
     int rc = runOne(db_, pragma).rc;
-    if (rc != SQLITE_OK) return classify(rc, existed);
+    if (rc != SQLITE_OK) return classify(rc);
   }
   if (hasTable) return {};
   int rc = sqlite3_exec(db_, kCreateSchema, nullptr, nullptr, nullptr);
   if (rc != SQLITE_OK) {
-    Attempt a = classify(rc, existed);
+    Attempt a = classify(rc);
     sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
     return a;
   }
-  return prepareStatements(existed);
+  return prepareStatements();
 }
 
-// A folder or file that cannot be written: read it as it is. With no -shm and no folder to make
-// one in, only an immutable open can read a WAL file; that is safe while no -wal holds changes.
+// What can be read when the file cannot be written now (a read-only place, a full disk, no lock,
+// an unreadable -wal). With no -shm and no folder to make one in, only an immutable open can
+// read a WAL file; that is safe while no -wal holds changes. When the -wal cannot be read at
+// all, the file is shown as it was before those changes, and the line says so. An immutable
+// open takes no lock, so it is not tried while another program holds the file, and what it
+// finds is never taken as damage: only a locked read can say that.
 PreferenceStore::Attempt PreferenceStore::attemptReadOnly(const std::string& path,
                                                           const std::string& why) {
   std::string uri = uriFor(path) + "?mode=ro";
   Attempt a = attempt(path, uri, true);
-  if (a.outcome != Attempt::Outcome::Ok && a.outcome != Attempt::Outcome::Damaged &&
-      !hasContent(path + "-wal")) {
+  const std::string wal = path + "-wal";
+  const bool walUnreadable = hasContent(wal) && ::access(wal.c_str(), R_OK) != 0;
+  std::string note = why;
+  const bool immutableIsSafe = !a.busy && (!hasContent(wal) || walUnreadable);
+  if (a.outcome == Attempt::Outcome::Unavailable && immutableIsSafe) {
     a = attempt(path, uri + "&immutable=1", true);
+    if (a.outcome == Attempt::Outcome::Damaged) a.outcome = Attempt::Outcome::Unavailable;
+    if (walUnreadable) note += "; the changes in " + wal + " cannot be read and are not shown";
   }
-  if (a.outcome == Attempt::Outcome::Ok) a.reason = why;
+  if (a.outcome == Attempt::Outcome::Ok) a.reason = note;
+  if (a.outcome == Attempt::Outcome::Unavailable && a.reason != why) {
+    a.reason = why + "; reading it: " + a.reason;
+  }
   return a;
 }
 
@@ -271,7 +397,7 @@ PreferenceStore::Attempt PreferenceStore::loadValues() {
     return {Attempt::Outcome::Damaged,
             std::string("the prefs table has the wrong shape: ") + sqlite3_errmsg(db_)};
   }
-  return classify(rc, true);
+  return classify(rc);
 }
 
 // One row into the map. A row whose value does not fit its type is reported and left out: it
@@ -310,101 +436,64 @@ void PreferenceStore::loadRow(sqlite3_stmt* stmt) {
              "; it reads as absent until it is set again");
 }
 
-PreferenceStore::Attempt PreferenceStore::classify(int rc, bool fileExists) const {
+PreferenceStore::Attempt PreferenceStore::classify(int rc) const {
   std::string reason = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc);
   switch (rc & 0xff) {
     case SQLITE_NOTADB:
     case SQLITE_CORRUPT:
-    case SQLITE_FORMAT:
       return {Attempt::Outcome::Damaged, reason};
-    case SQLITE_IOERR:
-      // A failed read is the file's fault; a lock or -shm failure is the place's, and moving
-      // the file would not help.
-      if (rc == SQLITE_IOERR_READ || rc == SQLITE_IOERR_SHORT_READ ||
-          rc == SQLITE_IOERR_CORRUPTFS) {
-        return {Attempt::Outcome::Damaged, reason};
-      }
-      return {Attempt::Outcome::Unavailable, reason};
-    case SQLITE_READONLY:
-    case SQLITE_PERM:
-    case SQLITE_AUTH:
-      return {Attempt::Outcome::ReadOnly, reason};
     case SQLITE_CANTOPEN:
-      // A file that is there but cannot be opened is unreadable; one that is not there could
-      // not be made, and nothing is lost by working in memory.
-      return {fileExists ? Attempt::Outcome::Damaged : Attempt::Outcome::Unavailable, reason};
+    case SQLITE_IOERR:
+    case SQLITE_FULL:
+      // "unable to open database file" alone does not tell EMFILE from EACCES.
+      if (int err = db_ ? sqlite3_system_errno(db_) : 0; err != 0) {
+        reason += std::string(": ") + std::strerror(err);
+      }
+      [[fallthrough]];
     default:
-      return {Attempt::Outcome::Unavailable, reason};
+      // A failed read, a lock, a full disk or a place that cannot be written: the file may be
+      // sound, and moving it would lose what it holds.
+      return {Attempt::Outcome::Unavailable, reason,
+              (rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED};
   }
-}
-
-PreferenceStore::Attempt PreferenceStore::failAttempt(int rc, bool fileExists) {
-  return failAttempt(classify(rc, fileExists));
 }
 
 PreferenceStore::Attempt PreferenceStore::failAttempt(Attempt a) {
   // Closing the last connection would fold the -wal into the file: not into a damaged one.
   if (db_) sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
-  close();
+  closeConnection();
+  values_.clear();
   return a;
-}
-
-bool PreferenceStore::moveAside(const std::string& path, const std::string& reason) {
-  std::string aside = asideName(path);
-  std::error_code ec;
-  fs::rename(path, aside, ec);
-  // A -wal left behind would be replayed into the fresh file, so it moves with it or the file
-  // is not replaced at all.
-  for (const char* suffix : {"-wal", "-shm", "-journal"}) {
-    if (!ec && exists(path + suffix)) fs::rename(path + suffix, aside + suffix, ec);
-  }
-  if (ec) {
-    log_.error("prefs: " + path + " is damaged (" + reason + ") and could not be moved to " +
-               aside + ": " + ec.message() + "; it is left as it is");
-    return false;
-  }
-  syncFolder(path);
-  log_.error("prefs: " + path + " is damaged (" + reason + "); moved it to " + aside +
-             " and started a fresh store");
-  return true;
 }
 
 void PreferenceStore::useMemory(Backing backing) {
   sqlite3_open_v2(":memory:", &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-  makeWritable(false, false);
+  makeWritable(false);
   backing_ = backing;
   path_.clear();
 }
 
-void PreferenceStore::close() {
+void PreferenceStore::closeConnection() {
   sqlite3_finalize(upsert_);
   sqlite3_finalize(delete_);
   upsert_ = delete_ = nullptr;
   // _v2: statements that other parts still hold keep the connection alive until finalized.
   if (db_) sqlite3_close_v2(db_);
   db_ = nullptr;
+}
+
+void PreferenceStore::close() {
+  closeConnection();
+  lock_.release();
   values_.clear();
   backing_ = Backing::Closed;
   path_.clear();
+  inUseBy_.clear();
+  fileId_ = {};
 }
 
 std::string PreferenceStore::defaultPath() {
-  fs::path base;
-  const char* xdg = std::getenv("XDG_DATA_HOME");
-  if (xdg && *xdg && fs::path(xdg).is_absolute()) {
-    base = xdg;
-  } else {
-    const char* home = std::getenv("HOME");
-    if (!home || !*home) {
-      const passwd* pw = getpwuid(getuid());
-      home = pw ? pw->pw_dir : ".";
-    }
-    base = fs::path(home) / ".local" / "share";
-  }
-  fs::path dir = base / "sayitright";
-  std::error_code ec;
-  fs::create_directories(dir, ec);  // a failure shows when the store is opened
-  return (dir / "prefs.db").string();
+  return (fs::path(userFolder("XDG_DATA_HOME", ".local/share")) / "prefs.db").string();
 }
 
 // ---- reading --------------------------------------------------------------------------------
@@ -446,11 +535,18 @@ std::vector<std::string> PreferenceStore::keys() const {
   return out;
 }
 
-sqlite3* PreferenceStore::database() { return db_; }
+sqlite3* PreferenceStore::database() {
+  std::string why;
+  if (keepInPlace(why)) return db_;
+  log_.error("prefs: " + why + "; other tables of the store are not saved");
+  return nullptr;
+}
 
 const std::string& PreferenceStore::path() const { return path_; }
 
 bool PreferenceStore::durable() const { return backing_ == Backing::File; }
+
+std::string PreferenceStore::inUseBy() const { return inUseBy_; }
 
 // ---- writing --------------------------------------------------------------------------------
 
@@ -470,7 +566,11 @@ bool PreferenceStore::write(std::string_view key, Value v) {
     it->second = std::move(v);
   }
   if (!canWrite("save", key)) return false;
-  const Value& value = it->second;
+  bindValue(key, it->second);
+  return finish(upsert_, "save", key);
+}
+
+void PreferenceStore::bindValue(std::string_view key, const Value& value) {
   sqlite3_bind_text64(upsert_, 1, key.data(), key.size(), SQLITE_STATIC, SQLITE_UTF8);
   sqlite3_bind_int(upsert_, 2, static_cast<int>(value.index()) + 1);
   sqlite3_bind_null(upsert_, 3);
@@ -485,7 +585,6 @@ bool PreferenceStore::write(std::string_view key, Value v) {
     const std::string& s = std::get<std::string>(value);
     sqlite3_bind_text64(upsert_, 5, s.data(), s.size(), SQLITE_STATIC, SQLITE_UTF8);
   }
-  return finish(upsert_, "save", key);
 }
 
 bool PreferenceStore::remove(std::string_view key) {
@@ -502,6 +601,8 @@ bool PreferenceStore::canWrite(std::string_view what, std::string_view key) {
       return writeFailed(what, key, "the store is not open");
     case Backing::Lost:
       return writeFailed(what, key, "no store file could be opened at " + requestedPath_);
+    case Backing::InUse:
+      return writeFailed(what, key, requestedPath_ + " is in use by another copy of the game");
     default:
       break;
   }
@@ -510,7 +611,122 @@ bool PreferenceStore::canWrite(std::string_view what, std::string_view key) {
   if (sqlite3_get_autocommit(db_) == 0) {
     return writeFailed(what, key, "a transaction is open on the store's connection");
   }
+  std::string why;
+  return keepInPlace(why) || writeFailed(what, key, why);
+}
+
+// ---- a store deleted or replaced while the game runs ----------------------------------------
+
+// A write into a file that is no longer at its path "succeeds" and is gone when the game ends;
+// a lock file that is gone lets a second copy start. One stat each per write is cheap next to
+// the commit's sync.
+bool PreferenceStore::keepInPlace(std::string& why) {
+  if (backing_ != Backing::File) return true;
+  struct stat st {};
+  const bool found = ::stat(path_.c_str(), &st) == 0;
+  const bool fileInPlace = found && FileId{st.st_dev, st.st_ino} == fileId_;
+  if (fileInPlace && lock_.inPlace()) return true;
+  if (!relock(why)) return false;
+  return fileInPlace || writeAnew(found, why);
+}
+
+// Taken right after the open, so the identity is that of the file SQLite has open.
+void PreferenceStore::rememberFile() {
+  struct stat st {};
+  if (::stat(path_.c_str(), &st) == 0) fileId_ = {st.st_dev, st.st_ino};
+}
+
+bool PreferenceStore::relock(std::string& why) {
+  if (lock_.inPlace()) return true;
+  makePrivateFolders(fs::path(path_).parent_path());  // the whole folder may have gone
+  StoreLock::State state = lock_.acquire(path_ + ".lock");
+  if (state == StoreLock::State::Held) return true;
+  if (state == StoreLock::State::InUse) {
+    why = path_ + ".lock was deleted while the game ran and another copy of the game (" +
+          lock_.reason() + ") has taken the store since";
+    inUseBy_ = lock_.reason();
+    // Nothing more may reach the file, not even through database().
+    closeConnection();
+    useMemory(Backing::InUse);
+  } else {
+    why = "the lock of " + path_ + " was deleted while the game ran and cannot be taken again (" +
+          lock_.reason() + ")";
+  }
+  return false;
+}
+
+// The whole database (the other parts' tables too) is copied from the connection, which still
+// reads the old file, to a new file that then takes the path; the keys held in memory go over
+// it, so a change whose write had failed is kept as well.
+bool PreferenceStore::writeAnew(bool replaced, std::string& why) {
+  const std::string what = replaced ? " was replaced" : " was deleted";
+  const std::string copy = path_ + ".rewrite";
+  std::string error = copyDatabase(copy);
+  // A file put at the path is kept; if it cannot be, it is not overwritten either.
+  std::string aside;
+  if (error.empty() && replaced) aside = moveAside(path_, "replaced", {}, error);
+  if (!error.empty()) {
+    std::error_code ec;
+    fs::remove(copy, ec);
+    why = path_ + what + " while the game ran and could not be written anew (" + error + ")";
+    return false;
+  }
+  // The old connection's -wal and -shm are still at the path; a new file would take that log
+  // for its own and replay it. Its changes are all in the copy.
+  closeConnection();
+  std::error_code ec;
+  for (const char* suffix : {"-wal", "-shm"}) fs::remove(path_ + suffix, ec);
+  fs::rename(copy, path_, ec);
+  syncFolder(path_);
+  auto held = std::move(values_);
+  values_.clear();
+  Attempt a = ec ? Attempt{Attempt::Outcome::Unavailable, ec.message()}
+                 : attempt(path_, path_, false);
+  values_ = std::move(held);
+  if (a.outcome != Attempt::Outcome::Ok || !writeEveryKey()) {
+    why = path_ + what + " while the game ran and could not be written anew (" +
+          (a.reason.empty() ? sqlite3_errmsg(db_) : a.reason) + ")";
+    closeConnection();
+    useMemory(Backing::Lost);
+    return false;
+  }
+  rememberFile();
+  log_.error("prefs: " + path_ + what + " while the game ran; wrote its " +
+             std::to_string(values_.size()) + " keys to it anew" +
+             (aside.empty() ? "" : " and moved the file found there to " + aside));
   return true;
+}
+
+// The whole database, as the connection reads it, into a new 0600 file; "" or what failed.
+std::string PreferenceStore::copyDatabase(const std::string& copy) {
+  std::error_code ec;
+  fs::remove(copy, ec);  // left by a run that stopped half way
+  if (!makeOwnerOnlyFile(copy)) return "cannot make " + copy + ": " + std::strerror(errno);
+  sqlite3_stmt* vacuum = nullptr;
+  int rc = sqlite3_prepare_v2(db_, "VACUUM INTO ?1", -1, &vacuum, nullptr);
+  if (rc == SQLITE_OK) {
+    sqlite3_bind_text(vacuum, 1, copy.c_str(), -1, SQLITE_TRANSIENT);
+    rc = sqlite3_step(vacuum);
+  }
+  std::string error = rc == SQLITE_DONE ? "" : sqlite3_errmsg(db_);
+  sqlite3_finalize(vacuum);
+  if (error.empty()) syncFile(copy);
+  return error;
+}
+
+bool PreferenceStore::writeEveryKey() {
+  if (sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) return false;
+  for (const auto& [key, value] : values_) {
+    bindValue(key, value);
+    int rc = sqlite3_step(upsert_);
+    sqlite3_reset(upsert_);
+    sqlite3_clear_bindings(upsert_);
+    if (rc != SQLITE_DONE) {
+      sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+      return false;
+    }
+  }
+  return sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK;
 }
 
 bool PreferenceStore::finish(sqlite3_stmt* stmt, std::string_view what, std::string_view key) {

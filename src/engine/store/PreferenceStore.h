@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/core/Log.h"
+#include "engine/store/StoreLock.h"
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -27,15 +28,20 @@ class PreferenceStore {
   PreferenceStore(const PreferenceStore&) = delete;
   PreferenceStore& operator=(const PreferenceStore&) = delete;
 
-  // Opens (creating when absent) the store at path. A damaged or unreadable file is moved aside
-  // next to itself as "<path>.damaged-YYYYMMDD-HHMMSS" (with its -wal/-shm), an error naming both
-  // paths is logged, and a fresh store is used. A read-only file is read; its sets fail. Returns
-  // false only when no store can be had at all: then values live in memory for this run and every
-  // set logs an error and returns false.
+  // Opens (creating when absent, 0600) the store at path, after taking its lock (StoreLock on
+  // "<path>.lock"). Only a file that SQLite reads and finds to be no database, malformed, or of
+  // the wrong schema is damage: it is moved aside next to itself as
+  // "<path>.damaged-YYYYMMDD-HHMMSS" (with its -wal/-shm), an error naming both paths is logged,
+  // and a fresh store is used. Any other failure (no file descriptor left, an unreadable -wal, a
+  // read-only place, a full disk, a lock held by another program) leaves the file as it is and
+  // reads it when it can: its sets then fail. Returns false when no file can be read: values
+  // live in memory for this run and every set logs an error and returns false. A store that
+  // another process holds is not read at all (see inUseBy).
   bool open(const std::string& path);
   // A store that lives in memory only (tests, throw-away runs); its sets succeed.
   void openInMemory();
-  // $XDG_DATA_HOME/sayitright/prefs.db, else ~/.local/share/sayitright/prefs.db; creates the folder.
+  // $XDG_DATA_HOME/sayitright/prefs.db, else ~/.local/share/sayitright/prefs.db; creates the
+  // folders it needs (0700: the store holds the player's advertising ids).
   static std::string defaultPath();
 
   // An absent key, or one written as another type, reads as the plain default.
@@ -55,49 +61,72 @@ class PreferenceStore {
   Type typeOf(std::string_view key) const;
   std::vector<std::string> keys() const;  // sorted
 
-  // The store's own connection, so other parts can keep their tables in the same file. Do not
-  // leave a transaction open across calls into the store: a set refuses to run inside one.
-  // Null before the first open.
+  // The store's own connection, so other parts can keep their tables in the same file. Ask for
+  // it at each use and do not keep it: when the file was deleted or replaced while the game
+  // ran, this call (like every set) writes the current state anew at the path and opens a new
+  // connection. Null before the first open, and when that rewrite failed. Do not leave a
+  // transaction open across calls into the store: a set refuses to run inside one.
   sqlite3* database();
   // The file in use; empty when the store lives in memory.
   const std::string& path() const;
   // True when sets reach a writable file.
   bool durable() const;
+  // Empty unless open() found the store held by another running copy of the game: then who
+  // holds it ("process 1234"). Nothing was read and every set fails.
+  std::string inUseBy() const;
 
  private:
   using Value = std::variant<int32_t, float, std::string>;
-  enum class Backing { Closed, File, ReadOnlyFile, Memory, Lost };
+  enum class Backing { Closed, File, ReadOnlyFile, Memory, Lost, InUse };
   struct Attempt;
+  struct FileId {
+    unsigned long long device = 0, inode = 0;
+    bool operator==(const FileId&) const = default;
+  };
 
   // Opening: each attempt either leaves the connection ready and the map loaded, or closes it
   // and says why.
+  Attempt attemptWritable(const std::string& path);
   Attempt attempt(const std::string& path, const std::string& target, bool readOnly);
+  Attempt openAndRead(const std::string& target, bool readOnly);
   Attempt attemptReadOnly(const std::string& path, const std::string& why);
-  Attempt checkFile(bool existed, bool& hasTable);
-  Attempt prepareStatements(bool existed);
+  Attempt checkFile(bool& hasTable);
+  Attempt prepareStatements();
   Attempt loadValues();
-  Attempt makeWritable(bool existed, bool hasTable);
+  Attempt makeWritable(bool hasTable);
   void loadRow(sqlite3_stmt* stmt);
-  Attempt classify(int rc, bool fileExists) const;
-  Attempt failAttempt(int rc, bool fileExists);
+  Attempt classify(int rc) const;
   Attempt failAttempt(Attempt a);
-  bool moveAside(const std::string& path, const std::string& reason);
+  bool useFile(const std::string& path, std::string reason);
   void useMemory(Backing backing);
+  void closeConnection();
   void close();
+
+  // The file still at its path before a write; else the current state is written anew there.
+  bool keepInPlace(std::string& why);
+  void rememberFile();
+  bool relock(std::string& why);
+  bool writeAnew(bool replaced, std::string& why);
+  std::string copyDatabase(const std::string& copy);
+  bool writeEveryKey();
 
   const Value* find(std::string_view key) const;
   bool write(std::string_view key, Value v);
+  void bindValue(std::string_view key, const Value& value);
   bool canWrite(std::string_view what, std::string_view key);
   bool finish(sqlite3_stmt* stmt, std::string_view what, std::string_view key);
   bool writeFailed(std::string_view what, std::string_view key, const std::string& why);
 
   Log& log_;
+  StoreLock lock_;
   sqlite3* db_ = nullptr;
   sqlite3_stmt* upsert_ = nullptr;
   sqlite3_stmt* delete_ = nullptr;
   Backing backing_ = Backing::Closed;
   std::string path_;
   std::string requestedPath_;
+  FileId fileId_;
+  std::string inUseBy_;
   std::map<std::string, Value, std::less<>> values_;
 };
 

@@ -1,7 +1,11 @@
 #include "engine/text/FontSet.h"
 
+#include <fontconfig/fontconfig.h>
+
 #include <algorithm>
-#include <system_error>
+#include <cstdint>
+
+#include "engine/data/DataFile.h"
 
 namespace engine::text {
 
@@ -12,42 +16,54 @@ namespace {
 constexpr int kProbeSize = 16;  // glyph coverage does not depend on the size
 constexpr int kLargestPixelSize = 2048;
 
-// File names by preference. An empty list means the style is synthesised from the regular face.
-struct FaceFiles {
-  std::vector<const char*> regular, bold, italic, boldItalic;
-  const char* family;  // face inside a collection, "" for a single-face file
+// What each face asks fontconfig for: the families by preference (the Noto faces the game was
+// drawn with), then any font of the language.
+struct FaceRequest {
+  std::vector<const char*> families;
+  const char* language;  // fontconfig's language tag
 };
 
-const FaceFiles& faceFiles(int face) {
-  static const FaceFiles sans{{"NotoSans-Regular.ttf"},
-                              {"NotoSans-Bold.ttf"},
-                              {"NotoSans-Italic.ttf"},
-                              {"NotoSans-BoldItalic.ttf"},
-                              ""};
-  static const FaceFiles arabic{{"NotoSansArabic-Regular.ttf", "NotoNaskhArabic-Regular.ttf"},
-                                {"NotoSansArabic-Bold.ttf", "NotoNaskhArabic-Bold.ttf"},
-                                {},
-                                {},
-                                ""};
-  static const FaceFiles cjk[] = {
-      {{"NotoSansCJK-Regular.ttc"}, {"NotoSansCJK-Bold.ttc"}, {}, {}, "Noto Sans CJK JP"},
-      {{"NotoSansCJK-Regular.ttc"}, {"NotoSansCJK-Bold.ttc"}, {}, {}, "Noto Sans CJK KR"},
-      {{"NotoSansCJK-Regular.ttc"}, {"NotoSansCJK-Bold.ttc"}, {}, {}, "Noto Sans CJK SC"},
-      {{"NotoSansCJK-Regular.ttc"}, {"NotoSansCJK-Bold.ttc"}, {}, {}, "Noto Sans CJK TC"},
-      {{"NotoSansCJK-Regular.ttc"}, {"NotoSansCJK-Bold.ttc"}, {}, {}, "Noto Sans CJK HK"},
+const FaceRequest& faceRequest(int face) {
+  static const FaceRequest requests[] = {
+      {{"Noto Sans"}, "en"},
+      {{"Noto Sans Arabic", "Noto Naskh Arabic"}, "ar"},
+      {{"Noto Sans CJK JP"}, "ja"},
+      {{"Noto Sans CJK KR"}, "ko"},
+      {{"Noto Sans CJK SC"}, "zh-cn"},
+      {{"Noto Sans CJK TC"}, "zh-tw"},
+      {{"Noto Sans CJK HK"}, "zh-hk"},
   };
-  if (face == Arabic) return arabic;
-  if (isCjkFace(face)) return cjk[face - CjkJapanese];
-  return sans;
+  return requests[face >= 0 && face < FontFaceCount ? face : Sans];
 }
 
-std::string joined(const std::vector<const char*>& names, const char* separator) {
+std::string joined(const std::vector<const char*>& names) {
   std::string out;
-  for (const char* name : names) {
-    if (!out.empty()) out += separator;
-    out += name;
-  }
+  for (const char* name : names) out += (out.empty() ? "" : " or ") + std::string(name);
   return out;
+}
+
+std::string stringOf(FcPattern* pattern, const char* object) {
+  FcChar8* value = nullptr;
+  return FcPatternGetString(pattern, object, 0, &value) == FcResultMatch ? reinterpret_cast<char*>(value) : "";
+}
+
+int intOf(FcPattern* pattern, const char* object, int fallback) {
+  int value = fallback;
+  FcPatternGetInteger(pattern, object, 0, &value);
+  return value;
+}
+
+bool hasFamily(FcPattern* pattern, const char* family) {
+  FcChar8* value = nullptr;
+  for (int i = 0; FcPatternGetString(pattern, FC_FAMILY, i, &value) == FcResultMatch; ++i)
+    if (FcStrCmpIgnoreCase(value, reinterpret_cast<const FcChar8*>(family)) == 0) return true;
+  return false;
+}
+
+bool coversLanguage(FcPattern* pattern, const char* language) {
+  FcLangSet* langs = nullptr;
+  return FcPatternGetLangSet(pattern, FC_LANG, 0, &langs) == FcResultMatch &&
+         FcLangSetHasLang(langs, reinterpret_cast<const FcChar8*>(language)) != FcLangDifferentLang;
 }
 
 }  // namespace
@@ -62,16 +78,19 @@ FaceMetrics faceMetrics(int face) {
   return {0.90f, 0.25f, 1.0f};
 }
 
-std::vector<fs::path> defaultFontRoots() { return {"/usr/share/fonts", "/usr/local/share/fonts"}; }
+FontSet::FontSet(Log& log) : log_(log) {}
 
-FontSet::FontSet(Log& log, std::vector<fs::path> roots) : log_(log), roots_(std::move(roots)) {}
+FontSet::FontSet(Log& log, std::vector<fs::path> folders) : log_(log), folders_(std::move(folders)) {}
 
-FontSet::~FontSet() { clear(); }
+FontSet::~FontSet() {
+  clear();
+  if (config_) FcConfigDestroy(config_);
+}
 
 TTF_Font* FontSet::font(int face, int pixelSize, bool bold, bool italic) {
   if (face < 0 || face >= FontFaceCount) face = Sans;
   const int px = std::clamp(pixelSize, 1, kLargestPixelSize);
-  // Layout asks for the same few fonts many times: skip resolving file names then.
+  // Layout asks for the same few fonts many times: skip resolving then.
   const uint64_t request = static_cast<uint64_t>(face) << 32 | static_cast<uint64_t>(px) << 2 |
                            static_cast<uint64_t>(bold) << 1 | static_cast<uint64_t>(italic);
   if (auto known = requests_.find(request); known != requests_.end()) {
@@ -80,7 +99,7 @@ TTF_Font* FontSet::font(int face, int pixelSize, bool bold, bool italic) {
       return it->second.font;
     }
   }
-  const std::optional<Resolved> resolved = resolve(face, bold, italic);
+  const std::optional<Resolved>& resolved = resolve(face, bold, italic);
   if (!resolved) return nullptr;
   const std::string key = resolved->path.string() + '|' + std::to_string(resolved->index) + '|' +
                           std::to_string(px) + '|' + std::to_string(resolved->syntheticStyle);
@@ -115,119 +134,104 @@ void FontSet::trim(size_t keep) {
 }
 
 void FontSet::clear() {
-  trim(0);
+  trim(0);  // fonts first: FreeType reads the mapped bytes until a font is closed
   requests_.clear();
-  for (auto& [path, data] : files_) SDL_free(data.bytes);
   files_.clear();
 }
 
 TTF_Font* FontSet::open(const fs::path& path, int pixelSize, long index) {
-  const FileData* data = fileData(path);
-  if (!data) return nullptr;
-  SDL_RWops* rw = SDL_RWFromConstMem(data->bytes, static_cast<int>(data->size));
+  const MappedDataFile* file = mapped(path);
+  if (!file) return nullptr;
+  SDL_RWops* rw = SDL_RWFromConstMem(file->data(), static_cast<int>(file->size()));
   TTF_Font* font = rw ? TTF_OpenFontIndexRW(rw, 1, pixelSize, index) : nullptr;
-  if (!font) reportOnce("text: cannot open font " + path.string() + ": " + TTF_GetError());
+  if (!font) reportOnce(LogLevel::Error, "text: cannot open font " + path.string() + ": " + TTF_GetError());
   return font;
 }
 
-const FontSet::FileData* FontSet::fileData(const fs::path& path) {
+// Mapped rather than read: the 19 MB CJK collection costs only the pages its glyphs touch, and
+// the kernel can drop them again since they are the file's.
+const MappedDataFile* FontSet::mapped(const fs::path& path) {
   if (auto it = files_.find(path.string()); it != files_.end()) return &it->second;
-  size_t size = 0;
-  void* bytes = SDL_LoadFile(path.c_str(), &size);
-  if (!bytes) {
-    reportOnce("text: cannot read font " + path.string() + ": " + SDL_GetError());
+  MappedDataFile file;
+  std::string error;
+  if (!mapDataFile(path.string(), file, error) || file.size() > INT32_MAX) {
+    reportOnce(LogLevel::Error, "text: cannot read font " + (error.empty() ? path.string() + ": too large" : error));
     return nullptr;
   }
   opened_.insert(path.filename().string());
-  return &files_.emplace(path.string(), FileData{bytes, size}).first->second;
+  return &files_.emplace(path.string(), std::move(file)).first->second;
 }
 
-std::optional<FontSet::Resolved> FontSet::resolve(int face, bool bold, bool italic) {
-  const FaceFiles& files = faceFiles(face);
-  const std::optional<fs::path> regular = findFirst(files.regular);
-  if (!regular) return std::nullopt;
+bool FontSet::loadConfig() {
+  if (configTried_) return config_ != nullptr;
+  configTried_ = true;
+  if (!folders_) {
+    config_ = FcInitLoadConfigAndFonts();
+    if (!config_) reportOnce(LogLevel::Error, "text: fontconfig could not load its configuration; no text is drawn");
+    return config_ != nullptr;
+  }
+  config_ = FcConfigCreate();
+  for (const fs::path& folder : *folders_)
+    FcConfigAppFontAddDir(config_, reinterpret_cast<const FcChar8*>(folder.c_str()));
+  return true;
+}
+
+const std::optional<FontSet::Resolved>& FontSet::resolve(int face, bool bold, bool italic) {
+  const int key = face * 4 + (bold ? 2 : 0) + (italic ? 1 : 0);
+  if (auto it = resolved_.find(key); it != resolved_.end()) return it->second;
+  return resolved_[key] = match(face, bold, italic);
+}
+
+std::optional<FontSet::Resolved> FontSet::match(int face, bool bold, bool italic) {
+  if (!loadConfig()) return std::nullopt;
+  const FaceRequest& want = faceRequest(face);
+  FcPattern* pattern = FcPatternCreate();
+  for (const char* family : want.families)
+    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family));
+  FcLangSet* langs = FcLangSetCreate();
+  FcLangSetAdd(langs, reinterpret_cast<const FcChar8*>(want.language));
+  FcPatternAddLangSet(pattern, FC_LANG, langs);
+  FcLangSetDestroy(langs);
+  FcPatternAddInteger(pattern, FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
+  FcPatternAddInteger(pattern, FC_SLANT, italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
+  FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
+  FcConfigSubstitute(config_, pattern, FcMatchPattern);
+  FcDefaultSubstitute(pattern);
+  FcResult result = FcResultNoMatch;
+  FcPattern* found = FcFontMatch(config_, pattern, &result);
+  FcPatternDestroy(pattern);
+
+  const std::string file = found ? stringOf(found, FC_FILE) : "";
+  const bool preferred = found && std::any_of(want.families.begin(), want.families.end(),
+                                              [&](const char* f) { return hasFamily(found, f); });
+  // Fontconfig always answers with its best font; one that does not write the language is none.
+  if (file.empty() || (!preferred && !coversLanguage(found, want.language))) {
+    if (found) FcPatternDestroy(found);
+    reportOnce(LogLevel::Error, "text: no font for " + joined(want.families) + " nor any other for the language " +
+                                    want.language + " " + whereLooked() + "; its text is not drawn");
+    return std::nullopt;
+  }
   Resolved out;
-  std::optional<fs::path> chosen;
-  if (bold && italic) chosen = findFirst(files.boldItalic);
-  if (!chosen && bold) {
-    chosen = findFirst(files.bold);
-    if (chosen && italic) out.syntheticStyle |= TTF_STYLE_ITALIC;
-  }
-  if (!chosen && italic && !bold) chosen = findFirst(files.italic);
-  if (!chosen) {
-    chosen = regular;
-    if (bold) out.syntheticStyle |= TTF_STYLE_BOLD;
-    if (italic) out.syntheticStyle |= TTF_STYLE_ITALIC;
-  }
-  out.path = *chosen;
-  out.index = collectionIndex(out.path, files.family);
+  out.path = file;
+  out.index = intOf(found, FC_INDEX, 0) & 0xFFFF;  // the high bits name a variable font's instance
+  if (bold && intOf(found, FC_WEIGHT, FC_WEIGHT_REGULAR) < FC_WEIGHT_DEMIBOLD) out.syntheticStyle |= TTF_STYLE_BOLD;
+  if (italic && intOf(found, FC_SLANT, FC_SLANT_ROMAN) == FC_SLANT_ROMAN) out.syntheticStyle |= TTF_STYLE_ITALIC;
+  if (!preferred)
+    reportOnce(LogLevel::Info, "text: " + joined(want.families) + " is not installed; language " + want.language +
+                                   " is drawn with " + stringOf(found, FC_FAMILY) + " (" + file + ")");
+  FcPatternDestroy(found);
   return out;
 }
 
-std::optional<fs::path> FontSet::findFirst(const std::vector<const char*>& names) {
-  for (const char* name : names)
-    if (auto path = locate(name)) return path;
-  if (!names.empty()) {
-    std::string where;
-    for (const fs::path& root : roots_) where += (where.empty() ? "" : ", ") + root.string();
-    reportOnce("text: font file " + joined(names, " or ") + " not found under " +
-               (where.empty() ? std::string("(no font folder)") : where));
-  }
-  return std::nullopt;
+std::string FontSet::whereLooked() const {
+  if (!folders_) return "known to fontconfig (its fonts.conf, /usr/share/fonts, ~/.local/share/fonts)";
+  std::string where;
+  for (const fs::path& folder : *folders_) where += (where.empty() ? "" : ", ") + folder.string();
+  return "under " + (where.empty() ? std::string("(no font folder)") : where);
 }
 
-std::optional<fs::path> FontSet::locate(const std::string& name) {
-  if (auto it = located_.find(name); it != located_.end()) return it->second;
-  std::optional<fs::path> found;
-  std::error_code ec;
-  // Debian's places first; a recursive search covers other layouts.
-  for (const fs::path& root : roots_) {
-    for (const char* sub : {"truetype/noto", "opentype/noto", ""}) {
-      const fs::path candidate = root / sub / name;
-      if (fs::is_regular_file(candidate, ec)) {
-        found = candidate;
-        break;
-      }
-    }
-    if (found) break;
-  }
-  for (size_t i = 0; !found && i < roots_.size(); ++i) {
-    fs::recursive_directory_iterator it(roots_[i], fs::directory_options::skip_permission_denied, ec);
-    for (; !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
-      if (it->path().filename() == name && it->is_regular_file(ec)) {
-        found = it->path();
-        break;
-      }
-    }
-    ec.clear();
-  }
-  located_[name] = found;
-  return found;
-}
-
-long FontSet::collectionIndex(const fs::path& path, std::string_view family) {
-  if (family.empty()) return 0;
-  auto [it, fresh] = families_.try_emplace(path.string());
-  if (fresh) {
-    // The face order of a collection is not promised anywhere: read each face's family name.
-    TTF_Font* first = open(path, kProbeSize, 0);
-    const long faces = first ? TTF_FontFaces(first) : 0;
-    if (first) TTF_CloseFont(first);
-    for (long i = 0; i < faces; ++i) {
-      TTF_Font* f = open(path, kProbeSize, i);
-      if (!f) continue;
-      if (const char* name = TTF_FontFaceFamilyName(f)) it->second.try_emplace(name, i);
-      TTF_CloseFont(f);
-    }
-  }
-  if (auto face = it->second.find(std::string(family)); face != it->second.end()) return face->second;
-  reportOnce("text: font file " + path.string() + " has no face \"" + std::string(family) +
-             "\"; using its first face");
-  return 0;
-}
-
-void FontSet::reportOnce(const std::string& message) {
-  if (reported_.insert(message).second) log_.error(message);
+void FontSet::reportOnce(LogLevel level, const std::string& message) {
+  if (reported_.insert(message).second) log_.write(level, message);
 }
 
 }  // namespace engine::text

@@ -1,8 +1,10 @@
 #pragma once
-// The Noto faces the text module draws with, found on disk by file name, read into memory and
-// opened lazily (the CJK collection only once a CJK run needs it), and cached per file, face,
-// pixel size and style. A missing file is logged once, naming it, and its runs get no font
-// (nullptr), never a crash.
+// The faces the text module draws with, found through fontconfig by family and language (today's
+// Noto families first, then whatever font the system has for the language), so fonts.conf and
+// ~/.local/share/fonts count. A font file is memory-mapped when a run first needs it (the CJK
+// collection only once a CJK run does) and its fonts are cached per file, face, pixel size and
+// style. A face with no font is logged once, naming it, and its runs get no font (nullptr),
+// never a crash.
 #include <SDL2/SDL_ttf.h>
 
 #include <cstdint>
@@ -11,11 +13,13 @@
 #include <optional>
 #include <set>
 #include <string>
-#include <string_view>
 #include <unordered_map>
 #include <vector>
 
 #include "engine/core/Log.h"
+#include "engine/data/DataFile.h"
+
+struct _FcConfig;
 
 namespace engine::text {
 
@@ -43,16 +47,17 @@ struct FaceMetrics {
 };
 FaceMetrics faceMetrics(int face);
 
-std::vector<std::filesystem::path> defaultFontRoots();
-
 class FontSet {
  public:
-  explicit FontSet(Log& log, std::vector<std::filesystem::path> roots = defaultFontRoots());
+  // Fonts as the system's fontconfig sees them (its fonts.conf, the user's font folders).
+  explicit FontSet(Log& log);
+  // Fonts in these folders only (tests: a known set, or none).
+  FontSet(Log& log, std::vector<std::filesystem::path> folders);
   ~FontSet();
   FontSet(const FontSet&) = delete;
   FontSet& operator=(const FontSet&) = delete;
 
-  // The face at a pixel size; a missing bold or italic file is synthesised from the regular one.
+  // The face at a pixel size; a style the font has no file for is synthesised from the regular.
   TTF_Font* font(int face, int pixelSize, bool bold, bool italic);
   bool hasGlyph(int face, char32_t codePoint);
 
@@ -72,26 +77,22 @@ class FontSet {
     TTF_Font* font;
     uint64_t lastUse;
   };
-  struct FileData {
-    void* bytes;
-    size_t size;
-  };
-
-  std::optional<Resolved> resolve(int face, bool bold, bool italic);
-  std::optional<std::filesystem::path> findFirst(const std::vector<const char*>& names);
-  std::optional<std::filesystem::path> locate(const std::string& name);
-  long collectionIndex(const std::filesystem::path& path, std::string_view family);
+  const std::optional<Resolved>& resolve(int face, bool bold, bool italic);
+  std::optional<Resolved> match(int face, bool bold, bool italic);
+  bool loadConfig();
   TTF_Font* open(const std::filesystem::path& path, int pixelSize, long index);
-  const FileData* fileData(const std::filesystem::path& path);
-  void reportOnce(const std::string& message);
+  const MappedDataFile* mapped(const std::filesystem::path& path);
+  std::string whereLooked() const;
+  void reportOnce(LogLevel level, const std::string& message);
 
   Log& log_;
-  std::vector<std::filesystem::path> roots_;
-  std::map<std::string, std::optional<std::filesystem::path>> located_;
-  std::map<std::string, std::map<std::string, long>> families_;  // collection path -> family -> index
+  std::optional<std::vector<std::filesystem::path>> folders_;  // none: the system's configuration
+  _FcConfig* config_ = nullptr;
+  bool configTried_ = false;
+  std::map<int, std::optional<Resolved>> resolved_;     // (face, bold, italic) -> font file
   std::unordered_map<std::string, Cached> fonts_;
   std::unordered_map<uint64_t, std::string> requests_;  // (face, size, style) -> key in fonts_
-  std::map<std::string, FileData> files_;  // whole font files: FreeType reads memory, not the disk
+  std::map<std::string, MappedDataFile> files_;  // FreeType reads pages the kernel can drop
   std::set<std::string> opened_;
   std::set<std::string> reported_;
   uint64_t useClock_ = 0;

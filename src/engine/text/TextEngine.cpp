@@ -49,10 +49,11 @@ TextEngine::TtfSession::~TtfSession() {
   if (ok_) TTF_Quit();
 }
 
-TextEngine::TextEngine(Log& log) : TextEngine(log, defaultFontRoots()) {}
+TextEngine::TextEngine(Log& log)
+    : log_(log), ttf_(log), fonts_(log), layouter_(fonts_), renderer_(fonts_), cache_(kDefaultCacheBytes) {}
 
-TextEngine::TextEngine(Log& log, std::vector<std::filesystem::path> fontRoots)
-    : log_(log), ttf_(log), fonts_(log, std::move(fontRoots)), layouter_(fonts_), renderer_(fonts_),
+TextEngine::TextEngine(Log& log, std::vector<std::filesystem::path> fontFolders)
+    : log_(log), ttf_(log), fonts_(log, std::move(fontFolders)), layouter_(fonts_), renderer_(fonts_),
       cache_(kDefaultCacheBytes) {}
 
 TextEngine::~TextEngine() {

@@ -27,9 +27,10 @@ class TextEngine {
  public:
   static constexpr size_t kDefaultCacheBytes = 64u << 20;
 
+  // Fonts as the system's fontconfig finds them.
   explicit TextEngine(Log& log);
-  // Fonts are looked for under `fontRoots` instead of the system's font folders.
-  TextEngine(Log& log, std::vector<std::filesystem::path> fontRoots);
+  // Fonts in `fontFolders` only, instead of the system's.
+  TextEngine(Log& log, std::vector<std::filesystem::path> fontFolders);
   ~TextEngine();
   TextEngine(const TextEngine&) = delete;
   TextEngine& operator=(const TextEngine&) = delete;

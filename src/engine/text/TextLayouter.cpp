@@ -2,8 +2,10 @@
 
 #include <unicode/ubidi.h>
 #include <unicode/uchar.h>
+#include <unicode/utf16.h>
 
 #include <algorithm>
+#include <utility>
 #include <cmath>
 #include <memory>
 #include <optional>
@@ -131,6 +133,10 @@ class Attempt {
   bool brokeWord = false;
   float maxWidth = 0;
   float height = 0;
+  float inkTop = 0, inkBottom = 0;  // from the block's top; the line boxes count as ink
+  // The height the text needs so that no glyph is cut: stacked marks can rise above the first
+  // line box.
+  float inkHeight() const { return std::max(height, inkBottom) - std::min(0.0f, inkTop); }
 
  private:
   struct Piece {
@@ -140,6 +146,8 @@ class Attempt {
 
   void addLine(Line line, bool paragraphRtl) {
     maxWidth = std::max(maxWidth, line.width);
+    inkTop = std::min(inkTop, height + line.inkTop);
+    inkBottom = std::max(inkBottom, height + line.inkBottom);
     height += line.height;
     lines.push_back(std::move(line));
     rtl.push_back(paragraphRtl);
@@ -316,7 +324,32 @@ class Attempt {
       lineHeight = unit >= 0 ? sizeAt(unit) : style_.size * scale_;
     }
     line.height = style_.lineSpacing * lineHeight;
+    measureInk(line);
     return line;
+  }
+  // The line's ink from the glyph outlines, relative to its top (line.y is still 0 here). A
+  // combining mark above stacks on the glyph before it.
+  void measureInk(Line& line) {
+    const float baseline = lineBaseline(line);
+    float ascent = 0, descent = 0;
+    for (const Run& run : line.runs) {
+      TTF_Font* font = fonts_.font(run.font, pixelSize(run.size), run.bold, run.italic);
+      if (!font) continue;
+      const std::u16string units = toUtf16(run.text);
+      float top = 0;
+      for (int i = 0; i < static_cast<int>(units.size());) {
+        UChar32 c;
+        U16_NEXT(units.data(), i, static_cast<int>(units.size()), c);
+        int minx = 0, maxx = 0, miny = 0, maxy = 0, advance = 0;
+        if (TTF_GlyphMetrics32(font, static_cast<Uint32>(c), &minx, &maxx, &miny, &maxy, &advance) != 0) continue;
+        const bool stacks = u_getCombiningClass(c) == 230 && top > 0;
+        top = stacks ? top + static_cast<float>(maxy - miny) / pixelScale_ : static_cast<float>(maxy) / pixelScale_;
+        ascent = std::max(ascent, top);
+        descent = std::max(descent, static_cast<float>(-miny) / pixelScale_);
+      }
+    }
+    line.inkTop = baseline - ascent;
+    line.inkBottom = baseline + descent;
   }
 
   Prepared& p_;
@@ -333,7 +366,18 @@ class Attempt {
 bool fits(const Attempt& a, float boxW, float boxH) {
   if (a.brokeWord) return false;
   if (boxW > 0 && a.maxWidth > boxW + kEpsilon) return false;
-  return boxH <= 0 || a.height <= boxH + kEpsilon;
+  return boxH <= 0 || a.inkHeight() <= boxH + kEpsilon;
+}
+
+// What lines [0, n) cover from the block's top, line boxes and ink: top (at most 0) and bottom.
+std::pair<float, float> blockInk(const std::vector<Line>& lines, size_t n) {
+  float top = 0, bottom = 0, y = 0;
+  for (size_t i = 0; i < n; ++i) {
+    top = std::min(top, y + lines[i].inkTop);
+    y += lines[i].height;
+    bottom = std::max({bottom, y, y - lines[i].height + lines[i].inkBottom});
+  }
+  return {top, bottom};
 }
 
 float alignedX(HAlign align, bool rtl, float room, float width) {
@@ -346,7 +390,11 @@ float alignedX(HAlign align, bool rtl, float room, float width) {
 Layout finish(Attempt& a, const TextStyle& style, float size, float boxW, float boxH) {
   Layout out{std::move(a.lines), 0, a.height, size, false};
   std::vector<bool> rtl = std::move(a.rtl);
-  while (boxH > 0 && out.lines.size() > 1 && out.height > boxH + kEpsilon) {
+  auto inkSpan = [&out] {
+    const auto [top, bottom] = blockInk(out.lines, out.lines.size());
+    return bottom - top;
+  };
+  while (boxH > 0 && out.lines.size() > 1 && inkSpan() > boxH + kEpsilon) {
     out.height -= out.lines.back().height;
     out.lines.pop_back();
     out.truncated = true;
@@ -356,11 +404,29 @@ Layout finish(Attempt& a, const TextStyle& style, float size, float boxW, float 
   const float roomH = boxH > 0 ? boxH : out.height;
   float y = style.valign == VAlign::Top ? 0 : style.valign == VAlign::Middle ? (roomH - out.height) / 2
                                                                              : roomH - out.height;
+  // Ink that would leave the box moves the block back in: the box cuts what reaches past it.
+  const auto [inkTop, inkBottom] = blockInk(out.lines, out.lines.size());
+  if (boxH > 0) {
+    if (inkBottom - inkTop > boxH + kEpsilon) {
+      y = (roomH - (inkBottom - inkTop)) / 2 - inkTop;
+      out.truncated = true;
+    } else if (y + inkTop < 0) {
+      y = -inkTop;
+    } else if (y + inkBottom > roomH) {
+      y = roomH - inkBottom;
+    }
+  }
+  out.inkTop = roomH;
+  out.inkBottom = 0;
   for (size_t i = 0; i < out.lines.size(); ++i) {
     Line& line = out.lines[i];
     line.x = alignedX(style.halign, rtl[i], roomW, line.width);
     for (Run& run : line.runs) run.x += line.x;
     line.y = y;
+    line.inkTop += y;
+    line.inkBottom += y;
+    out.inkTop = std::min(out.inkTop, line.inkTop);
+    out.inkBottom = std::max(out.inkBottom, line.inkBottom);
     y += line.height;
     if (boxW > 0 && line.width > boxW + kEpsilon) out.truncated = true;
   }

@@ -47,13 +47,17 @@ struct Run {
 struct Line {
   std::vector<Run> runs;  // visual order, left to right
   float x, y, width, height;  // box coordinates; y is the top of the line box
+  // The glyphs' real ink from the font's outlines (stacked marks, tall capitals), box coordinates;
+  // it may reach past the line box.
+  float inkTop = 0, inkBottom = 0;
 };
 
 struct Layout {
   std::vector<Line> lines;
   float width, height;  // extent of the text block
   float size;           // base size after best fit
-  bool truncated;       // something did not fit the box (lines dropped or a line too wide)
+  bool truncated;       // something did not fit the box (lines dropped, a line too wide or ink cut)
+  float inkTop = 0, inkBottom = 0;  // the lines' ink, box coordinates; inside the box unless truncated
 };
 
 }  // namespace engine::text

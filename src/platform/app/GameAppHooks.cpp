@@ -1,5 +1,6 @@
 #include "platform/app/GameAppHooks.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <stdexcept>
@@ -14,6 +15,7 @@
 #include "platform/social/SimulatedSocial.h"
 #include "services/GameApplication.h"
 #include "services/Singleton.h"
+#include "services/TrackingManager.h"
 
 namespace game {
 
@@ -40,6 +42,10 @@ void readSettings(app::App& a, ServicesSettings& out) {
     out.sourceFile = extra.contains("levels") ? a.options().servicesFile : out.sourceFile + " + " + a.options().servicesFile;
   }
   out.interactiveAds = !a.options().scripted();
+  // The player's own store keeps its tracking file in the state folder; a store named with
+  // --prefs (a test, a throw-away run) keeps it beside itself, so such runs never write into
+  // the home folder.
+  if (a.options().prefs.empty()) out.trackingFile = TrackingManager::defaultFile();
 }
 
 GameApplication& servicesOf(engine::World& w) {
@@ -117,7 +123,8 @@ void servicesCommand(Driver& d, const ScriptLine& line) {
     if (!services.sequence().moveTo(static_cast<int>(index))) {
       std::string known;
       for (const LevelEntry& e : services.sequence().levels()) known += (known.empty() ? "" : ", ") + std::to_string(e.index);
-      throw ScriptError("services level: no level has index " + std::to_string(index) + " (indexes: " + known + ")");
+      throw ScriptError("services level: no level has index " + std::to_string(index) + " (indexes: " +
+                        (known.empty() ? "none, the sequence is empty" : known) + ")");
     }
   } else {
     expected(line, "services loaded now|never or services level INDEX");
@@ -138,6 +145,28 @@ void socialCommand(Driver& d, const ScriptLine& line) {
   if (outcome != sim::InitOutcome::Pending) social.completePendingInit(outcome == sim::InitOutcome::Ok);
 }
 
+// A level scene opened by name (--scene Level20) plays the level the services point at, so
+// they move there first; a level scene the sequence does not hold is refused rather than opened
+// unplayable.
+bool moveToFirstScene(app::App& a, const std::string& scene, std::string& error) {
+  auto* services = SingletonPersistent<GameApplication>::Instance(a.world());
+  if (!services) return true;
+  LevelSequence& sequence = services->sequence();
+  for (const LevelEntry& e : sequence.levels())
+    if (e.scene == scene) {
+      if (sequence.current() != &e) sequence.moveTo(e.index);
+      return true;
+    }
+  const auto builtIn = LevelSequence::builtIn();
+  const bool levelScene = std::any_of(builtIn.begin(), builtIn.end(), [&](const LevelEntry& e) { return e.scene == scene; });
+  if (!levelScene) return true;
+  std::string held;
+  for (const LevelEntry& e : sequence.levels()) held += (held.empty() ? "" : ", ") + e.scene;
+  error = "--scene " + scene + ": the level sequence has no level in that scene (its levels: " +
+          (held.empty() ? "none" : held) + ")";
+  return false;
+}
+
 }  // namespace
 
 void installServices(app::App& a, std::function<void(const std::string&)> setClipboardText) {
@@ -149,6 +178,7 @@ void installServices(app::App& a, std::function<void(const std::string&)> setCli
     w.setService<ServicesSettings>(settings.get());
     ensureServices(w);
   });
+  a.onFirstScene(moveToFirstScene);
   a.events().onPause([](engine::World& w, bool paused) {
     if (auto* services = SingletonPersistent<GameApplication>::Instance(w)) services->OnApplicationPause(paused);
   });

@@ -14,7 +14,9 @@ namespace game {
 
 // Before App::init: every world the app makes (also after a restart) gets the services, with
 // data/services/services.json merged with the --services file, before its first scene; the
-// app's pause and resume reach GameApplication::OnApplicationPause. setClipboardText: the
+// app's pause and resume reach GameApplication::OnApplicationPause. A level scene that a start
+// opens by name (--scene Level20) moves the level sequence to that level first, and is refused
+// (a bad command line) when the sequence holds no level in it. setClipboardText: the
 // window's clipboard (the desktop passes SDL's); without one a copy stays in memory.
 void installServices(app::App& app, std::function<void(const std::string&)> setClipboardText = nullptr);
 

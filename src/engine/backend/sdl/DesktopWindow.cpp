@@ -19,6 +19,7 @@
 #include "engine/backend/sdl/ControllerRumble.h"
 #include "engine/backend/sdl/MixerAudioDevice.h"
 #include "engine/backend/sdl/WindowPlacement.h"
+#include "engine/data/DataFile.h"
 #include "engine/text/TextEngine.h"
 
 namespace engine::backend {
@@ -178,8 +179,12 @@ class DesktopSession {
 
 // The app icon, rasterised for the title bar and task switcher; without it SDL's default.
 void DesktopSession::setIcon() {
-  const std::string path = rt_.assets.pathOf("sprites/app_icon.svg");
-  SDL_RWops* rw = SDL_RWFromFile(path.c_str(), "rb");
+  std::string svg, error;
+  if (!readDataFile(rt_.assets.pathOf("sprites/app_icon.svg"), svg, error)) {
+    rt_.log.error("window icon: " + error);
+    return;
+  }
+  SDL_RWops* rw = SDL_RWFromConstMem(svg.data(), static_cast<int>(svg.size()));
   if (!rw) return;
   if (SDL_Surface* icon = IMG_LoadSizedSVG_RW(rw, 128, 128)) {
     SDL_SetWindowIcon(window_, icon);
@@ -242,7 +247,7 @@ void DesktopSession::openAudio() {
   audio_ = openAudioDevice(rt_.log, &whyNone);
   if (!whyNone.empty()) {
     if (!watched_) rt_.log.info("audio: " + whyNone + "; playing silently");
-    std::cerr << "sayitright: " << whyNone << "; playing without sound" << std::endl;
+    if (opt_.soundNote) std::cerr << "sayitright: " << whyNone << "; playing without sound" << std::endl;
   }
   rt_.setAudioDevice(audio_.get());
 }

@@ -32,6 +32,9 @@ struct DesktopOptions {
   bool vsync = true;
   bool softwareRenderer = false;  // SDL's software renderer, as headless uses
   bool audio = true;              // open the sound device (silent when there is none)
+  // Say on standard error, once, that there is no sound device (off when the terminal is to
+  // show no line, or shows the log's own line for it).
+  bool soundNote = true;
   // Where the window's size and position are remembered ("": the user's config folder).
   std::string placementFile;
   std::function<void(const std::string& key)> onKey;

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "engine/data/Assets.h"
+#include "engine/data/DataFile.h"
 
 namespace engine::backend {
 
@@ -49,8 +50,16 @@ MixerAudioDevice::~MixerAudioDevice() {
 
 Mix_Chunk* MixerAudioDevice::chunk(const AudioClip& clip) {
   if (auto it = chunks_.find(&clip); it != chunks_.end()) return it->second;
-  Mix_Chunk* c = Mix_LoadWAV(clip.path.c_str());
-  if (!c) log_.error("clip " + clip.name + ": cannot decode " + clip.path + ": " + Mix_GetError());
+  // The mixer is handed bytes, never the path: the file is read like every data file.
+  std::string bytes, error;
+  Mix_Chunk* c = nullptr;
+  if (!readDataFile(clip.path, bytes, error)) {
+    log_.error("clip " + clip.name + ": " + error);
+  } else {
+    SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+    c = rw ? Mix_LoadWAV_RW(rw, 1) : nullptr;
+    if (!c) log_.error("clip " + clip.name + ": cannot decode " + clip.path + ": " + Mix_GetError());
+  }
   chunks_[&clip] = c;
   return c;
 }

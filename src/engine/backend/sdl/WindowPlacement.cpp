@@ -9,26 +9,32 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/UserFolders.h"
+#include "engine/data/DataFile.h"
+
 namespace engine::backend {
 
 namespace fs = std::filesystem;
 
+namespace {
+constexpr std::size_t kMaxPlacementBytes = 64 << 10;  // four numbers
+}
+
 std::string defaultWindowPlacementPath() {
-  const char* xdg = std::getenv("XDG_CONFIG_HOME");
-  fs::path base;
-  if (xdg && *xdg) base = xdg;
-  else if (const char* home = std::getenv("HOME"); home && *home) base = fs::path(home) / ".config";
-  else return "";
-  return (base / "sayitright" / "window.json").string();
+  return (fs::path(userFolder("XDG_CONFIG_HOME", ".config")) / "window.json").string();
 }
 
 WindowPlacement loadWindowPlacement(const std::string& path, Log& log) {
   WindowPlacement p;
   if (path.empty()) return p;
-  std::ifstream in(path);
-  if (!in) return p;
+  if (!pathExists(path)) return p;  // the first run
+  std::string text, error;
+  if (!readDataFile(path, text, error, kMaxPlacementBytes)) {
+    log.error("window placement: ignored, " + error);
+    return p;
+  }
   try {
-    const auto j = nlohmann::json::parse(in);
+    const auto j = nlohmann::json::parse(text);
     p.x = j.at("x").get<int>();
     p.y = j.at("y").get<int>();
     p.w = j.at("width").get<int>();
@@ -47,7 +53,7 @@ WindowPlacement loadWindowPlacement(const std::string& path, Log& log) {
 bool saveWindowPlacement(const std::string& path, const WindowPlacement& p, Log& log) {
   if (path.empty() || !p.valid()) return false;
   std::error_code ec;
-  fs::create_directories(fs::path(path).parent_path(), ec);
+  makePrivateFolders(fs::path(path).parent_path());
   // Write aside and rename, so a crash mid-write leaves the old file.
   const std::string tmp = path + ".tmp";
   {
@@ -58,6 +64,7 @@ bool saveWindowPlacement(const std::string& path, const WindowPlacement& p, Log&
       return false;
     }
   }
+  fs::permissions(tmp, fs::perms::owner_read | fs::perms::owner_write, ec);  // as the game's other files
   fs::rename(tmp, path, ec);
   if (ec) {
     log.error("window placement: cannot replace " + path + ": " + ec.message());

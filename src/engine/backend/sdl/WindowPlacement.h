@@ -1,7 +1,8 @@
 #pragma once
 // The desktop window's last size and position, kept in a small JSON file in the user's config
-// folder ($XDG_CONFIG_HOME/sayitright/window.json, else ~/.config/sayitright/window.json), and
-// the sums that size a first window. Nothing here needs a display.
+// folder ($XDG_CONFIG_HOME/sayitright/window.json, else ~/.config/sayitright/window.json), 0600 in
+// a 0700 folder like the game's other files, and the sums that size a first window. Nothing here
+// needs a display.
 //
 // x and y are the top-left corner of the window's frame (its title bar and borders), which is
 // what a window manager places when a window asks for a position; width and height are the
