@@ -33,6 +33,7 @@ void register_engine_types(Registry& reg) {
       .field("wrap", &Text::wrap)
       .field("bestFit", &Text::bestFit)
       .field("minSize", &Text::minSize)
+      .field("balance", &Text::balance)
       .field("rich", &Text::rich)
       .field("bold", &Text::bold)
       .field("raycastTarget", &Text::raycastTarget)

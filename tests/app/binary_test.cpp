@@ -542,9 +542,12 @@ TEST(BinaryLog, AWindowRunsTerminalShowsFaultsAndItsLogFileEverything) {
     fs::remove_all(home);
     fs::create_directories(home);
     const fs::path log = home / "state" / "sayitright" / "sayitright.log";
-    // Until the first level has started, then a SIGTERM, as a session's end sends.
+    // Until the first level has started, then a SIGTERM, as a session's end sends. Under the
+    // sanitizers the window's system libraries (D-Bus, fontconfig, SDL's loaded drivers) keep
+    // allocations to the end, which the leak check would report; headless runs check the game's.
     const std::string cmd =
-        "cd '" + home.string() + "' && env SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy DISPLAY=:0 HOME='" +
+        "cd '" + home.string() + "' && env ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0\" "
+        "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy DISPLAY=:0 HOME='" +
         home.string() + "' XDG_STATE_HOME='" + (home / "state").string() + "' XDG_CONFIG_HOME='" +
         (home / "config").string() + "' '" SIR_GAME_BINARY "' " + c.flag + " --data '" SIR_TEST_DIR
         "/../data' --prefs '" + (home / "p.db").string() + "' --services '" + services +

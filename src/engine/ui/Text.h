@@ -37,6 +37,7 @@ class Text : public Component {
   bool wrap = true;
   bool bestFit = false;
   float minSize = 18;
+  bool balance = false;  // wrapped lines of even length, no lonely last word
   bool rich = false;     // <b>, <i>, <color=#rrggbb>, <size=N>
   bool bold = false;
   bool raycastTarget = false;
@@ -44,6 +45,9 @@ class Text : public Component {
   // Stroke behind the glyphs, for captions over pictures.
   float outline = 0;
   Color outlineColor{255, 255, 255};
+  // A text being typed out: when `text` is the beginning of `fullText`, the label is laid out
+  // as all of `fullText` and shows `text`, so lines do not move or rewrap as characters come.
+  std::string fullText;
 };
 
 // The language hint for labels that give none (CJK glyph forms differ by language).
