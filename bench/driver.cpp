@@ -51,7 +51,7 @@ void DriverSixtySecondsOfGameTime(benchmark::State& state) {
   double gameSeconds = 0;
   for (auto _ : state) {
     app::App a(driverTestOptions(files));
-    game::installServices(a);  // as app::runMain and app::runHeadless
+    game::installServices(a);  // as app::runMain and app::runScript
     app::Driver d(a, sink, sink, {});
     game::addDriverCommands(d);
     std::string error;

@@ -13,12 +13,13 @@ SIR_GAME_PACKAGES=(
 )
 
 # What the tests, the benchmarks and the package checks add: the test frameworks, a JDK for the
-# Java bridge, Python for the data checkers, a virtual display, and the packaging tools (the
+# Java bridge, Python for the data checkers, a virtual display with a window manager and the
+# tools that look at its windows, and the packaging tools (the
 # .deb's library dependencies, lintian, a clean chroot, the desktop and AppStream validators).
 SIR_TEST_PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   default-jdk-headless python3
-  xvfb xauth
+  xvfb xauth openbox x11-utils x11-apps xdotool
   dpkg-dev lintian debootstrap desktop-file-utils appstream groff-base
 )
 

@@ -33,7 +33,7 @@ App::App(AppOptions options)
       runtime_(std::make_unique<engine::Runtime>(options_.dataDir.empty() ? defaultDataDir() : options_.dataDir,
                                                  options_.seed.value_or(engine::Random::kDefaultSeed))),
       store_(runtime_->log) {
-  if (options_.headless) {
+  if (options_.scripted()) {
     runtime_->forwardLogToStream();
   } else {
     stderrLog_.setShows(options_.verbosity == Verbosity::Quiet     ? engine::StderrLogSink::Shows::Nothing
@@ -41,8 +41,9 @@ App::App(AppOptions options)
                                                                    : engine::StderrLogSink::Shows::Faults);
     runtime_->log.addSink(&stderrLog_);
   }
-  // A window lives in real time; a script's run is stamped with game time so it repeats.
-  if (!options_.headless) runtime_->clock.setSource(engine::Clock::Source::Real);
+  // A window the player plays lives in real time; a script's run is stamped with game time so
+  // it repeats, in a window too.
+  if (!options_.scripted()) runtime_->clock.setSource(engine::Clock::Source::Real);
   engine::register_engine_types(runtime_->registry);
   game::register_game_types(runtime_->registry);
   installKeyboard(*this);
@@ -50,7 +51,7 @@ App::App(AppOptions options)
   engine::AppServices& services = runtime_->app;
   if (!options_.platform.empty()) services.platform = platformFor(options_.platform);
   if (!options_.locale.empty()) services.locale = options_.locale;
-  else if (const std::string system = localeFromEnvironment(); !options_.headless && !system.empty()) services.locale = system;
+  else if (const std::string system = localeFromEnvironment(); !options_.scripted() && !system.empty()) services.locale = system;
   if (options_.screenWidth > 0) {
     services.screenWidth = options_.screenWidth;
     services.screenHeight = options_.screenHeight;
@@ -66,10 +67,10 @@ App::~App() {
 
 bool App::openLogFile(std::string& error) {
   const bool named = !options_.logFile.empty();
-  const std::string path = named ? options_.logFile : options_.headless ? "" : defaultLogFile();
+  const std::string path = named ? options_.logFile : options_.scripted() ? "" : defaultLogFile();
   if (path.empty()) return true;
   engine::Runtime& rt = *runtime_;
-  // Headless, game time (a run's file repeats like its stream); in a window, the real clock.
+  // A script's run, game time (its file repeats like its stream); a player's window, the real clock.
   auto sink = std::make_unique<engine::FileLogSink>(rt.log, path, [runtime = &rt] {
     return runtime->clock.unixMillis(runtime->world ? runtime->world->time() : 0.0);
   });
@@ -197,14 +198,6 @@ void App::restart() {
   prepareWorld();
 }
 
-namespace {
-bool haveDisplay() {
-  const char* x11 = std::getenv("DISPLAY");
-  const char* wayland = std::getenv("WAYLAND_DISPLAY");
-  return (x11 && *x11) || (wayland && *wayland);
-}
-}  // namespace
-
 int runDesktop(App& app) {
   std::string error;
   if (!app.start(error)) {
@@ -213,6 +206,7 @@ int runDesktop(App& app) {
   }
   engine::backend::DesktopOptions desktop;
   desktop.fps = app.options().fps;
+  desktop.soundNote = app.options().verbosity == Verbosity::Normal;  // -q: no line; -v: the log's
   desktop.onKey = [&app](const std::string& key) {
     engine::World& w = app.world();
     w.queueInput([&app, &w, key] { app.events().key(w, key); });
@@ -230,26 +224,25 @@ int runMain(int argc, const char* const* argv) {
   const int parsed = parseCommandLine(argc, argv, options, std::cout, std::cerr);
   if (parsed >= 0) return parsed;
   App app(options);
-  game::installServices(app, options.headless ? std::function<void(const std::string&)>() : [](const std::string& text) {
+  game::installServices(app, options.scripted() ? std::function<void(const std::string&)>() : [](const std::string& text) {
     SDL_SetClipboardText(text.c_str());
   });
-  if (!options.headless) {
-    if (!haveDisplay()) {
-      std::cerr << "sayitright: no display here (DISPLAY and WAYLAND_DISPLAY are unset); run with --headless --script FILE\n";
-      return 1;
-    }
-    std::string error;
-    if (!app.init(error)) {
-      std::cerr << "sayitright: " << error << "\n";
-      if (!app.storeInUse()) return 2;
-      // A player who opened the game twice sees why no second window comes.
-      const std::string text = "Say It Right is already running.\n\nSwitch to its window, or close it before starting the game again.";
-      SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, "Say It Right", text.c_str(), nullptr);
-      return 1;
-    }
-    return runDesktop(app);
+  // No display named at all: said before anything is read or opened.
+  if (std::string why; !options.headless && !engine::backend::displayNamed(why)) {
+    engine::backend::reportNoWindow(why);
+    return 1;
   }
-  return runHeadless(app);
+  if (options.scripted()) return runScript(app);
+  std::string error;
+  if (!app.init(error)) {
+    std::cerr << "sayitright: " << error << "\n";
+    if (!app.storeInUse()) return 2;
+    // A player who opened the game twice sees why no second window comes.
+    const std::string text = "Say It Right is already running.\n\nSwitch to its window, or close it before starting the game again.";
+    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, "Say It Right", text.c_str(), nullptr);
+    return 1;
+  }
+  return runDesktop(app);
 }
 
 }  // namespace app

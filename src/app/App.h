@@ -22,9 +22,10 @@ namespace app {
 
 class App {
  public:
-  // Makes the runtime and registers the types; nothing is read from disk yet. Headless, the
-  // engine log goes to the stream (the driver prints it); otherwise to standard error, as much
-  // of it as the verbosity asks (engine errors only, by default).
+  // Makes the runtime and registers the types; nothing is read from disk yet. With a script
+  // (headless or in the window) the engine log goes to the stream (the driver prints it); in a
+  // window the player plays, to standard error, as much of it as the verbosity asks (engine
+  // errors only, by default).
   explicit App(AppOptions options);
   ~App();
   App(const App&) = delete;
@@ -104,9 +105,11 @@ int runDesktop(App& app);
 // Keys press the buttons bound to them (KeyBinding); M mutes; Esc that no panel takes asks the
 // desktop to quit.
 void installKeyboard(App& app);
-// The headless loop: runs the --script through the driver.
-int runHeadless(App& app);
-// main(): parses the flags and runs the desktop or the headless loop. The exit status.
+// The driver plays the --script: headless, or in a window that shows each frame at real time
+// and passes on none of the player's input (the stream and the exit status are the headless
+// run's). The exit status.
+int runScript(App& app);
+// main(): parses the flags and runs the desktop loop or the script. The exit status.
 int runMain(int argc, const char* const* argv);
 
 }  // namespace app

@@ -28,6 +28,10 @@ struct AppOptions {
   std::string screenshotOnFail;
   Verbosity verbosity = Verbosity::Normal;
   std::string logFile;       // "" : defaultLogFile() in a window, none headless
+
+  // The driver plays the run (headless, or watched in a window): what the game sees and
+  // prints is then the same as headless, game time, locale and all.
+  bool scripted() const { return headless || !script.empty(); }
 };
 
 // Where the data folder is looked for when --data is not given, found from the running binary

@@ -132,7 +132,8 @@ int parseCommandLine(int argc, const char* const* argv, AppOptions& o, std::ostr
   CLI::App cli{"Say It Right: a conversation quiz game. Without --headless it opens a window."};
   cli.set_version_flag("--version", versionLine());
   cli.add_flag("--headless", o.headless, "No window and no sound device; frames advance 1/fps s of game time");
-  cli.add_option("--script", o.script, "The driver script (one command a line); - reads standard input");
+  cli.add_option("--script", o.script,
+                 "The driver script (one command a line); - reads standard input. Without --headless it plays in the window");
   auto* prefsOpt = cli.add_option("--prefs", o.prefs, "The preference store file (created if absent)");
   cli.add_option("--data", o.dataDir, "The game data folder")->check(CLI::ExistingDirectory);
   cli.add_option("--build", o.build, "The scene list to start: main, interview, single-scene");
@@ -200,9 +201,10 @@ int parseCommandLine(int argc, const char* const* argv, AppOptions& o, std::ostr
     err << "sayitright: --headless needs --script FILE (or --script - for standard input)\n";
     return 2;
   }
-  if (o.headless && o.verbosity != Verbosity::Normal) {
+  if (o.scripted() && o.verbosity != Verbosity::Normal) {
     err << "sayitright: " << (verboseSet ? "-v" : "-q")
-        << " sets what a window run prints; headless, every log line is in the stream (--log-file keeps a copy)\n";
+        << " sets what a window run prints; " << (o.headless ? "headless" : "with a script")
+        << ", every log line is in the stream (--log-file keeps a copy)\n";
     return 2;
   }
   if (o.dataDir.empty()) o.dataDir = defaultDataDir();

@@ -20,6 +20,8 @@ constexpr double kTimeEpsilon = 1e-9;
 
 // Ends the run with status 0.
 struct QuitSignal {};
+// The window showing the run was closed: the script did not run to its end.
+struct WindowClosed {};
 
 // A failure that belongs to an earlier line than the one running (a tap found nothing when
 // its frame came).
@@ -120,6 +122,11 @@ int Driver::run(std::istream& script) {
     status = 0;
   } catch (const ExpectFailed&) {
     status = 1;
+  } catch (const WindowClosed&) {
+    const std::string message = "the window was closed; the script stopped at this line";
+    err_ << "script " << visible(options_.scriptName) << ":" << lineNumber << ": " << message << std::endl;
+    if (report_) report_->error(lineNumber, lineText, message);
+    status = 1;
   } catch (const EarlierLineError& e) {
     err_ << "script " << visible(options_.scriptName) << ":" << e.line << ": " << e.what() << std::endl;
     if (report_) report_->error(e.line, e.text, e.what());
@@ -189,6 +196,7 @@ void Driver::runFrame() {
   lastFrameTime_ = streamTime_;
   ++framesRun_;
   tapsQueued_ = 0;
+  if (options_.showFrame && !options_.showFrame()) throw WindowClosed{};
   if (inputError_) {
     std::string e = std::move(*inputError_);
     inputError_.reset();

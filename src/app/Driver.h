@@ -51,6 +51,9 @@ class Driver {
     std::string scriptName = "-";  // for messages and the report
     std::string junitPath;         // "" : no report
     std::string screenshotDir;     // "" : no screenshots on failure
+    // After each frame (a window shows it at real time); false ends the run there with status
+    // 1 (the player closed the window). Null: frames run as fast as they can (headless).
+    std::function<bool()> showFrame = nullptr;
   };
   using Command = std::function<void(Driver&, const ScriptLine&)>;
 

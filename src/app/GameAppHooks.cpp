@@ -42,7 +42,7 @@ void readSettings(app::App& a, ServicesSettings& out) {
     // A level list from the --services file is read there; other keys come from either.
     out.sourceFile = extra.contains("levels") ? a.options().servicesFile : out.sourceFile + " + " + a.options().servicesFile;
   }
-  out.interactiveAds = !a.options().headless;
+  out.interactiveAds = !a.options().scripted();
   // The player's own store keeps its tracking file in the state folder; a store named with
   // --prefs (a test, a throw-away run) keeps it beside itself, so such runs never write into
   // the home folder.

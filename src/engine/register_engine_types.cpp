@@ -11,6 +11,7 @@
 #include "engine/ui/KeyBinding.h"
 #include "engine/ui/RowLayout.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/UiCodecs.h"
 
 namespace engine {
 
@@ -33,6 +34,7 @@ void register_engine_types(Registry& reg) {
       .field("wrap", &Text::wrap)
       .field("bestFit", &Text::bestFit)
       .field("minSize", &Text::minSize)
+      .field("balance", &Text::balance)
       .field("rich", &Text::rich)
       .field("bold", &Text::bold)
       .field("raycastTarget", &Text::raycastTarget)

@@ -24,6 +24,8 @@ void TypeWriterEffect::Enabled() {
     // Middle-left, where the line starts; for a right-to-left question (Arabic) that start is
     // on the right, so it types from the right edge as its readers expect.
     label->alignment = engine::isRightToLeft(fullText) ? engine::TextAnchor::MiddleRight : engine::TextAnchor::MiddleLeft;
+    // Laid out whole from the start: the typed part grows inside lines that stay put.
+    label->fullText = fullText;
     label->text.clear();
   }
   invoke("startWait", 0.4);

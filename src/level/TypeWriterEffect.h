@@ -1,6 +1,6 @@
 #pragma once
 // Types the question out each time its bubble is shown: 0.4 s of blank, then one more
-// character every `delay`, then a reading pause by the text's length in UTF-16 units, then the
+// character every `delay` (the label lays the whole question out and shows the typed part), then a reading pause by the text's length in UTF-16 units, then the
 // camera pulls back and the level controller shows the answers.
 #include <string>
 

@@ -338,6 +338,36 @@ TEST(BinaryReport, ReportFoldersAreMadeAndUnwritablePathsFailTheRun) {
   EXPECT_EQ(slurp(temp("script.txt")), passes);  // the script that was named as the report is intact
 }
 
+// A window that cannot be shown is refused in one line with status 1, never a run where nobody
+// sees it (SDL would go on to its offscreen driver and spin a core); SDL_VIDEODRIVER set on
+// purpose is taken as it is, also with no DISPLAY. Each run is bounded so a spin fails the test.
+TEST(BinaryWindow, ADisplayThatDoesNotAnswerIsNoDisplayButAChosenDriverIsHonoured) {
+  int free = 77;
+  while (std::filesystem::exists("/tmp/.X11-unix/X" + std::to_string(free))) ++free;
+  const std::string display = ":" + std::to_string(free);
+  const std::string data = "--data '" SIR_TEST_DIR "/../data' --prefs '" + temp("prefs.db") + "'";
+  const std::string config = " XDG_CONFIG_HOME='" + temp("config") + "' ";
+  struct Case {
+    std::string env, why;
+  } refused[] = {
+      {"env -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER" + config + "DISPLAY=" + display, "(nothing answers at DISPLAY=" + display + ")"},
+      {"env -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER -u DISPLAY" + config, "(DISPLAY and WAYLAND_DISPLAY are unset)"},
+  };
+  for (const auto& c : refused) {
+    const Outcome r = run(data, nullptr, c.env + " timeout 60");
+    EXPECT_EQ(r.status, 1) << c.env << "\n" << r.err;
+    EXPECT_EQ(r.err, "sayitright: cannot show a window " + c.why + "; run with --headless --script FILE\n") << c.env;
+  }
+  const std::string script = temp("script.txt");
+  std::ofstream(script) << "frames 2\nscene\n";
+  for (const std::string& env : {"env -u WAYLAND_DISPLAY" + config + "DISPLAY=" + display, "env -u WAYLAND_DISPLAY -u DISPLAY" + config}) {
+    const Outcome r = run(data + " --build DriverTest --script '" + script + "'", nullptr,
+                          env + " SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy timeout 60");
+    EXPECT_EQ(r.status, 0) << env << "\n" << r.err;
+    EXPECT_TRUE(has(r.out, "scene = DriverTest")) << env << "\n" << r.out << r.err;
+  }
+}
+
 // ---- the store under faults, through the binary ------------------------------------------------
 
 // A fresh store folder for this test, with a store the game itself wrote: 500 coins.
@@ -512,9 +542,12 @@ TEST(BinaryLog, AWindowRunsTerminalShowsFaultsAndItsLogFileEverything) {
     fs::remove_all(home);
     fs::create_directories(home);
     const fs::path log = home / "state" / "sayitright" / "sayitright.log";
-    // Until the first level has started, then a SIGTERM, as a session's end sends.
+    // Until the first level has started, then a SIGTERM, as a session's end sends. Under the
+    // sanitizers the window's system libraries (D-Bus, fontconfig, SDL's loaded drivers) keep
+    // allocations to the end, which the leak check would report; headless runs check the game's.
     const std::string cmd =
-        "cd '" + home.string() + "' && env SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy DISPLAY=:0 HOME='" +
+        "cd '" + home.string() + "' && env ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0\" "
+        "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy DISPLAY=:0 HOME='" +
         home.string() + "' XDG_STATE_HOME='" + (home / "state").string() + "' XDG_CONFIG_HOME='" +
         (home / "config").string() + "' '" SIR_GAME_BINARY "' " + c.flag + " --data '" SIR_TEST_DIR
         "/../data' --prefs '" + (home / "p.db").string() + "' --services '" + services +

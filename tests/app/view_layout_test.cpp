@@ -130,7 +130,7 @@ struct LayoutProbe : engine::Component {
     if (r.rotation != 0 || r.scale.x <= 0 || r.scale.y <= 0) return std::nullopt;
     const float w = r.w / r.scale.x, h = r.h / r.scale.y;
     const auto style = engine::backend::labelStyle(t, world().service<engine::UiLanguage>());
-    const engine::text::Layout layout = textEngine().layout(t.text, style, w, h);
+    const engine::text::Layout layout = textEngine().layout(engine::backend::labelText(t), style, w, h);
     if (layout.lines.empty()) return std::nullopt;
     if (layout.truncated) fault(o, "text does not fit its box: \"" + t.text + "\"");
     if (const int n = inkOutside(layout, w, h); n > 0)

@@ -40,6 +40,8 @@ ELSEWHERE = [  # the first line that matches counts
     (r"^sudo apt-get install \./build/sayitright_", "test", "packaging/chroot-deb"),
     (r"^sudo apt-get remove sayitright$", "test", "packaging/chroot-deb"),
     (r"^sayitright --headless --script /usr/share/doc/sayitright/examples/demo\.txt$", "test", "packaging/chroot-deb"),
+    # A script played in the window, under Xvfb and openbox, against the same script headless.
+    (r"^sayitright --script tests/scenarios/demo\.txt$", "test", "window/FullHd"),
     # A window run, ended by a signal once its first level has started, for each terminal setting.
     (r"^sayitright -[vq]$", "test", "BinaryLog.AWindowRunsTerminalShowsFaultsAndItsLogFileEverything"),
     # ./play configures a new build folder this way and builds the game alone, in a clean chroot.

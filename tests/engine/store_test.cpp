@@ -628,6 +628,11 @@ TEST_F(StoreTest, FaultsThatAreNotDamageKeepTheFileAndShowWhatCanBeRead) {
   getrlimit(RLIMIT_NOFILE, &saved);
   auto limitFiles = [&saved](int spare) {
     return [&saved, spare](const fs::path&) -> std::string {
+#if defined(__SANITIZE_ADDRESS__)
+      // The sanitizers' runtime opens files of its own (its type checks read /proc/self/maps),
+      // so a starved process reports false faults there; the release build runs these rows.
+      if (spare >= 0) return "skip: descriptors are not starved under the sanitizers";
+#endif
       int lowest = ::dup(0);
       ::close(lowest);
       struct rlimit lim = saved;

@@ -183,4 +183,40 @@ TEST(WindowPlacement, FollowsTheConfigFolder) {
   std::filesystem::remove_all(cfg);
 }
 
+// The first window's size: 960 points tall at the display's scale, kept under 92% of the usable
+// height, exactly 9:16; the scale from GDK_SCALE, else the display's dpi.
+TEST(WindowPlacement, TheFirstWindowFollowsTheDisplaysHeightAndScale) {
+  struct Case {
+    const char* gdkScale;
+    float dpi;
+    int usableHeight;
+    WindowSize first, least;
+  } cases[] = {
+      {nullptr, 0, 1080, {540, 960}, {270, 480}},     // a 1080p laptop, as before
+      {"2", 192, 2160, {1080, 1920}, {540, 960}},      // 4K at twice the density
+      {nullptr, 192, 2160, {1080, 1920}, {540, 960}},  // the same from the dpi alone
+      {nullptr, 144, 2160, {810, 1440}, {405, 720}},   // 1.5
+      {nullptr, 120, 1440, {540, 960}, {270, 480}},    // 1.25 rounds down to 1: no blurred half steps
+      {"2", 0, 1080, {558, 992}, {540, 960}},          // scaled, but the screen is what it is
+      {"1.5", 0, 2160, {810, 1440}, {405, 720}},
+      {"zoom", 0, 1080, {540, 960}, {270, 480}},       // not a number: ignored
+      {"0", 192, 2160, {1080, 1920}, {540, 960}},      // out of range: the dpi decides
+      {nullptr, 0, 600, {306, 544}, {270, 480}},       // a small screen
+      {nullptr, 0, 400, {207, 368}, {207, 368}},       // smaller than the least size: the first one
+      {nullptr, 0, 0, {540, 960}, {270, 480}},         // the usable area unknown
+  };
+  for (const Case& c : cases) {
+    const double scale = displayScale(c.gdkScale, c.dpi);
+    const WindowSize first = firstWindowSize(c.usableHeight, scale);
+    const WindowSize least = minimumWindowSize(scale, first);
+    const std::string at = std::string(c.gdkScale ? c.gdkScale : "-") + " " + std::to_string(c.dpi) + " " +
+                           std::to_string(c.usableHeight);
+    EXPECT_EQ(first.w, c.first.w) << at;
+    EXPECT_EQ(first.h, c.first.h) << at;
+    EXPECT_EQ(first.w * 16, first.h * 9) << at;
+    EXPECT_EQ(least.w, c.least.w) << at;
+    EXPECT_EQ(least.h, c.least.h) << at;
+  }
+}
+
 }  // namespace

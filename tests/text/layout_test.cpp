@@ -1,4 +1,6 @@
 #include "TextFixture.h"
+#include "engine/backend/Renderer.h"
+#include "engine/ui/Text.h"
 
 using namespace engine::text;
 
@@ -124,5 +126,42 @@ TEST_F(TextTest, OddInputsLayOutAndRenderSafely) {
     SDL_Surface* surface = text.render(layout, c.boxW, c.boxH);
     ASSERT_NE(surface, nullptr) << c.text;
     SDL_FreeSurface(surface);
+  }
+}
+
+// A question being typed is laid out whole: its lines sit where the whole text puts them at
+// every point of the typing, and only the typed part is drawn.
+TEST_F(TextTest, ATypedTextKeepsTheLinesOfTheWholeText) {
+  const std::string question = "Ты не против, если я сяду рядом с тобой на этой скамейке в парке?";
+  const std::string arabic = "هل تمانع إذا جلست بجانبك على هذا المقعد في الحديقة؟";
+  for (const std::string& full : {question, arabic}) {
+    engine::Text label;
+    label.fontSize = 50;
+    label.alignment = full == arabic ? engine::TextAnchor::MiddleRight : engine::TextAnchor::MiddleLeft;
+    label.fullText = full;
+    const Layout whole = text.layout(full, engine::backend::labelStyle(label, nullptr), 820, 280);
+    ASSERT_GE(whole.lines.size(), 2u);
+    const int units = engine::utf16Length(full);
+    for (int typed : {units / 4, units * 3 / 4}) {
+      label.text = engine::utf16Prefix(full, typed);
+      const TextStyle s = engine::backend::labelStyle(label, nullptr);
+      EXPECT_EQ(s.reveal, typed);
+      const Layout shown = text.layout(engine::backend::labelText(label), s, 820, 280);
+      ASSERT_EQ(shown.lines.size(), whole.lines.size()) << typed;
+      std::string drawn;
+      for (size_t i = 0; i < shown.lines.size(); ++i) {
+        EXPECT_EQ(shown.lines[i].y, whole.lines[i].y) << typed;
+        EXPECT_EQ(shown.lines[i].x, whole.lines[i].x) << typed;
+        for (const engine::text::Run& run : shown.lines[i].runs) drawn += run.text;
+      }
+      std::string typedText = label.text;  // a line's trailing space is not drawn
+      std::erase(typedText, ' ');
+      std::erase(drawn, ' ');
+      EXPECT_EQ(drawn, typedText) << typed;
+      if (full == arabic) {  // a cut right-to-left line keeps its right edge, where reading starts
+        const Line& first = shown.lines[0];
+        EXPECT_FLOAT_EQ(first.runs.back().x + first.runs.back().width, whole.lines[0].x + whole.lines[0].width);
+      }
+    }
   }
 }

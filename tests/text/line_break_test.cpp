@@ -2,6 +2,8 @@
 #include <vector>
 
 #include "TextFixture.h"
+#include "engine/core/Utf16.h"
+#include "engine/text/LineBreaker.h"
 
 using namespace engine::text;
 
@@ -30,18 +32,19 @@ TEST_F(TextTest, CjkBreaksBetweenCharactersButNotBeforeClosingMarks) {
   const TextStyle s = style("ja", 40);
   const float em = text.layout("漢", s, 0, 0).lines.at(0).width;
   ASSERT_GT(em, 30);
-  // Six ideographs fit the box and the seventh character may not start a line, so the sixth
-  // ideograph moves down with it. An opening bracket may not end a line either.
+  // Six ideographs fit the box and the seventh character may not start a line, so the last
+  // word moves down with it (漢字 is one word, a line breaks between words). An opening bracket
+  // may not end a line either.
   struct Case {
     const char* text;
     const char* first;
     const char* secondStart;
   };
   const Case cases[] = {
-      {"漢字漢字漢字。漢字", "漢字漢字漢", "字。"}, {"漢字漢字漢字、漢字", "漢字漢字漢", "字、"},
-      {"漢字漢字漢字」漢字", "漢字漢字漢", "字」"}, {"漢字漢字漢字！漢字", "漢字漢字漢", "字！"},
-      {"漢字漢字漢字）漢字", "漢字漢字漢", "字）"}, {"漢字漢字漢字ー漢字", "漢字漢字漢", "字ー"},
-      {"漢字漢字漢字ょ漢字", "漢字漢字漢", "字ょ"}, {"漢字漢字漢「字」", "漢字漢字漢", "「字"},
+      {"漢字漢字漢字。漢字", "漢字漢字", "漢字。"}, {"漢字漢字漢字、漢字", "漢字漢字", "漢字、"},
+      {"漢字漢字漢字」漢字", "漢字漢字", "漢字」"}, {"漢字漢字漢字！漢字", "漢字漢字", "漢字！"},
+      {"漢字漢字漢字）漢字", "漢字漢字", "漢字）"}, {"漢字漢字漢字ー漢字", "漢字漢字", "漢字ー"},
+      {"漢字漢字漢字ょ漢字", "漢字漢字", "漢字ょ"}, {"漢字漢字漢「字」", "漢字漢字漢", "「字"},
   };
   for (const Case& c : cases) {
     const auto lines = lineTexts(text.layout(c.text, s, em * 6.5f, 0));
@@ -109,4 +112,43 @@ TEST_F(TextTest, NewlinesEndLinesAndWrapCanBeOff) {
   const Layout layout = text.layout("a sentence far too long for a narrow box", s, 200, 0);
   EXPECT_EQ(layout.lines.size(), 1u);
   EXPECT_TRUE(layout.truncated);
+}
+
+namespace {
+
+// The text with "|" at every place a line may end between whole words.
+std::string markedWordBreaks(const std::string& utf8, const char* language) {
+  LineBreaker breaker;
+  const std::u16string units = engine::toUtf16(utf8);
+  std::string out;
+  int from = 0;
+  for (const BreakOpportunity& b : breaker.lineBreaks(units, LanguageHint::parse(language))) {
+    if (b.insideWord) continue;
+    out += engine::toUtf8(std::u16string_view(units).substr(from, b.pos - from));
+    if (b.pos < static_cast<int>(units.size())) out += "|";
+    from = b.pos;
+  }
+  return out;
+}
+
+}  // namespace
+
+TEST_F(TextTest, JapaneseAndChineseBreakBetweenWordsAndKeepKinsoku) {
+  struct Case {
+    const char* language;
+    const char* marked;  // the expected breaks
+  };
+  const Case cases[] = {
+      {"ja", "わっ、|コーヒーこぼしちゃった！|大丈夫ですか？"},
+      {"ja", "こぼれた|コーヒーから|ダンスまで、|二人は|言葉を|見つけた。|ありがとう！"},
+      {"ja", "平気です。|地味な|シャツだったし"},
+      {"ja", "暗くなってきた。|家まで|送ってくれる？"},
+      {"zh", "我们|一起去|公园|散步|吧，|今天|天气|真好。"},
+      {"zh", "「你好」|世界"},
+  };
+  for (const Case& c : cases) {
+    std::string plain = c.marked;
+    std::erase(plain, '|');
+    EXPECT_EQ(markedWordBreaks(plain, c.language), c.marked) << c.language;
+  }
 }

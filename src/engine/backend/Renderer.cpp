@@ -62,7 +62,8 @@ text::VAlign vAlign(TextAnchor a) {
 bool sameStyle(const text::TextStyle& a, const text::TextStyle& b) {
   return a.size == b.size && a.color == b.color && a.halign == b.halign && a.valign == b.valign &&
          a.wrap == b.wrap && a.bestFit == b.bestFit && a.minSize == b.minSize && a.rich == b.rich &&
-         a.bold == b.bold && a.language == b.language && a.lineSpacing == b.lineSpacing;
+         a.bold == b.bold && a.language == b.language && a.lineSpacing == b.lineSpacing &&
+         a.balance == b.balance && a.reveal == b.reveal;
 }
 
 }  // namespace
@@ -316,8 +317,15 @@ void Renderer::drawRadial(SDL_Texture* tex, const Box& box, float amount, SDL_Co
   check(SDL_RenderGeometry(target_, tex, v, n, idx, ni), "SDL_RenderGeometry");
 }
 
+namespace {
+bool typing(const Text& t) { return !t.fullText.empty() && t.fullText.starts_with(t.text); }
+}  // namespace
+
+const std::string& labelText(const Text& t) { return typing(t) ? t.fullText : t.text; }
+
 text::TextStyle labelStyle(const Text& t, const UiLanguage* language) {
   text::TextStyle s;
+  if (typing(t)) s.reveal = utf16Length(t.text);
   s.size = t.fontSize;
   s.color = {t.color.r, t.color.g, t.color.b, 255};
   s.halign = hAlign(t.alignment);
@@ -325,6 +333,7 @@ text::TextStyle labelStyle(const Text& t, const UiLanguage* language) {
   s.wrap = t.wrap;
   s.bestFit = t.bestFit;
   s.minSize = t.minSize;
+  s.balance = t.balance;
   s.rich = t.rich;
   s.bold = t.bold;
   if (!t.language.empty()) s.language = t.language;
@@ -336,17 +345,18 @@ text::TextStyle labelStyle(const Text& t, const UiLanguage* language) {
 bool Renderer::textTextures(const Text& t, float w, float h, TextMemo*& memo) {
   text::TextStyle& s = scratchStyle_;
   s = labelStyle(t, language_);
+  const std::string& laid = labelText(t);
 
   auto [it, fresh] = textMemos_.try_emplace(t.id());
   TextMemo& m = it->second;
   memo = &m;
   m.lastDraw = drawCount_;
   const std::uint64_t generation = text_.stats().cacheMisses;
-  const bool same = !fresh && m.generation == generation && m.text == t.text && sameStyle(m.style, s) && m.w == w &&
+  const bool same = !fresh && m.generation == generation && m.text == laid && sameStyle(m.style, s) && m.w == w &&
                     m.h == h && m.scale == pixelScale_ && m.outline == t.outline && m.outlineColor == t.outlineColor;
   if (same) return m.texture != nullptr;
 
-  m.text = t.text;
+  m.text = laid;
   m.style = s;
   m.w = w, m.h = h, m.scale = pixelScale_;
   m.outline = t.outline;
@@ -356,11 +366,11 @@ bool Renderer::textTextures(const Text& t, float w, float h, TextMemo*& memo) {
   if (t.outline > 0) {
     os = s;
     os.color = {t.outlineColor.r, t.outlineColor.g, t.outlineColor.b, 255};
-    m.outlineTexture = text_.texture(target_, t.text, os, w, h, pixelScale_);
+    m.outlineTexture = text_.texture(target_, laid, os, w, h, pixelScale_);
   }
-  m.texture = text_.texture(target_, t.text, s, w, h, pixelScale_);
+  m.texture = text_.texture(target_, laid, s, w, h, pixelScale_);
   // Making the label may have evicted its outline; ask again (a hit when it is still there).
-  if (m.outlineTexture) m.outlineTexture = text_.texture(target_, t.text, os, w, h, pixelScale_);
+  if (m.outlineTexture) m.outlineTexture = text_.texture(target_, laid, os, w, h, pixelScale_);
   m.generation = text_.stats().cacheMisses;
   return m.texture != nullptr;
 }

@@ -40,6 +40,9 @@ namespace engine::backend {
 
 // The text style a label is drawn with; `language` is the interface language, or null.
 text::TextStyle labelStyle(const Text& t, const UiLanguage* language);
+// What the label lays out: its text, or all of the text it is typing (labelStyle then reveals
+// the typed part).
+const std::string& labelText(const Text& t);
 
 struct DrawStats {
   int images = 0;

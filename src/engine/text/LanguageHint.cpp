@@ -38,6 +38,7 @@ LanguageHint LanguageHint::parse(std::string_view tag) {
   // Strict kinsoku keeps small kana and the prolonged sound mark off the start of a line.
   hint.breakLocale = hint.primary == "ja" ? "ja@lb=strict" : hint.primary;
   hint.keepWords = hint.primary == "ko";
+  hint.dictionaryWords = hint.primary == "ja" || hint.primary == "zh";
   return hint;
 }
 

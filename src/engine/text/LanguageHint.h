@@ -11,6 +11,9 @@ struct LanguageHint {
   bool rightToLeft = false;  // direction of a paragraph with no strong letter
   std::string breakLocale;  // ICU locale id for line breaking
   bool keepWords = false;   // Korean wraps between words, not between syllables
+  // Japanese and Chinese have no spaces: words come from ICU's dictionary, and a line breaks
+  // only between them.
+  bool dictionaryWords = false;
 
   static LanguageHint parse(std::string_view tag);
 };

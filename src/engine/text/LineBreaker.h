@@ -1,7 +1,9 @@
 #pragma once
 // Break opportunities from ICU: line breaks for the language (CJK breaks between characters
-// except before closing punctuation and the like), and grapheme boundaries for the last resort
-// of cutting a word that is wider than the box. Iterators are costly to make, so they are kept.
+// except before closing punctuation and the like), marked when they fall inside a word (Korean
+// syllables; Japanese and Chinese words from ICU's dictionary word iterator), and grapheme
+// boundaries for the last resort of cutting a word that is wider than the box. Iterators are
+// costly to make, so they are kept.
 #include <unicode/brkiter.h>
 
 #include <map>
@@ -17,6 +19,7 @@ namespace engine::text {
 struct BreakOpportunity {
   int pos;    // a line may end before this UTF-16 unit
   bool hard;  // it must end here (a line separator)
+  bool insideWord = false;  // only when no whole word fits the line
 };
 
 class LineBreaker {
@@ -28,8 +31,10 @@ class LineBreaker {
 
  private:
   icu::BreakIterator* lineIterator(const std::string& locale);
+  icu::BreakIterator* wordIterator(const std::string& locale);
 
   std::map<std::string, std::unique_ptr<icu::BreakIterator>> lineIterators_;
+  std::map<std::string, std::unique_ptr<icu::BreakIterator>> wordIterators_;
   std::unique_ptr<icu::BreakIterator> graphemeIterator_;
 };
 

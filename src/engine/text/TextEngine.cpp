@@ -30,7 +30,8 @@ std::string cacheKey(SDL_Renderer* renderer, std::string_view utf8, const TextSt
   for (float f : {s.size, s.minSize, s.lineSpacing, boxW, boxH, pixelScale}) appendValue(key, f);
   for (uint8_t c : {s.color.r, s.color.g, s.color.b, s.color.a}) appendValue(key, c);
   for (int e : {static_cast<int>(s.halign), static_cast<int>(s.valign)}) appendValue(key, e);
-  for (bool b : {s.wrap, s.bestFit, s.rich, s.bold}) appendValue(key, b);
+  for (bool b : {s.wrap, s.bestFit, s.rich, s.bold, s.balance}) appendValue(key, b);
+  appendValue(key, s.reveal);
   // Lengths keep "ab"+"c" and "a"+"bc" apart.
   appendValue(key, s.language.size());
   key += s.language;

@@ -128,6 +128,25 @@ class Attempt {
     }
   }
 
+  // Cuts the laid-out lines to their first `units`: the lines stay where the whole text put
+  // them, a cut right-to-left run keeps its right edge (where its reading starts).
+  void reveal(std::vector<Line>& laidOut, int units) {
+    const std::u16string& text = p_.text.text;
+    if (units > 0 && units < static_cast<int>(text.size()) && U16_IS_TRAIL(text[units]) && U16_IS_LEAD(text[units - 1]))
+      --units;
+    for (Line& line : laidOut) {
+      std::erase_if(line.runs, [&](const Run& run) { return run.start >= units; });
+      for (Run& run : line.runs) {
+        if (run.end <= units) continue;
+        const float width = pieceWidth(run.start, units, run.rtl);
+        if (run.rtl) run.x += run.width - width;
+        run.width = width;
+        run.end = units;
+        run.text = toUtf8(std::u16string_view(text).substr(run.start, units - run.start));
+      }
+    }
+  }
+
   std::vector<Line> lines;
   std::vector<bool> rtl;  // paragraph direction of each line
   bool brokeWord = false;
@@ -155,13 +174,25 @@ class Attempt {
 
   bool bounded() const { return style_.wrap && boxW_ > 0; }
 
+  // Whole words first; a word wider than the line breaks where the language allows inside it
+  // (between CJK characters, Korean syllables), and only then between grapheme clusters.
   int lineEnd(Paragraph& para, int s) {
-    std::vector<int> fitting;
     int firstBreak = -1;
+    if (const int e = fittingEnd(para, s, false, firstBreak); e > 0) return e;
+    brokeWord = true;
+    if (const int e = fittingEnd(para, s, true, firstBreak); e > 0) return e;
+    return fitGraphemes(para, s, firstBreak < 0 ? para.end : firstBreak);
+  }
+
+  // The last opportunity after s that ends a line fitting the box, or -1; `firstBreak` is the
+  // first opportunity of the kind asked for.
+  int fittingEnd(Paragraph& para, int s, bool insideWords, int& firstBreak) {
+    std::vector<int> fitting;
     float before = 0;  // whole segments between s and the previous opportunity
     int previous = s;
+    firstBreak = -1;
     for (const BreakOpportunity& b : para.breaks) {
-      if (b.pos <= s) continue;
+      if (b.pos <= s || (b.insideWord && !insideWords)) continue;
       if (firstBreak < 0) firstBreak = b.pos;
       if (bounded() && before + measure(para, previous, trimEnd(previous, b.pos)) > boxW_ + kEpsilon) break;
       fitting.push_back(b.pos);
@@ -172,9 +203,7 @@ class Attempt {
     // Segment sums leave out kerning across the joins: the whole line has the last word.
     while (bounded() && !fitting.empty() && measure(para, s, trimEnd(s, fitting.back())) > boxW_ + kEpsilon)
       fitting.pop_back();
-    if (!fitting.empty()) return fitting.back();
-    brokeWord = true;
-    return fitGraphemes(para, s, firstBreak < 0 ? para.end : firstBreak);
+    return fitting.empty() ? -1 : fitting.back();
   }
 
   // The longest run of whole grapheme clusters from s that fits; at least one cluster.
@@ -281,6 +310,8 @@ class Attempt {
     run.bold = span.bold;
     run.italic = span.italic;
     run.script = scriptTag(p_.items.script[piece.start]);
+    run.start = piece.start;
+    run.end = piece.end;
     return run;
   }
 
@@ -444,14 +475,15 @@ Layout TextLayouter::layout(const StyledText& text, const TextStyle& style, floa
   prepared.items = itemize(text.text, prepared.language, fonts_);
   splitParagraphs(prepared, breaker_);
 
-  auto attempt = [&](float size) {
-    Attempt a(prepared, style, size / style.size, pixelScale, boxW, fonts_, breaker_, widths_);
+  auto attempt = [&](float size, float wrapW = -1) {
+    Attempt a(prepared, style, size / style.size, pixelScale, wrapW < 0 ? boxW : wrapW, fonts_, breaker_,
+              widths_);
     a.run();
     return a;
   };
-  Attempt best = attempt(style.size);
+  std::optional<Attempt> best(attempt(style.size));
   float bestSize = style.size;
-  if (style.bestFit && !fits(best, boxW, boxH) && style.minSize < style.size) {
+  if (style.bestFit && !fits(*best, boxW, boxH) && style.minSize < style.size) {
     // Largest whole pixel size that fits, or the minimum when none does.
     int lo = static_cast<int>(std::ceil(std::max(1.0f, style.minSize)));
     int hi = static_cast<int>(std::ceil(style.size)) - 1;
@@ -471,9 +503,26 @@ Layout TextLayouter::layout(const StyledText& text, const TextStyle& style, floa
       bestSize = std::max(1.0f, style.minSize);
       found.emplace(attempt(bestSize));
     }
-    return finish(*found, style, bestSize, boxW, boxH);
+    best.emplace(std::move(*found));
   }
-  return finish(best, style, bestSize, boxW, boxH);
+  if (style.balance && style.wrap && boxW > 0 && best->lines.size() > 1 && !best->brokeWord) {
+    // The narrowest wrapping width that keeps the line count evens the lines out, so a label
+    // does not end with one lonely word. The lines still align in the whole box.
+    float lo = 0, hi = std::min(boxW, best->maxWidth);
+    for (int i = 0; i < 10 && hi - lo > 1; ++i) {
+      const float mid = (lo + hi) / 2;
+      Attempt a = attempt(bestSize, mid);
+      if (a.lines.size() == best->lines.size() && !a.brokeWord) hi = mid;
+      else lo = mid;
+    }
+    if (hi < best->maxWidth - kEpsilon) {
+      Attempt balanced = attempt(bestSize, hi);
+      if (balanced.lines.size() == best->lines.size() && !balanced.brokeWord) best.emplace(std::move(balanced));
+    }
+  }
+  Layout out = finish(*best, style, bestSize, boxW, boxH);
+  if (style.reveal >= 0) best->reveal(out.lines, style.reveal);
+  return out;
 }
 
 float lineBaseline(const Line& line) {

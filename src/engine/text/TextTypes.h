@@ -29,6 +29,8 @@ struct TextStyle {
   bool bold = false;
   std::string language = "en";
   float lineSpacing = 1.15f;
+  bool balance = false;  // wrapped lines of even length instead of a short last line
+  int reveal = -1;       // UTF-16 units of the laid-out text that are drawn; all when negative
 };
 
 // One shaped piece of a line: one font, one direction, one script, one rich-text style.
@@ -42,6 +44,7 @@ struct Run {
   Color color;
   bool bold, italic;
   std::string script;  // ISO 15924 tag handed to the shaper ("Latn", "Arab", "Hani", ...)
+  int start = 0, end = 0;  // UTF-16 units of the laid-out text (after tags and NFC) it shows
 };
 
 struct Line {

@@ -14,19 +14,6 @@ enum class TextAnchor {
 const char* textAnchorName(TextAnchor a);
 bool parseTextAnchor(const std::string& s, TextAnchor& out);
 
-template <>
-struct FieldCodec<TextAnchor> {
-  static constexpr FieldKind kind = FieldKind::Custom;
-  static std::string refTypeName() { return ""; }
-  static nlohmann::json toJson(const TextAnchor& a) { return textAnchorName(a); }
-  static void fromJson(TextAnchor& a, const nlohmann::json& j, LoadContext&) {
-    if (!j.is_string() || !parseTextAnchor(j.get<std::string>(), a))
-      throw FieldError("expected an alignment such as \"MiddleCenter\", got " + j.dump());
-  }
-  static Object* objectAt(const TextAnchor&, int) { return nullptr; }
-  static int size(const TextAnchor&) { return -1; }
-};
-
 class Text : public Component {
  public:
   std::string text;
@@ -37,6 +24,7 @@ class Text : public Component {
   bool wrap = true;
   bool bestFit = false;
   float minSize = 18;
+  bool balance = false;  // wrapped lines of even length, no lonely last word
   bool rich = false;     // <b>, <i>, <color=#rrggbb>, <size=N>
   bool bold = false;
   bool raycastTarget = false;
@@ -44,6 +32,9 @@ class Text : public Component {
   // Stroke behind the glyphs, for captions over pictures.
   float outline = 0;
   Color outlineColor{255, 255, 255};
+  // A text being typed out: when `text` is the beginning of `fullText`, the label is laid out
+  // as all of `fullText` and shows `text`, so lines do not move or rewrap as characters come.
+  std::string fullText;
 };
 
 // The language hint for labels that give none (CJK glyph forms differ by language).

@@ -7,6 +7,11 @@
 #include <cstdlib>
 #include <iostream>
 #include <memory>
+#include <vector>
+
+#if defined(__linux__) && !defined(__ANDROID__)
+#include <dlfcn.h>
+#endif
 
 #include "engine/backend/Letterbox.h"
 #include "engine/backend/Renderer.h"
@@ -22,24 +27,69 @@ namespace engine::backend {
 namespace {
 
 constexpr double kMaxCatchUp = 0.1;  // seconds of real time spent per pass at most
-constexpr int kDefaultHeight = 960;
-constexpr int kMinVisible = 64;  // of a remembered window that must be on some display
 
-void noWindow(const std::string& why) {
-  std::cerr << "sayitright: cannot open a window (" << why << "); run with --headless to play without a display\n";
+bool isSet(const char* name) {
+  const char* v = std::getenv(name);
+  return v && *v;
 }
 
-bool displayExpected(std::string& why) {
+// "DISPLAY=:77", "WAYLAND_DISPLAY=wayland-0", or both joined by " or ".
+std::string namedDisplays() {
+  std::string s;
+  for (const char* name : {"WAYLAND_DISPLAY", "DISPLAY"})
+    if (isSet(name)) s += (s.empty() ? "" : " or ") + std::string(name) + "=" + std::getenv(name);
+  return s;
+}
+
+// The video drivers that can show a window for the display the environment names, in SDL's own
+// order of preference. Left to itself SDL goes on to its offscreen driver when the display does
+// not answer, and the game would run where nobody sees it.
+std::string driversForNamedDisplays() {
+  std::string list;
+  for (int i = 0; i < SDL_GetNumVideoDrivers(); ++i) {
+    const std::string d = SDL_GetVideoDriver(i);
+    if ((d == "x11" && isSet("DISPLAY")) || (d == "wayland" && isSet("WAYLAND_DISPLAY")))
+      list += (list.empty() ? "" : ",") + d;
+  }
+  return list;
+}
+
+// ALSA writes eight lines of its own to standard error when it finds no sound card; SDL's error
+// says the same in one line, and that is the one the player gets.
+void quietAlsa(const char*, int, const char*, int, const char*, ...) {}
+
+void silenceAlsa() {
 #if defined(__linux__) && !defined(__ANDROID__)
-  const char* driver = std::getenv("SDL_VIDEODRIVER");
-  const char* x11 = std::getenv("DISPLAY");
-  const char* wayland = std::getenv("WAYLAND_DISPLAY");
-  if ((!driver || !*driver) && (!x11 || !*x11) && (!wayland || !*wayland)) {
-    why = "no DISPLAY or WAYLAND_DISPLAY";
+  using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+  // The library SDL plays through; kept open for the run so the handler stays set.
+  static void* alsa = dlopen("libasound.so.2", RTLD_LAZY | RTLD_LOCAL);
+  if (!alsa) return;
+  if (auto set = reinterpret_cast<int (*)(Handler)>(dlsym(alsa, "snd_lib_error_set_handler"))) set(quietAlsa);
+#endif
+}
+
+// Starts SDL's video on a display a player can see; false with the reason otherwise.
+bool startVideo(Runtime& runtime, std::string& why) {
+  if (!displayNamed(why)) return false;
+  const bool chosen = isSet("SDL_VIDEODRIVER");  // the user's choice, offscreen included, stands
+  if (!chosen) {
+    const std::string drivers = driversForNamedDisplays();
+    if (drivers.empty()) {
+      why = "this SDL has no driver for " + namedDisplays();
+      return false;
+    }
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
+  }
+  SDL_SetHint(SDL_HINT_WINDOWS_DPI_AWARENESS, "permonitorv2");
+  SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "1");  // the first finger arrives as the mouse
+  SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+    why = chosen ? std::string("SDL_Init: ") + SDL_GetError() : "nothing answers at " + namedDisplays();
     return false;
   }
-#endif
-  (void)why;
+  // Rumble is a nicety: a failing controller subsystem leaves the game playable.
+  if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
+    runtime.log.info(std::string("controllers: ") + SDL_GetError() + "; no rumble");
   return true;
 }
 
@@ -56,32 +106,39 @@ const char* keyName(SDL_Keycode k) {
   }
 }
 
-bool onSomeDisplay(const WindowPlacement& p) {
+std::vector<Rect> displays() {
+  std::vector<Rect> all;
   for (int i = 0; i < SDL_GetNumVideoDisplays(); ++i) {
     SDL_Rect d;
-    if (SDL_GetDisplayBounds(i, &d) != 0) continue;
-    const int w = std::min(p.x + p.w, d.x + d.w) - std::max(p.x, d.x);
-    const int h = std::min(p.y + p.h, d.y + d.h) - std::max(p.y, d.y);
-    if (w >= kMinVisible && h >= kMinVisible) return true;
+    if (SDL_GetDisplayBounds(i, &d) == 0) all.push_back({d.x, d.y, d.w, d.h});
   }
-  return false;
+  return all;
 }
 
-// Portrait, as tall as fits the screen up to 960.
-WindowPlacement defaultPlacement(const Canvas& canvas) {
+// Pixels per point of the first display. Under X11 window sizes are pixels, so a 4K screen at
+// twice the density needs a window twice as large; other drivers size windows in points and
+// draw at the display's density themselves (SDL_WINDOW_ALLOW_HIGHDPI).
+double windowScale() {
+  const char* driver = SDL_GetCurrentVideoDriver();
+  if (!driver || std::string(driver) != "x11") return 1;
+  float vdpi = 0;
+  if (SDL_GetDisplayDPI(0, nullptr, nullptr, &vdpi) != 0) vdpi = 0;
+  return displayScale(std::getenv("GDK_SCALE"), vdpi);
+}
+
+WindowSize usableFirstSize(double scale) {
   SDL_Rect usable{0, 0, 0, 0};
-  int h = kDefaultHeight;
-  if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.h > 0) h = std::min(h, usable.h * 92 / 100);
-  const int w = static_cast<int>(h * canvas.width / canvas.height);
-  return {SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h};
+  return firstWindowSize(SDL_GetDisplayUsableBounds(0, &usable) == 0 ? usable.h : 0, scale);
 }
 
 class DesktopSession {
  public:
-  DesktopSession(Runtime& rt, const DesktopOptions& o) : rt_(rt), opt_(o) {}
+  // watched: the frames are someone else's (a script); the player's input is not passed on.
+  DesktopSession(Runtime& rt, const DesktopOptions& o, bool watched) : rt_(rt), opt_(o), watched_(watched) {}
   ~DesktopSession();
   bool open(std::string& error);
   void run(const std::function<void()>& afterFrame);
+  bool showFrame();
 
  private:
   World& world() { return *rt_.world; }
@@ -94,9 +151,11 @@ class DesktopSession {
   void rememberPlacement();
   void present();
   void setIcon();
+  void openAudio();
 
   Runtime& rt_;
   const DesktopOptions& opt_;
+  const bool watched_;
   SDL_Window* window_ = nullptr;
   SDL_Renderer* sdl_ = nullptr;
   std::unique_ptr<text::TextEngine> text_;
@@ -115,6 +174,7 @@ class DesktopSession {
   bool paused_ = false;
   bool minimised_ = false;
   bool setUrlHandler_ = false;
+  double nextShow_ = -1;  // seconds on the performance counter when the next watched frame is due
 };
 
 // The app icon, rasterised for the title bar and task switcher; without it SDL's default.
@@ -135,14 +195,18 @@ void DesktopSession::setIcon() {
 
 bool DesktopSession::open(std::string& error) {
   placementFile_ = opt_.placementFile.empty() ? defaultWindowPlacementPath() : opt_.placementFile;
+  const double scale = windowScale();
+  const WindowSize first = usableFirstSize(scale);
   WindowPlacement p = loadWindowPlacement(placementFile_, rt_.log);
-  if (!p.valid() || !onSomeDisplay(p)) p = defaultPlacement(rt_.canvas);
+  if (!p.valid() || !onSomeDisplay(p, displays())) p = {SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, first.w, first.h};
+  // A position asked for at creation is where the window manager puts the frame: p is one.
   window_ = SDL_CreateWindow(opt_.title.c_str(), p.x, p.y, p.w, p.h, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
   if (!window_) {
     error = std::string("SDL_CreateWindow: ") + SDL_GetError();
     return false;
   }
-  SDL_SetWindowMinimumSize(window_, 180, 320);
+  const WindowSize least = minimumWindowSize(scale, first);
+  SDL_SetWindowMinimumSize(window_, least.w, least.h);
   setIcon();
   // Asked for software drawing: the window's own surface need not go through GL either.
   if (opt_.softwareRenderer) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
@@ -162,10 +226,7 @@ bool DesktopSession::open(std::string& error) {
   renderer_ = std::make_unique<Renderer>(sdl_, *text_, rt_.log);
   arrow_ = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_ARROW);
   hand_ = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_HAND);
-  if (opt_.audio) {
-    audio_ = openAudioDevice(rt_.log);
-    rt_.setAudioDevice(audio_.get());
-  }
+  if (opt_.audio) openAudio();
   rumble_ = std::make_unique<ControllerRumble>();
   rumble_->attach(rt_.haptics);
   if (!rt_.app.openURLHandler) {
@@ -174,9 +235,21 @@ bool DesktopSession::open(std::string& error) {
     };
     setUrlHandler_ = true;
   }
-  SDL_GetWindowPosition(window_, &windowed_.x, &windowed_.y);
-  SDL_GetWindowSize(window_, &windowed_.w, &windowed_.h);
+  rememberPlacement();
   return true;
+}
+
+// A missing device is one line for the player. The log gets it too, except in a watched run,
+// whose log is the driver's stream: that stays the headless run's, line for line.
+void DesktopSession::openAudio() {
+  silenceAlsa();
+  std::string whyNone;
+  audio_ = openAudioDevice(rt_.log, &whyNone);
+  if (!whyNone.empty()) {
+    if (!watched_) rt_.log.info("audio: " + whyNone + "; playing silently");
+    if (opt_.soundNote) std::cerr << "sayitright: " << whyNone << "; playing without sound" << std::endl;
+  }
+  rt_.setAudioDevice(audio_.get());
 }
 
 DesktopSession::~DesktopSession() {
@@ -197,10 +270,15 @@ DesktopSession::~DesktopSession() {
   if (window_) SDL_DestroyWindow(window_);
 }
 
+// SDL gives the drawing area's position; the frame's corner is what the next launch asks for.
 void DesktopSession::rememberPlacement() {
   const Uint32 f = SDL_GetWindowFlags(window_);
   if (f & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_MINIMIZED | SDL_WINDOW_MAXIMIZED)) return;
-  SDL_GetWindowPosition(window_, &windowed_.x, &windowed_.y);
+  int x = 0, y = 0, top = 0, left = 0;
+  SDL_GetWindowPosition(window_, &x, &y);
+  if (SDL_GetWindowBordersSize(window_, &top, &left, nullptr, nullptr) != 0) top = left = 0;  // no frame
+  windowed_.x = x - left;
+  windowed_.y = y - top;
   SDL_GetWindowSize(window_, &windowed_.w, &windowed_.h);
 }
 
@@ -213,7 +291,7 @@ void DesktopSession::noteWorld() {
 }
 
 void DesktopSession::setPaused(bool paused) {
-  if (paused == paused_) return;
+  if (watched_ || paused == paused_) return;  // a watched run's frames are the script's alone
   paused_ = paused;
   if (audio_) audio_->pauseAll(paused);
   if (opt_.onApp) opt_.onApp(paused ? "pause" : "resume");
@@ -246,8 +324,16 @@ void DesktopSession::handleWindow(const SDL_WindowEvent& e) {
 
 void DesktopSession::handle(const SDL_Event& e) {
   switch (e.type) {
-    case SDL_QUIT: running_ = false; break;
-    case SDL_WINDOWEVENT: handleWindow(e.window); break;
+    case SDL_QUIT: running_ = false; return;
+    case SDL_WINDOWEVENT: handleWindow(e.window); return;
+    case SDL_KEYDOWN:
+      if (e.key.keysym.sym == SDLK_F11 && !e.key.repeat) toggleFullscreen();
+      break;
+    case SDL_CONTROLLERDEVICEADDED: case SDL_CONTROLLERDEVICEREMOVED: rumble_->handle(e); return;
+    default: break;
+  }
+  if (watched_) return;  // the player's input would change what the script sees
+  switch (e.type) {
     case SDL_APP_WILLENTERBACKGROUND: setPaused(true); break;
     case SDL_APP_DIDENTERFOREGROUND: setPaused(false); break;
     case SDL_MOUSEBUTTONDOWN:
@@ -262,12 +348,8 @@ void DesktopSession::handle(const SDL_Event& e) {
       break;
     case SDL_KEYDOWN:
       if (e.key.repeat) break;
-      if (const char* k = keyName(e.key.keysym.sym)) {
-        if (e.key.keysym.sym == SDLK_F11) toggleFullscreen();
-        if (opt_.onKey) opt_.onKey(k);
-      }
+      if (const char* k = keyName(e.key.keysym.sym); k && opt_.onKey) opt_.onKey(k);
       break;
-    case SDL_CONTROLLERDEVICEADDED: case SDL_CONTROLLERDEVICEREMOVED: rumble_->handle(e); break;
     default: break;
   }
 }
@@ -315,38 +397,81 @@ void DesktopSession::run(const std::function<void()>& afterFrame) {
   }
 }
 
-}  // namespace
+double seconds() { return static_cast<double>(SDL_GetPerformanceCounter()) / static_cast<double>(SDL_GetPerformanceFrequency()); }
 
-int runDesktop(Runtime& runtime, const DesktopOptions& options, std::function<void()> afterFrame) {
+// Frame k of a watched run shows k world steps of real time after the first. A frame that comes
+// late by more than a step is run but not drawn, so the picture keeps to real time; a stall
+// longer than kMaxCatchUp (a slow script line, a pipe waiting for input) starts the count again
+// instead of rushing through what was missed.
+bool DesktopSession::showFrame() {
+  SDL_Event e;
+  while (SDL_PollEvent(&e)) {
+    noteWorld();
+    handle(e);
+  }
+  if (!running_) return false;
+  const double step = world().step();
+  double now = seconds();
+  if (nextShow_ < 0 || now - nextShow_ > kMaxCatchUp) nextShow_ = now;
+  if (now < nextShow_) {
+    SDL_Delay(static_cast<Uint32>((nextShow_ - now) * 1000));
+    now = seconds();
+  }
+  noteWorld();
+  if (!minimised_ && now < nextShow_ + step) present();
+  nextShow_ += step;
+  return true;
+}
+
+// The window's life: SDL started on a display a player can see, the session opened, `body`
+// run, everything closed again. 1, with the line pointing to --headless, when there is no
+// window to be had.
+int withWindow(Runtime& runtime, const DesktopOptions& options, bool watched,
+               const std::function<int(DesktopSession&)>& body) {
   std::string why;
-  if (!displayExpected(why)) {
-    noWindow(why);
+  if (!startVideo(runtime, why)) {
+    SDL_Quit();
+    reportNoWindow(why);
     return 1;
   }
-  SDL_SetHint(SDL_HINT_WINDOWS_DPI_AWARENESS, "permonitorv2");
-  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
-  SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "1");  // the first finger arrives as the mouse
-  SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
-  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-    noWindow(std::string("SDL_Init: ") + SDL_GetError());
-    return 1;
-  }
-  // Rumble is a nicety: a failing controller subsystem leaves the game playable.
-  if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
-    runtime.log.info(std::string("controllers: ") + SDL_GetError() + "; no rumble");
-  int status = 0;
+  int status = 1;
   {
-    DesktopSession session(runtime, options);
-    std::string error;
-    if (session.open(error)) {
-      session.run(afterFrame);
-    } else {
-      noWindow(error);
-      status = 1;
-    }
+    DesktopSession session(runtime, options, watched);
+    if (session.open(why)) status = body(session);
+    else reportNoWindow(why);
   }
   SDL_Quit();
   return status;
+}
+
+}  // namespace
+
+bool displayNamed(std::string& why) {
+#if defined(__linux__) && !defined(__ANDROID__)
+  if (!isSet("SDL_VIDEODRIVER") && !isSet("DISPLAY") && !isSet("WAYLAND_DISPLAY")) {
+    why = "DISPLAY and WAYLAND_DISPLAY are unset";
+    return false;
+  }
+#endif
+  (void)why;
+  return true;
+}
+
+void reportNoWindow(const std::string& why) {
+  std::cerr << "sayitright: cannot show a window (" << why << "); run with --headless --script FILE" << std::endl;
+}
+
+int runDesktop(Runtime& runtime, const DesktopOptions& options, std::function<void()> afterFrame) {
+  return withWindow(runtime, options, false, [&](DesktopSession& session) {
+    session.run(afterFrame);
+    return 0;
+  });
+}
+
+int runShowingFrames(Runtime& runtime, const DesktopOptions& options, const std::function<int(const ShowFrame&)>& run) {
+  return withWindow(runtime, options, true, [&](DesktopSession& session) {
+    return run([&session] { return session.showFrame(); });
+  });
 }
 
 }  // namespace engine::backend

@@ -13,8 +13,12 @@
 // Keys: Esc and Android back -> "back", Return -> "enter", Space -> "space", 1, 2, M -> "1",
 // "2", "m", F11 -> "f11" (F11 also toggles fullscreen). Focus lost or minimised -> onApp("pause"),
 // back -> onApp("resume"); sound pauses with it.
-// With no display (no DISPLAY / WAYLAND_DISPLAY, or SDL cannot open a window) it prints one line
-// suggesting --headless and returns 1.
+// Video drivers: SDL_VIDEODRIVER, when the user sets it, is taken as it is (offscreen included).
+// Otherwise only the drivers the environment names are tried (x11 for DISPLAY, wayland for
+// WAYLAND_DISPLAY), so a display that does not answer is no display rather than an invisible
+// offscreen window. With no display it prints one line suggesting --headless and returns 1.
+// Sound: ALSA's own lines on standard error are silenced; a missing sound device is one line
+// there ("sayitright: no sound device: ...; playing without sound") and one info line in the log.
 #include <functional>
 #include <string>
 
@@ -28,6 +32,9 @@ struct DesktopOptions {
   bool vsync = true;
   bool softwareRenderer = false;  // SDL's software renderer, as headless uses
   bool audio = true;              // open the sound device (silent when there is none)
+  // Say on standard error, once, that there is no sound device (off when the terminal is to
+  // show no line, or shows the log's own line for it).
+  bool soundNote = true;
   // Where the window's size and position are remembered ("": the user's config folder).
   std::string placementFile;
   std::function<void(const std::string& key)> onKey;
@@ -36,7 +43,23 @@ struct DesktopOptions {
   std::function<bool()> keepRunning;
 };
 
+// Whether the environment names a display: false, with the reason, when DISPLAY,
+// WAYLAND_DISPLAY and SDL_VIDEODRIVER are all unset (the window cannot be had at all).
+bool displayNamed(std::string& why);
+// The one line on standard error for a window that cannot be shown, pointing to --headless.
+// The caller's exit status is then 1.
+void reportNoWindow(const std::string& why);
+
 // Runs until the window closes; 0 then, 1 when no window could be opened.
 int runDesktop(Runtime& runtime, const DesktopOptions& options, std::function<void()> afterFrame);
+
+// Shows the world's latest frame when its time comes (each frame one world step of real time
+// after the one before), handling the window's own events; false once the window was closed.
+using ShowFrame = std::function<bool()>;
+// For frames someone else runs (a script watched in the window): opens the window as
+// runDesktop does, but passes on no mouse, key or focus event (the frames stay those of the
+// headless run), and calls `run` with the way to show each frame. Returns what `run` returns,
+// or 1 when no window could be opened (then `run` is not called).
+int runShowingFrames(Runtime& runtime, const DesktopOptions& options, const std::function<int(const ShowFrame&)>& run);
 
 }  // namespace engine::backend

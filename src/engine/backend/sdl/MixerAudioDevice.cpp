@@ -112,10 +112,11 @@ void MixerAudioDevice::pauseAll(bool paused) {
 
 void MixerAudioDevice::setMuted(bool muted) { Mix_MasterVolume(muted ? 0 : MIX_MAX_VOLUME); }
 
-std::unique_ptr<AudioDevice> openAudioDevice(Log& log) {
+std::unique_ptr<AudioDevice> openAudioDevice(Log& log, std::string* whyNone) {
   std::string error;
   if (auto mixer = MixerAudioDevice::open(log, error)) return mixer;
-  log.info("audio: " + error + "; playing silently");
+  if (whyNone) *whyNone = error;
+  else log.info("audio: " + error + "; playing silently");
   return std::make_unique<SilentAudioDevice>();
 }
 

@@ -42,7 +42,8 @@ class MixerAudioDevice : public AudioDevice {
   bool paused_ = false;
 };
 
-// The mixer when a device opens, otherwise the silent device (with one info line).
-std::unique_ptr<AudioDevice> openAudioDevice(Log& log);
+// The mixer when a device opens, otherwise the silent device: with one info line in the log, or,
+// when `whyNone` is given, with the reason there instead (the caller says it where it belongs).
+std::unique_ptr<AudioDevice> openAudioDevice(Log& log, std::string* whyNone = nullptr);
 
 }  // namespace engine::backend

@@ -1,5 +1,7 @@
 #include "engine/backend/sdl/WindowPlacement.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -69,6 +71,43 @@ bool saveWindowPlacement(const std::string& path, const WindowPlacement& p, Log&
     return false;
   }
   return true;
+}
+
+bool onSomeDisplay(const WindowPlacement& p, const std::vector<Rect>& displays, int margin) {
+  for (const Rect& d : displays) {
+    const int w = std::min(p.x + p.w, d.x + d.w) - std::max(p.x, d.x);
+    const int h = std::min(p.y + p.h, d.y + d.h) - std::max(p.y, d.y);
+    if (w >= margin && h >= margin) return true;
+  }
+  return false;
+}
+
+double displayScale(const char* gdkScale, float verticalDpi) {
+  if (gdkScale && *gdkScale) {
+    char* end = nullptr;
+    const double s = std::strtod(gdkScale, &end);
+    if (end && *end == '\0' && s >= 1 && s <= 8) return s;
+  }
+  if (verticalDpi > 0) return std::max(1.0, std::floor(verticalDpi / 96.0 * 2) / 2);
+  return 1;
+}
+
+namespace {
+constexpr int kPointsTall = 960;
+constexpr int kMinPointsTall = 480;
+int sixteenths(double height) { return std::max(1, static_cast<int>(height) / 16); }
+}  // namespace
+
+WindowSize firstWindowSize(int usableHeight, double scale) {
+  double h = kPointsTall * scale;
+  if (usableHeight > 0) h = std::min(h, usableHeight * 0.92);
+  const int n = sixteenths(h);
+  return {n * 9, n * 16};
+}
+
+WindowSize minimumWindowSize(double scale, WindowSize first) {
+  const int n = std::min(sixteenths(kMinPointsTall * scale), first.h / 16);
+  return {n * 9, n * 16};
 }
 
 }  // namespace engine::backend

@@ -7,6 +7,7 @@
 #include "app/Driver.h"
 #include "app/GameAppHooks.h"
 #include "engine/backend/headless/OffscreenRenderer.h"
+#include "engine/backend/sdl/DesktopWindow.h"
 
 namespace app {
 
@@ -28,20 +29,9 @@ class LazyCapture : public FrameCapture {
   App& app_;
   std::unique_ptr<engine::backend::OffscreenRenderer> renderer_;
 };
-}  // namespace
 
-int runHeadless(App& app) {
-  LazyCapture capture(app);
-  app.setFrameCapture(&capture);
-  const AppOptions& o = app.options();
-  // The driver listens before anything runs, so start-up log lines reach the stream too.
-  Driver driver(app, std::cout, std::cerr, {o.script == "-" ? "<stdin>" : o.script, o.junit, o.screenshotOnFail});
-  game::addDriverCommands(driver);
-  std::string error;
-  if (!app.init(error)) {
-    std::cerr << "sayitright: " << error << "\n";
-    return 2;
-  }
+// Runs the script from its file or standard input; 2 when the file cannot be read.
+int runLines(const AppOptions& o, Driver& driver) {
   if (o.script == "-") return driver.run(std::cin);
   std::ifstream in(o.script, std::ios::binary);
   if (!in) {
@@ -49,6 +39,30 @@ int runHeadless(App& app) {
     return 2;
   }
   return driver.run(in);
+}
+}  // namespace
+
+int runScript(App& app) {
+  LazyCapture capture(app);
+  app.setFrameCapture(&capture);
+  const AppOptions& o = app.options();
+  // Set once the window is open; each frame the driver runs is then shown at real time.
+  const engine::backend::ShowFrame* show = nullptr;
+  Driver::Options driverOptions{o.script == "-" ? "<stdin>" : o.script, o.junit, o.screenshotOnFail};
+  if (!o.headless) driverOptions.showFrame = [&show] { return !show || (*show)(); };
+  // The driver listens before anything runs, so start-up log lines reach the stream too.
+  Driver driver(app, std::cout, std::cerr, driverOptions);
+  game::addDriverCommands(driver);
+  std::string error;
+  if (!app.init(error)) {
+    std::cerr << "sayitright: " << error << "\n";
+    return 2;
+  }
+  if (o.headless) return runLines(o, driver);
+  return engine::backend::runShowingFrames(app.runtime(), {}, [&](const engine::backend::ShowFrame& shown) {
+    show = &shown;
+    return runLines(o, driver);
+  });
 }
 
 }  // namespace app
