@@ -346,7 +346,9 @@ TEST(BinaryWindow, ADisplayThatDoesNotAnswerIsNoDisplayButAChosenDriverIsHonoure
   while (std::filesystem::exists("/tmp/.X11-unix/X" + std::to_string(free))) ++free;
   const std::string display = ":" + std::to_string(free);
   const std::string data = "--data '" SIR_TEST_DIR "/../data' --prefs '" + temp("prefs.db") + "'";
-  const std::string config = " XDG_CONFIG_HOME='" + temp("config") + "' ";
+  // The system libraries SDL's video drivers load (D-Bus) keep allocations to the end, which the
+  // sanitizers' leak check would report; the game's own are checked by the headless runs.
+  const std::string config = " XDG_CONFIG_HOME='" + temp("config") + "' ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0\" ";
   struct Case {
     std::string env, why;
   } refused[] = {
