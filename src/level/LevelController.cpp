@@ -9,6 +9,7 @@
 #include "engine/core/World.h"
 #include "flow/LevelDataController.h"
 #include "game/Keys.h"
+#include "game/Languages.h"
 #include "game/Objects.h"
 #include "game/Store.h"
 #include "game/Strings.h"
@@ -267,28 +268,28 @@ void LevelController::OnRetry() {
 // --- questions ---------------------------------------------------------------------------
 
 LevelController::List* LevelController::questionList(int language) {
-  static constexpr std::array<List LevelController::*, 11> lists = {
+  static constexpr std::array<List LevelController::*, kLanguageCount> lists = {
       &LevelController::EnglishQ, &LevelController::ViatnamQ, &LevelController::JapaniesQ,
       &LevelController::PortugueseQ, &LevelController::ChineseQ, &LevelController::FrenceQ,
       &LevelController::GermanQ, &LevelController::ArabicQ, &LevelController::SpenisQ,
       &LevelController::RusianQ, &LevelController::KoreanQ};
-  if (language < 1 || language > 11) return nullptr;
+  if (language < 1 || language > kLanguageCount) return nullptr;
   if (LevelContent::showsEnglish(*this, language)) return &EnglishQ;
   return &(this->*lists[static_cast<std::size_t>(language - 1)]);
 }
 
 LevelController::List* LevelController::answerList(int language, bool first) {
-  static constexpr std::array<List LevelController::*, 11> one = {
+  static constexpr std::array<List LevelController::*, kLanguageCount> one = {
       &LevelController::EnglishAnsTrue, &LevelController::ViatnamAnsTrue, &LevelController::JapaniesTrue,
       &LevelController::PortugueseTrue, &LevelController::ChineseTrue, &LevelController::FrenceTrue,
       &LevelController::GermanTrue, &LevelController::ArabicTrue, &LevelController::SpenisTrue,
       &LevelController::RusianTrue, &LevelController::KoreanTrue};
-  static constexpr std::array<List LevelController::*, 11> two = {
+  static constexpr std::array<List LevelController::*, kLanguageCount> two = {
       &LevelController::EnglishAnsFalse, &LevelController::ViatnamAnsFalse, &LevelController::JapaniesAnsFalse,
       &LevelController::PortugueseAnsFalse, &LevelController::ChineseAnsFalse, &LevelController::FrenceAnsFalse,
       &LevelController::GermanAnsFalse, &LevelController::ArabicAnsFalse, &LevelController::SpenisAnsFalse,
       &LevelController::RusianAnsFalse, &LevelController::KoreanAnsFalse};
-  if (language < 1 || language > 11) return nullptr;
+  if (language < 1 || language > kLanguageCount) return nullptr;
   if (LevelContent::showsEnglish(*this, language)) return first ? &EnglishAnsTrue : &EnglishAnsFalse;
   return &(this->*(first ? one : two)[static_cast<std::size_t>(language - 1)]);
 }

@@ -348,14 +348,18 @@ void GameUI::payCoins(const char* coinTemplate, int coinValue) {
   }
 }
 
-void GameUI::GetNativeMoney() {
+bool GameUI::rewardTapped(const char* who, const char* whilePending) {
   haptic();
   tapSound();
   if (!completeShown_ || rewardPaid_ || x3Pending_) {
-    world().log().info(x3Pending_ ? "GetNativeMoney: the x3 video is on screen; tap ignored"
-                                  : "GetNativeMoney: no reward to take; tap ignored");
-    return;
+    world().log().info(std::string(who) + ": " + (x3Pending_ ? whilePending : "no reward to take") + "; tap ignored");
+    return false;
   }
+  return true;
+}
+
+void GameUI::GetNativeMoney() {
+  if (!rewardTapped("GetNativeMoney", "the x3 video is on screen")) return;
   grant("Money", kPlainCoinValue);
 }
 
@@ -378,13 +382,7 @@ void GameUI::askRewarded(const char* who, bool& pending, void (GameUI::*then)(bo
 }
 
 void GameUI::X3AfterRewardAd() {
-  haptic();
-  tapSound();
-  if (!completeShown_ || rewardPaid_ || x3Pending_) {
-    world().log().info(x3Pending_ ? "X3AfterRewardAd: the video is already on screen; tap ignored"
-                                  : "X3AfterRewardAd: no reward to take; tap ignored");
-    return;
-  }
+  if (!rewardTapped("X3AfterRewardAd", "the video is already on screen")) return;
   askRewarded("X3AfterRewardAd", x3Pending_, &GameUI::AfterVideoRVCompleteL);
 }
 

@@ -90,6 +90,9 @@ class GameUI : public engine::Component {
   // A continue button's tap: its feedback, then whether the continue may go ahead (the level is
   // failed and no continue video is on screen; otherwise logged under `who`).
   bool continueTapped(const char* who, const char* whilePending);
+  // A reward button's tap on the complete panel: its feedback, then whether a reward is still
+  // to take (otherwise logged under `who`).
+  bool rewardTapped(const char* who, const char* whilePending);
   void resumeLevel();
   // What both continues do once they may: one dot fewer, the level no longer failed, the price
   // (coins; 0 for a watched video) paid, the fill the level had, and play goes on.
