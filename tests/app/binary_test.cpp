@@ -346,7 +346,10 @@ TEST(BinaryWindow, ADisplayThatDoesNotAnswerIsNoDisplayButAChosenDriverIsHonoure
   while (std::filesystem::exists("/tmp/.X11-unix/X" + std::to_string(free))) ++free;
   const std::string display = ":" + std::to_string(free);
   const std::string data = "--data '" SIR_TEST_DIR "/../data' --prefs '" + temp("prefs.db") + "'";
-  const std::string config = " XDG_CONFIG_HOME='" + temp("config") + "' ";
+  // Under the sanitizers SDL's system libraries (D-Bus, the loaded drivers) keep allocations to
+  // the end, which the leak check would report; headless runs check the game's.
+  const std::string config = " ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0\" XDG_CONFIG_HOME='" +
+                             temp("config") + "' ";
   struct Case {
     std::string env, why;
   } refused[] = {
