@@ -335,7 +335,7 @@ void call(Driver& d, const ScriptLine& line) {
   }
   const engine::OpArg arg = opArgument(*op, "call " + typeMethod, line.argCount() == 2 ? &line.tokens[2] : nullptr);
   engine::Component& c = resolveComponent(w, ref, nullptr);
-  w.runGuarded(c, op->name.c_str(), [&] { op->call(c, arg); });
+  w.call(c, *op, arg);
 }
 
 // --- the tree --------------------------------------------------------------------------------

@@ -11,6 +11,7 @@
 #include "engine/ui/KeyBinding.h"
 #include "engine/ui/RowLayout.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/UiCodecs.h"
 
 namespace engine {
 

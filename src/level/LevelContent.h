@@ -46,7 +46,6 @@ namespace engine {
 template <>
 struct FieldCodec<game::ContentFiles> {
   static constexpr FieldKind kind = FieldKind::Custom;
-  static std::string refTypeName() { return ""; }
   static nlohmann::json toJson(const game::ContentFiles& c);
   static void fromJson(game::ContentFiles& c, const nlohmann::json& j, LoadContext& ctx) { c.load(j, ctx); }
   static Object* objectAt(const game::ContentFiles&, int) { return nullptr; }

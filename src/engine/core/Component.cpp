@@ -1,12 +1,17 @@
 #include "engine/core/Component.h"
 
+#include "engine/core/Expects.h"
 #include "engine/core/Object.h"
 #include "engine/core/Registry.h"
 #include "engine/core/World.h"
 
 namespace engine {
 
-World& Component::world() const { return object_->world(); }
+World& Component::world() const {
+  expects(object_ != nullptr,
+          "the component is on no object yet: add it with Object::add<T>() (or let a scene make it) before using it");
+  return object_->world();
+}
 
 std::string Component::typeName() const { return type_ ? type_->name : "?"; }
 

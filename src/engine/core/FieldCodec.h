@@ -1,6 +1,7 @@
 #pragma once
 // How each field type is read from scene JSON, written back for the driver, and followed when it
-// refers to an object. Specialise FieldCodec<T> for a new field type.
+// refers to an object. Specialise FieldCodec<T> for a new field type (kind, toJson, fromJson,
+// objectAt, size) where the files that register such a field can see it.
 #include <cmath>
 #include <cstdint>
 #include <stdexcept>
@@ -12,6 +13,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/JsonNumbers.h"
+#include "engine/core/Object.h"
 #include "engine/core/Refs.h"
 
 namespace engine {
@@ -57,7 +59,6 @@ struct FieldCodec;
 template <class T>
 struct FieldCodec<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T, bool>>> {
   static constexpr FieldKind kind = FieldKind::Int;
-  static std::string refTypeName() { return ""; }
   static nlohmann::json toJson(const T& v) { return static_cast<long long>(v); }
   static void fromJson(T& v, const nlohmann::json& j, LoadContext&) {
     if (!j.is_number() || (j.is_number_float() && std::floor(j.get<double>()) != j.get<double>()))
@@ -73,7 +74,6 @@ struct FieldCodec<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T
 template <class T>
 struct FieldCodec<T, std::enable_if_t<std::is_enum_v<T>>> {
   static constexpr FieldKind kind = FieldKind::Int;
-  static std::string refTypeName() { return ""; }
   static nlohmann::json toJson(const T& v) { return static_cast<long long>(v); }
   static void fromJson(T& v, const nlohmann::json& j, LoadContext&) {
     if (!j.is_number_integer()) throw FieldError("expected an integer, got " + describeJsonType(j));
@@ -86,7 +86,6 @@ struct FieldCodec<T, std::enable_if_t<std::is_enum_v<T>>> {
 template <class T>
 struct FieldCodec<T, std::enable_if_t<std::is_floating_point_v<T>>> {
   static constexpr FieldKind kind = FieldKind::Float;
-  static std::string refTypeName() { return ""; }
   static nlohmann::json toJson(const T& v) { return v; }
   static void fromJson(T& v, const nlohmann::json& j, LoadContext&) {
     if (!j.is_number()) throw FieldError("expected a number, got " + describeJsonType(j));
@@ -101,7 +100,6 @@ struct FieldCodec<T, std::enable_if_t<std::is_floating_point_v<T>>> {
 template <>
 struct FieldCodec<bool> {
   static constexpr FieldKind kind = FieldKind::Bool;
-  static std::string refTypeName() { return ""; }
   static nlohmann::json toJson(const bool& v) { return v; }
   static void fromJson(bool& v, const nlohmann::json& j, LoadContext&) {
     if (j.is_boolean()) v = j.get<bool>();
@@ -115,7 +113,6 @@ struct FieldCodec<bool> {
 template <>
 struct FieldCodec<std::string> {
   static constexpr FieldKind kind = FieldKind::String;
-  static std::string refTypeName() { return ""; }
   static nlohmann::json toJson(const std::string& v) { return v; }
   static void fromJson(std::string& v, const nlohmann::json& j, LoadContext&) {
     if (!j.is_string()) throw FieldError("expected a string, got " + describeJsonType(j));
@@ -128,7 +125,6 @@ struct FieldCodec<std::string> {
 template <>
 struct FieldCodec<ObjectRef> {
   static constexpr FieldKind kind = FieldKind::Object;
-  static std::string refTypeName() { return ""; }
   static nlohmann::json toJson(const ObjectRef& v) {
     Object* o = v.get();
     return o ? nlohmann::json(objectPathOrNone(o)) : nlohmann::json();
@@ -145,12 +141,21 @@ struct FieldCodec<ObjectRef> {
 template <class T>
 struct FieldCodec<Ref<T>> {
   static constexpr FieldKind kind = FieldKind::Component;
-  static std::string refTypeName() { return ""; }
   static nlohmann::json toJson(const Ref<T>& v) {
     T* c = v.get();
     return c ? nlohmann::json(objectPathOrNone(componentObject(c))) : nlohmann::json();
   }
-  static void fromJson(Ref<T>& v, const nlohmann::json& j, LoadContext& ctx);
+  static void fromJson(Ref<T>& v, const nlohmann::json& j, LoadContext& ctx) {
+    if (j.is_null()) {
+      v = Ref<T>();
+      return;
+    }
+    if (!j.is_string()) throw FieldError("expected an object path, got " + describeJsonType(j));
+    Object* o = ctx.object(j.get<std::string>());
+    T* c = o->get<T>();
+    if (!c) throw FieldError("object " + o->path() + " has no component of the referenced type");
+    v = Ref<T>(c);
+  }
   static Object* objectAt(const Ref<T>& v, int) {
     T* c = v.get();
     return c ? componentObject(c) : nullptr;
@@ -161,7 +166,6 @@ struct FieldCodec<Ref<T>> {
 template <class A, FieldKind K>
 struct AssetCodec {
   static constexpr FieldKind kind = K;
-  static std::string refTypeName() { return ""; }
   static nlohmann::json toJson(const AssetRef<A>& v) {
     return v.asset ? nlohmann::json(assetName(v.asset)) : nlohmann::json();
   }
@@ -200,7 +204,6 @@ constexpr FieldKind listKindOf(FieldKind k) {
 template <class E>
 struct FieldCodec<std::vector<E>> {
   static constexpr FieldKind kind = listKindOf(FieldCodec<E>::kind);
-  static std::string refTypeName() { return FieldCodec<E>::refTypeName(); }
   static nlohmann::json toJson(const std::vector<E>& v) {
     nlohmann::json a = nlohmann::json::array();
     for (const E& e : v) a.push_back(FieldCodec<E>::toJson(e));

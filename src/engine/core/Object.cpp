@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <stdexcept>
 
 #include "engine/core/Component.h"
+#include "engine/core/Expects.h"
 #include "engine/core/Registry.h"
 #include "engine/core/World.h"
 
@@ -88,6 +90,8 @@ void Object::refreshActive(bool parentActiveInTree) {
 }
 
 void Object::setParent(Object* newParent) {
+  expects(!newParent || newParent->world_ == world_,
+          "the new parent belongs to another world: an object moves only inside its own world; make a new one there");
   if (newParent == parent_ || newParent == this || (newParent && newParent->isDescendantOf(this)))
     return;
   world_->markOrderDirty();
@@ -113,6 +117,12 @@ Component* Object::add(const TypeInfo& type) {
   attachComponent(std::move(c), type);
   if (activeInTree_ && !world_->loading()) world_->activateComponents(*this);
   return raw;
+}
+
+Component* Object::add(std::type_index cppType) {
+  const TypeInfo* type = world_->registry().find(cppType);
+  if (!type) throw std::logic_error(std::string("component type not registered: ") + cppType.name());
+  return add(*type);
 }
 
 void Object::attachComponent(std::unique_ptr<Component> c, const TypeInfo& type) {

@@ -80,8 +80,10 @@ class Object {
 
   // Components.
   Component* add(const TypeInfo& type);
+  // The type registered for C++ type T; throws std::logic_error when T was never registered.
   template <class T>
-  T* add();
+  T* add() { return static_cast<T*>(add(std::type_index(typeid(T)))); }
+  Component* add(std::type_index cppType);
   Component* get(const TypeInfo& type) const;
   template <class T>
   T* get() const;

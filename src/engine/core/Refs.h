@@ -3,6 +3,7 @@
 // destroyed target reads as null instead of dangling.
 #include <string>
 
+#include "engine/core/Component.h"
 #include "engine/core/Ids.h"
 
 namespace engine {
@@ -44,6 +45,12 @@ class Ref {
   World* world_ = nullptr;
   ComponentId id_ = kNoId;
 };
+
+template <class T>
+void Ref<T>::set(T* c) {
+  world_ = c ? &c->world() : nullptr;
+  id_ = c ? c->id() : kNoId;
+}
 
 // Assets are named; the pointer is resolved at load and stays valid for the run.
 struct Sprite;

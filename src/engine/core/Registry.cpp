@@ -9,6 +9,23 @@
 
 namespace engine {
 
+template struct FieldOpsOf<int>;
+template struct FieldOpsOf<float>;
+template struct FieldOpsOf<double>;
+template struct FieldOpsOf<bool>;
+template struct FieldOpsOf<std::string>;
+template struct FieldOpsOf<ObjectRef>;
+template struct FieldOpsOf<SpriteRef>;
+template struct FieldOpsOf<ClipRef>;
+template struct FieldOpsOf<ControllerRef>;
+template struct FieldOpsOf<TemplateRef>;
+template struct FieldOpsOf<std::vector<int>>;
+template struct FieldOpsOf<std::vector<float>>;
+template struct FieldOpsOf<std::vector<std::string>>;
+template struct FieldOpsOf<std::vector<ObjectRef>>;
+template struct FieldOpsOf<std::vector<SpriteRef>>;
+template struct FieldOpsOf<std::vector<ClipRef>>;
+
 OpArg OpArg::fromJson(const nlohmann::json& j) {
   OpArg a;
   if (j.is_null()) return a;
@@ -46,6 +63,16 @@ nlohmann::json OpArg::toJson() const {
   return nullptr;
 }
 
+void OpInfo::call(Component& c, const OpArg& a) const {
+  switch (arg) {
+    case OpArg::Kind::None: (c.*none)(); break;
+    case OpArg::Kind::Int: (c.*withInt)(a.i); break;
+    case OpArg::Kind::Float: (c.*withFloat)(a.f); break;
+    case OpArg::Kind::Bool: (c.*withBool)(a.b); break;
+    case OpArg::Kind::String: (c.*withString)(a.s); break;
+  }
+}
+
 const FieldInfo* TypeInfo::field(std::string_view n) const {
   for (const auto& f : root().fields)
     if (f.name == n) return &f;
@@ -63,6 +90,22 @@ bool TypeInfo::describes(const Component& c) const {
   if (!t) return false;
   if (aliasOf) return &t->root() == aliasOf && (!matches || matches(c));
   return t == this || &t->root() == this;
+}
+
+void addField(TypeInfo& type, std::string_view name, FieldKind kind, AnyMember member, const FieldOps& ops) {
+  type.fields.push_back({std::string(name), kind, member, &ops});
+}
+
+OpInfo& addOp(TypeInfo& type, std::string_view name, OpArg::Kind kind) {
+  OpInfo& op = type.ops.emplace_back();
+  op.name = std::string(name);
+  op.arg = kind;
+  return op;
+}
+
+void addBase(TypeInfo& type, const TypeInfo& base) {
+  type.fields.insert(type.fields.end(), base.fields.begin(), base.fields.end());
+  type.ops.insert(type.ops.end(), base.ops.begin(), base.ops.end());
 }
 
 void Registry::alias(std::string name, std::string_view baseName, std::function<void(Component&)> init,
@@ -99,13 +142,13 @@ void Registry::clear() {
   byType_.clear();
 }
 
-TypeInfo& Registry::add(const std::string& name, std::type_index t) {
-  if (byName_.count(name)) throw std::logic_error("component type registered twice: " + name);
+TypeInfo& Registry::add(std::string_view name, std::type_index t) {
+  if (byName_.count(name)) throw std::logic_error("component type registered twice: " + std::string(name));
   auto info = std::make_unique<TypeInfo>();
-  info->name = name;
+  info->name = std::string(name);
   info->cppType = t;
   TypeInfo& ref = *info;
-  byName_[name] = std::move(info);
+  byName_[ref.name] = std::move(info);
   byType_[t] = &ref;
   return ref;
 }

@@ -16,46 +16,77 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/Component.h"
 #include "engine/core/FieldCodec.h"
+#include "engine/core/OpArg.h"
 
 namespace engine {
 
-class Component;
+// A field as the registry keeps it: plain data, one row of its type's table. The member is kept
+// as a pointer to a member of Component (the member pointer of its own type, cast up to the base
+// and to one common type: casts the language undoes exactly), and `ops` is the one table of
+// functions for its value type, shared by every field of that type. So registering a field
+// costs a row, not a copy of the JSON code.
+using AnyMember = char Component::*;
 
-struct OpArg {
-  enum class Kind { None, Int, Float, String, Bool };
-  Kind kind = Kind::None;
-  int i = 0;
-  float f = 0;
-  std::string s;
-  bool b = false;
-  static OpArg fromJson(const nlohmann::json& j);  // null -> None
-  nlohmann::json toJson() const;
+struct FieldOps {
+  nlohmann::json (*get)(const Component& c, AnyMember m);
+  // Throws FieldError with a message that names the expected form.
+  void (*set)(Component& c, AnyMember m, const nlohmann::json& j, LoadContext& ctx);
+  Object* (*objectAt)(const Component& c, AnyMember m, int index);
+  int (*size)(const Component& c, AnyMember m);
 };
 
 struct FieldInfo {
   std::string name;
   FieldKind kind;
-  std::string refTypeName;  // component type a component reference points at, "" otherwise
-  std::function<nlohmann::json(const Component&)> get;
+  AnyMember member = nullptr;
+  const FieldOps* ops = nullptr;
+
+  nlohmann::json get(const Component& c) const { return ops->get(c, member); }
   // Throws FieldError with a message that names the expected form.
-  std::function<void(Component&, const nlohmann::json&, LoadContext&)> set;
+  void set(Component& c, const nlohmann::json& j, LoadContext& ctx) const { ops->set(c, member, j, ctx); }
   // For reference fields (and lists of them): the object that element `index` (-1: the field
   // itself) refers to, or nullptr.
-  std::function<Object*(const Component&, int index)> objectAt;
-  std::function<int(const Component&)> size;  // list length, -1 for scalars
+  Object* objectAt(const Component& c, int index) const { return ops->objectAt(c, member, index); }
+  int size(const Component& c) const { return ops->size(c, member); }  // list length, -1 for scalars
 };
 
+// The functions of FieldOps for value type V: the member is cast back to its own type and the
+// value handed to V's codec.
+template <class V>
+struct FieldOpsOf {
+  static const V& at(const Component& c, AnyMember m) { return c.*reinterpret_cast<V Component::*>(m); }
+  static V& at(Component& c, AnyMember m) { return c.*reinterpret_cast<V Component::*>(m); }
+  static nlohmann::json get(const Component& c, AnyMember m) { return FieldCodec<V>::toJson(at(c, m)); }
+  static void set(Component& c, AnyMember m, const nlohmann::json& j, LoadContext& ctx) {
+    FieldCodec<V>::fromJson(at(c, m), j, ctx);
+  }
+  static Object* objectAt(const Component& c, AnyMember m, int index) {
+    return FieldCodec<V>::objectAt(at(c, m), index);
+  }
+  static int size(const Component& c, AnyMember m) { return FieldCodec<V>::size(at(c, m)); }
+  static constexpr FieldOps table{&get, &set, &objectAt, &size};
+};
+
+// An operation: its name, the kind of its argument and the member function, cast up to the base
+// like a field's member; call() picks the one that matches the kind.
 struct OpInfo {
   std::string name;
   OpArg::Kind arg = OpArg::Kind::None;
-  std::function<void(Component&, const OpArg&)> call;
+  void (Component::*none)() = nullptr;
+  void (Component::*withInt)(int) = nullptr;
+  void (Component::*withFloat)(float) = nullptr;
+  void (Component::*withBool)(bool) = nullptr;
+  void (Component::*withString)(const std::string&) = nullptr;
+
+  void call(Component& c, const OpArg& a) const;
 };
 
 struct TypeInfo {
   std::string name;
   std::type_index cppType = typeid(void);
-  std::function<std::unique_ptr<Component>()> factory;
+  std::unique_ptr<Component> (*factory)() = nullptr;
   std::vector<FieldInfo> fields;
   std::vector<OpInfo> ops;
   // An alias such as "Level7" stands for its base type ("LevelController") configured by init,
@@ -74,60 +105,50 @@ struct TypeInfo {
 
 class Registry;
 
+// The out-of-line steps of a registration: each field and operation is one call with constants,
+// so a registration file compiles to a list of calls.
+void addField(TypeInfo& type, std::string_view name, FieldKind kind, AnyMember member, const FieldOps& ops);
+OpInfo& addOp(TypeInfo& type, std::string_view name, OpArg::Kind kind);
+// Appends the fields and operations of the registered type `base` (inheritance).
+void addBase(TypeInfo& type, const TypeInfo& base);
+
 template <class T>
 class TypeBuilder {
  public:
   TypeBuilder(Registry& reg, TypeInfo& info) : reg_(reg), info_(info) {}
 
   template <class V>
-  TypeBuilder& field(std::string name, V T::*member) {
-    FieldInfo f;
-    f.name = std::move(name);
-    f.kind = FieldCodec<V>::kind;
-    f.refTypeName = FieldCodec<V>::refTypeName();
-    f.get = [member](const Component& c) {
-      return FieldCodec<V>::toJson(static_cast<const T&>(c).*member);
-    };
-    f.set = [member](Component& c, const nlohmann::json& j, LoadContext& ctx) {
-      FieldCodec<V>::fromJson(static_cast<T&>(c).*member, j, ctx);
-    };
-    f.objectAt = [member](const Component& c, int index) -> Object* {
-      return FieldCodec<V>::objectAt(static_cast<const T&>(c).*member, index);
-    };
-    f.size = [member](const Component& c) { return FieldCodec<V>::size(static_cast<const T&>(c).*member); };
-    info_.fields.push_back(std::move(f));
+  TypeBuilder& field(std::string_view name, V T::*member) {
+    addField(info_, name, FieldCodec<V>::kind, reinterpret_cast<AnyMember>(static_cast<V Component::*>(member)),
+             FieldOpsOf<V>::table);
     return *this;
   }
 
-  TypeBuilder& op(std::string name, void (T::*fn)()) {
-    return addOp(std::move(name), OpArg::Kind::None,
-                 [fn](Component& c, const OpArg&) { (static_cast<T&>(c).*fn)(); });
+  TypeBuilder& op(std::string_view name, void (T::*fn)()) {
+    addOp(info_, name, OpArg::Kind::None).none = static_cast<void (Component::*)()>(fn);
+    return *this;
   }
-  TypeBuilder& op(std::string name, void (T::*fn)(int)) {
-    return addOp(std::move(name), OpArg::Kind::Int,
-                 [fn](Component& c, const OpArg& a) { (static_cast<T&>(c).*fn)(a.i); });
+  TypeBuilder& op(std::string_view name, void (T::*fn)(int)) {
+    addOp(info_, name, OpArg::Kind::Int).withInt = static_cast<void (Component::*)(int)>(fn);
+    return *this;
   }
-  TypeBuilder& op(std::string name, void (T::*fn)(float)) {
-    return addOp(std::move(name), OpArg::Kind::Float,
-                 [fn](Component& c, const OpArg& a) { (static_cast<T&>(c).*fn)(a.f); });
+  TypeBuilder& op(std::string_view name, void (T::*fn)(float)) {
+    addOp(info_, name, OpArg::Kind::Float).withFloat = static_cast<void (Component::*)(float)>(fn);
+    return *this;
   }
-  TypeBuilder& op(std::string name, void (T::*fn)(bool)) {
-    return addOp(std::move(name), OpArg::Kind::Bool,
-                 [fn](Component& c, const OpArg& a) { (static_cast<T&>(c).*fn)(a.b); });
+  TypeBuilder& op(std::string_view name, void (T::*fn)(bool)) {
+    addOp(info_, name, OpArg::Kind::Bool).withBool = static_cast<void (Component::*)(bool)>(fn);
+    return *this;
   }
-  TypeBuilder& op(std::string name, void (T::*fn)(const std::string&)) {
-    return addOp(std::move(name), OpArg::Kind::String,
-                 [fn](Component& c, const OpArg& a) { (static_cast<T&>(c).*fn)(a.s); });
+  TypeBuilder& op(std::string_view name, void (T::*fn)(const std::string&)) {
+    addOp(info_, name, OpArg::Kind::String).withString = static_cast<void (Component::*)(const std::string&)>(fn);
+    return *this;
   }
   // Inherit the fields and operations registered for a base class.
   template <class B>
   TypeBuilder& base();
 
  private:
-  TypeBuilder& addOp(std::string name, OpArg::Kind kind, std::function<void(Component&, const OpArg&)> fn) {
-    info_.ops.push_back({std::move(name), kind, std::move(fn)});
-    return *this;
-  }
   Registry& reg_;
   TypeInfo& info_;
 };
@@ -135,7 +156,7 @@ class TypeBuilder {
 class Registry {
  public:
   template <class T>
-  TypeBuilder<T> type(std::string name) {
+  TypeBuilder<T> type(std::string_view name) {
     auto& info = add(name, typeid(T));
     info.factory = [] { return std::unique_ptr<Component>(new T()); };
     return TypeBuilder<T>(*this, info);
@@ -156,21 +177,35 @@ class Registry {
   void clear();
 
  private:
-  TypeInfo& add(const std::string& name, std::type_index t);
+  TypeInfo& add(std::string_view name, std::type_index t);
   std::map<std::string, std::unique_ptr<TypeInfo>, std::less<>> byName_;
   std::map<std::type_index, TypeInfo*> byType_;
 };
 
+// The tables of the common value types are made once, in Registry.cpp, not in every file that
+// registers a field of one.
+extern template struct FieldOpsOf<int>;
+extern template struct FieldOpsOf<float>;
+extern template struct FieldOpsOf<double>;
+extern template struct FieldOpsOf<bool>;
+extern template struct FieldOpsOf<std::string>;
+extern template struct FieldOpsOf<ObjectRef>;
+extern template struct FieldOpsOf<SpriteRef>;
+extern template struct FieldOpsOf<ClipRef>;
+extern template struct FieldOpsOf<ControllerRef>;
+extern template struct FieldOpsOf<TemplateRef>;
+extern template struct FieldOpsOf<std::vector<int>>;
+extern template struct FieldOpsOf<std::vector<float>>;
+extern template struct FieldOpsOf<std::vector<std::string>>;
+extern template struct FieldOpsOf<std::vector<ObjectRef>>;
+extern template struct FieldOpsOf<std::vector<SpriteRef>>;
+extern template struct FieldOpsOf<std::vector<ClipRef>>;
+
 template <class T>
 template <class B>
 TypeBuilder<T>& TypeBuilder<T>::base() {
-  const TypeInfo& b = reg_.template typeOf<B>();
-  info_.fields.insert(info_.fields.end(), b.fields.begin(), b.fields.end());
-  info_.ops.insert(info_.ops.end(), b.ops.begin(), b.ops.end());
+  addBase(info_, reg_.template typeOf<B>());
   return *this;
 }
 
 }  // namespace engine
-
-// Component references resolve through the world; their codec needs it complete.
-#include "engine/core/World.h"

@@ -4,6 +4,7 @@
 #include <exception>
 #include <utility>
 
+#include "engine/core/Expects.h"
 #include "engine/core/Registry.h"
 
 namespace engine {
@@ -20,6 +21,9 @@ World::~World() { clear(); }
 // --- objects -----------------------------------------------------------------------------
 
 Object* World::createObject(std::string name, Object* parent) {
+  expects(!parent || &parent->world() == this,
+          "the parent belongs to another world: create the object in the parent's own world, "
+          "parent->world().createObject(name, parent)");
   auto obj = std::make_unique<Object>(*this, nextId(), std::move(name));
   Object* raw = obj.get();
   objects_[raw->id()] = raw;
@@ -112,6 +116,7 @@ void World::unregisterComponent(Component* c) {
 void World::beginLoad() { ++loadDepth_; }
 
 void World::endLoad() {
+  expects(loadDepth_ > 0, "endLoad() without a beginLoad(): pair every beginLoad() with one endLoad()");
   if (--loadDepth_ > 0) return;
   activateLoaded(std::exchange(loadedRoots_, {}));
 }
@@ -148,9 +153,15 @@ void World::runGuarded(Component& c, const char* hook, const std::function<void(
   }
 }
 
+void World::call(Component& c, const OpInfo& op, const OpArg& arg) {
+  expects(&c.world() == this, "the component belongs to another world: call through c.world()");
+  runGuarded(c, op.name.c_str(), [&] { op.call(c, arg); });
+}
+
 // --- scheduling --------------------------------------------------------------------------
 
 void World::invoke(Component& c, std::string_view method, double seconds) {
+  expects(&c.world() == this, "the component belongs to another world: call c.invoke(), which schedules in its own world");
   if (!c.type() || !c.type()->root().op(method)) {
     log_.error("invoke: " + c.typeName() + " has no operation \"" + std::string(method) + "\"");
     return;
@@ -159,6 +170,8 @@ void World::invoke(Component& c, std::string_view method, double seconds) {
 }
 
 void World::startSequence(Component& c, Sequence seq) {
+  expects(&c.world() == this,
+          "the component belongs to another world: call c.startSequence(), which runs it in its own world");
   auto entry = std::make_unique<SequenceEntry>();
   entry->owner = c.id();
   entry->seq = std::move(seq);
@@ -197,6 +210,11 @@ void World::stopSequences(ComponentId owner) {
     if (e->owner == owner) e->dead = true;
 }
 
+void World::setSelected(Object* o) {
+  expects(!o || &o->world() == this, "the object belongs to another world: select it in its own world, o->world()");
+  selected_ = ObjectRef(o);
+}
+
 int World::addFrameHook(FramePhase phase, std::function<void()> fn) {
   hooks_.push_back({++nextHookId_, phase, std::move(fn)});
   return nextHookId_;
@@ -226,6 +244,9 @@ void World::loadScene(int buildIndex) {
 bool World::hasScene(std::string_view name) const { return scenes_ && scenes_->sceneIndex(name) >= 0; }
 
 bool World::loadSceneNow(std::string_view name) {
+  expects(!busy_, "loadSceneNow() while the world runs a frame, a scene load or a clear: call loadScene(), which "
+                  "swaps the scene at the end of the frame");
+  BusyGuard busy(*this);
   std::string error;
   if (swapInScene(name, error)) return true;
   log_.error(error);
@@ -346,6 +367,9 @@ void World::detach(Object& o) {
 }
 
 void World::clear() {
+  expects(!busy_, "clear() while the world runs a frame, a scene load or a clear: destroy the objects with "
+                  "Object::destroy(), or clear the world once frame() has returned");
+  BusyGuard busy(*this);
   for (auto& r : roots_) queueDestroy(r.get());
   runDestroys();
   invokes_.clear();
@@ -356,6 +380,9 @@ void World::clear() {
 // --- the frame ---------------------------------------------------------------------------
 
 void World::frame() {
+  expects(!busy_, "frame() while the world runs a frame, a scene load or a clear (called from a hook, a tap, a "
+                  "delayed call or a sequence): return, and do the work in a later frame with invoke() or a sequence");
+  BusyGuard busy(*this);
   runFirstFrames();                    // a scene's components are set up before any tap reaches them
   runInput();                          // taps select their object and run bindings
   runUpdates();                        // per-frame logic in tree order
@@ -456,7 +483,7 @@ void World::runInvokes() {
     Component* c = component(entry.owner);
     if (!c || c->destroyed_) continue;
     const OpInfo* op = c->type()->root().op(entry.method);
-    runGuarded(*c, entry.method.c_str(), [&] { op->call(*c, OpArg{}); });
+    call(*c, *op, OpArg{});
     it = invokes_.begin();  // the call may have scheduled or erased entries
     while (it != invokes_.end() && it->first.first <= now && it->first.second > lastBefore) ++it;
   }

@@ -30,24 +30,16 @@
 #include "engine/core/Object.h"
 #include "engine/core/Random.h"
 #include "engine/core/Refs.h"
+#include "engine/core/SceneProvider.h"
 #include "engine/core/Sequence.h"
 #include "engine/core/Stream.h"
 
 namespace engine {
 
 class Registry;
+struct OpArg;
+struct OpInfo;
 struct TypeInfo;
-
-// Where scenes come from (the data layer implements it).
-class SceneProvider {
- public:
-  virtual ~SceneProvider() = default;
-  virtual int sceneCount() const = 0;
-  virtual int sceneIndex(std::string_view name) const = 0;  // -1 when not in the build
-  virtual std::string sceneName(int index) const = 0;       // "" when out of range
-  // Creates the scene's roots in the world (inside beginLoad/endLoad); false with a message.
-  virtual bool build(std::string_view name, World& world, std::string& error) = 0;
-};
 
 enum class FramePhase { Input, LateSystems };
 
@@ -125,7 +117,7 @@ class World {
   // --- input and selection ---------------------------------------------------------------
   void queueInput(std::function<void()> action) { input_.push_back(std::move(action)); }
   Object* selected() const { return selected_.get(); }
-  void setSelected(Object* o) { selected_ = ObjectRef(o); }
+  void setSelected(Object* o);
 
   // Engine systems that run at a fixed point of the frame (physics, animators).
   int addFrameHook(FramePhase phase, std::function<void()> fn);
@@ -136,10 +128,17 @@ class World {
   // Destroys everything (quit): Disabled/Destroyed hooks run.
   void clear();
 
+  // Calls a registered operation of c (a button binding, the driver's `call`, a delayed call);
+  // what it throws is logged with the type, the object and the operation, and the frame goes on.
+  void call(Component& c, const OpInfo& op, const OpArg& arg);
+
+ private:
+  // Object and Component keep the world's books through the members below; nothing else does.
+  friend class Object;
+  friend class Component;
+
   // Components in tree order (rebuilt when the tree changed).
   const std::vector<Component*>& currentOrder() const;
-
-  // Internal bookkeeping used by Object and Component.
   // Every change that can bring a component to life (a new component, an object activated, a
   // component enabled) comes through here, so it also arms the first-frame pass.
   void markOrderDirty() { orderDirty_ = true; firstFramesDue_ = true; }
@@ -154,7 +153,6 @@ class World {
   std::unique_ptr<Object> takeRoot(Object* o);
   void adoptRoot(std::unique_ptr<Object> o);
 
- private:
   void runInput();
   void runFirstFrames();
   void runUpdates();
@@ -170,6 +168,11 @@ class World {
   struct PassGuard {
     explicit PassGuard(World& w) : w(w) { ++w.inPass_; }
     ~PassGuard() { --w.inPass_; }
+    World& w;
+  };
+  struct BusyGuard {
+    explicit BusyGuard(World& w) : w(w) { w.busy_ = true; }
+    ~BusyGuard() { w.busy_ = false; }
     World& w;
   };
   void destroyNow(Object& o);
@@ -236,6 +239,7 @@ class World {
   std::vector<Component*> order_;    // components in tree order, rebuilt when the tree changes
   std::vector<Component*> queryOrder_;  // tree order for queries made during a pass
   int inPass_ = 0;
+  bool busy_ = false;  // frame(), loadSceneNow() or clear() is running: none may start inside another
 };
 
 template <class T>
@@ -247,12 +251,4 @@ T* World::findObjectOfType() const {
   return nullptr;
 }
 
-template <class T>
-void Ref<T>::set(T* c) {
-  world_ = c ? &c->world() : nullptr;
-  id_ = c ? c->id() : kNoId;
-}
-
 }  // namespace engine
-
-#include "engine/core/Object.inl"

@@ -9,6 +9,7 @@
 
 #include "engine/core/JsonNumbers.h"
 #include "engine/core/Registry.h"
+#include "engine/core/World.h"
 #include "engine/data/DataFile.h"
 
 namespace engine {

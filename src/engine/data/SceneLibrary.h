@@ -29,12 +29,14 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/core/World.h"
+#include "engine/core/SceneProvider.h"
 #include "engine/data/Assets.h"
 
 namespace engine {
 
+class Object;
 class Registry;
+class World;
 
 // Whether a path names a file inside the data folder: relative, and no ".." part. Every file a
 // scene or a settings file names is held to this.

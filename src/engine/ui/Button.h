@@ -6,7 +6,8 @@
 #include <vector>
 
 #include "engine/core/Component.h"
-#include "engine/core/Registry.h"
+#include "engine/core/OpArg.h"
+#include "engine/core/Refs.h"
 #include "engine/ui/Color.h"
 
 namespace engine {
@@ -16,16 +17,6 @@ struct ButtonBinding {
   std::string type;
   std::string method;
   OpArg arg;
-};
-
-template <>
-struct FieldCodec<ButtonBinding> {
-  static constexpr FieldKind kind = FieldKind::Custom;
-  static std::string refTypeName() { return ""; }
-  static nlohmann::json toJson(const ButtonBinding& b);
-  static void fromJson(ButtonBinding& b, const nlohmann::json& j, LoadContext& ctx);
-  static Object* objectAt(const ButtonBinding& b, int) { return b.target.get(); }
-  static int size(const ButtonBinding&) { return -1; }
 };
 
 class Button : public Component {

@@ -14,19 +14,6 @@ enum class TextAnchor {
 const char* textAnchorName(TextAnchor a);
 bool parseTextAnchor(const std::string& s, TextAnchor& out);
 
-template <>
-struct FieldCodec<TextAnchor> {
-  static constexpr FieldKind kind = FieldKind::Custom;
-  static std::string refTypeName() { return ""; }
-  static nlohmann::json toJson(const TextAnchor& a) { return textAnchorName(a); }
-  static void fromJson(TextAnchor& a, const nlohmann::json& j, LoadContext&) {
-    if (!j.is_string() || !parseTextAnchor(j.get<std::string>(), a))
-      throw FieldError("expected an alignment such as \"MiddleCenter\", got " + j.dump());
-  }
-  static Object* objectAt(const TextAnchor&, int) { return nullptr; }
-  static int size(const TextAnchor&) { return -1; }
-};
-
 class Text : public Component {
  public:
   std::string text;
