@@ -13,8 +13,8 @@
 #include "app/App.h"
 #include "app/Driver.h"
 #include "app/DriverScript.h"
+#include "app/GameAppHooks.h"
 #include "engine/ui/Button.h"
-#include "platform/app/GameAppHooks.h"
 #include "support/BenchRun.h"
 #include "support/HeadlessGame.h"
 

@@ -14,7 +14,7 @@
 #include <string>
 
 #include "app/App.h"
-#include "platform/app/GameAppHooks.h"
+#include "app/GameAppHooks.h"
 #include "support/BenchRun.h"
 #include "support/HeadlessGame.h"
 

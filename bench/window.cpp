@@ -17,10 +17,10 @@
 #include <string>
 
 #include "app/App.h"
+#include "app/GameAppHooks.h"
 #include "engine/backend/sdl/DesktopWindow.h"
 #include "engine/ui/Button.h"
-#include "level/Keys.h"
-#include "platform/app/GameAppHooks.h"
+#include "game/Keys.h"
 #include "support/BenchRun.h"
 
 namespace {

@@ -6,7 +6,7 @@ if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
 endif()
 
 set(SIR_FUZZ_SANITIZERS -fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
-foreach(lib sir_engine sir_render sir_game sir_app)
+foreach(lib sir_engine sir_render sir_game sir_services sir_platform sir_peers sir_app)
   target_compile_options(${lib} PRIVATE -fsanitize=fuzzer-no-link ${SIR_FUZZ_SANITIZERS})
   target_link_options(${lib} PUBLIC -fsanitize=address,undefined)
 endforeach()

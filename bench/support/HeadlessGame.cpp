@@ -1,10 +1,10 @@
 #include "HeadlessGame.h"
 
+#include "app/GameAppHooks.h"
 #include "engine/ui/Button.h"
+#include "game/Keys.h"
 #include "game/Store.h"
-#include "level/Keys.h"
 #include "level/LevelController.h"
-#include "platform/app/GameAppHooks.h"
 #include "services/GameApplication.h"
 
 namespace bench {

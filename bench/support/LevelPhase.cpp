@@ -2,8 +2,8 @@
 
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
+#include "game/Keys.h"
 #include "game/Store.h"
-#include "level/Keys.h"
 #include "level/LevelController.h"
 
 namespace bench {

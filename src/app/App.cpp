@@ -9,12 +9,12 @@
 #include <fstream>
 #include <iostream>
 
+#include "app/GameAppHooks.h"
 #include "engine/backend/sdl/DesktopWindow.h"
 #include "engine/data/Assets.h"
 #include "engine/data/JsonPlace.h"
 #include "engine/register_engine_types.h"
-#include "game/register_game_types.h"
-#include "platform/app/GameAppHooks.h"
+#include "flow/register_game_types.h"
 
 namespace app {
 

@@ -11,8 +11,8 @@
 
 #include "app/AppEvents.h"
 #include "app/AppOptions.h"
-#include "engine/Runtime.h"
 #include "app/FrameCapture.h"
+#include "engine/Runtime.h"
 #include "engine/store/PreferenceStore.h"
 #include "level/LevelTable.h"
 

@@ -51,6 +51,19 @@ bool argMatches(const engine::OpArg& have, const nlohmann::json& want) {
   return false;
 }
 
+// The Type.Method of press and call, split at its last dot.
+struct TypeMethod {
+  std::string type;
+  std::string method;
+};
+
+TypeMethod splitTypeMethod(const char* command, const std::string& text) {
+  const auto dot = text.rfind('.');
+  if (dot == std::string::npos || dot == 0 || dot + 1 == text.size())
+    throw ScriptError(std::string(command) + ": expected Type.Method, got " + echo(text));
+  return {text.substr(0, dot), text.substr(dot + 1)};
+}
+
 struct PressWanted {
   const engine::TypeInfo* type;
   std::string method;
@@ -84,18 +97,16 @@ Object* findPressTarget(engine::World& w, const PressWanted& p) {
 void press(Driver& d, const ScriptLine& line) {
   d.checkArgs(line, 1, 2);
   const std::string& typeMethod = line.tokens[1].text;
-  const auto dot = typeMethod.rfind('.');
-  if (dot == std::string::npos || dot == 0 || dot + 1 == typeMethod.size())
-    throw ScriptError("press: expected Type.Method, got " + echo(typeMethod));
+  const TypeMethod named = splitTypeMethod("press", typeMethod);
   PressWanted p;
-  p.type = requireTypeRef(d.world(), typeMethod.substr(0, dot), false).type;
-  p.method = typeMethod.substr(dot + 1);
+  p.type = requireTypeRef(d.world(), named.type, false).type;
+  p.method = named.method;
   p.text = typeMethod;
   if (line.argCount() == 2) {
     p.arg = line.tokens[2].json();
     p.text += " " + line.tokens[2].text;
   }
-  if (!p.type->op(p.method)) throw ScriptError("press: " + typeMethod.substr(0, dot) + " has no operation \"" + echo(p.method) + "\"");
+  if (!p.type->op(p.method)) throw ScriptError("press: " + named.type + " has no operation \"" + echo(p.method) + "\"");
   auto find = [p](Driver& dr) -> Object* {
     Object* o = findPressTarget(dr.world(), p);
     if (!o) throw ScriptError("press " + echo(p.text) + ": no active button has that binding");
@@ -318,12 +329,10 @@ engine::OpArg opArgument(const engine::OpInfo& op, const std::string& what, cons
 void call(Driver& d, const ScriptLine& line) {
   d.checkArgs(line, 1, 2);
   const std::string& typeMethod = line.tokens[1].text;
-  const auto dot = typeMethod.rfind('.');
-  if (dot == std::string::npos || dot == 0 || dot + 1 == typeMethod.size())
-    throw ScriptError("call: expected Type.Method, got " + echo(typeMethod));
+  const TypeMethod named = splitTypeMethod("call", typeMethod);
   engine::World& w = d.world();
-  const TypeRef ref = requireTypeRef(w, typeMethod.substr(0, dot), false);
-  const std::string method = typeMethod.substr(dot + 1);
+  const TypeRef ref = requireTypeRef(w, named.type, false);
+  const std::string& method = named.method;
   const engine::OpInfo* op = ref.type->op(method);
   if (!op) {
     std::vector<std::string> names;

@@ -28,12 +28,6 @@ C& need(Object& o, const Token& addr, const char* what) {
   return *c;
 }
 
-bool groupsAllowTaps(const Object& o) {
-  for (const Object* p = &o; p; p = p->parent())
-    if (auto* g = p->get<engine::CanvasGroup>(); g && g->live() && !g->interactable) return false;
-  return true;
-}
-
 engine::PreferenceStore& store(Driver& d) {
   auto* s = d.app().world().service<engine::PreferenceStore>();
   if (!s) throw ScriptError("no preference store in this run");
@@ -129,8 +123,8 @@ void registerDriverQueries(Driver& d) {
   });
   addObjectQuery(d, "interactable", [](Object& o, const Token& a) {
     // Whether a tap would count on an active object: the flag, the component on, the groups.
-    if (auto* b = o.get<engine::Button>()) return QueryValue::flag(b->enabled() && b->interactable && groupsAllowTaps(o));
-    if (auto* g = o.get<engine::CanvasGroup>()) return QueryValue::flag(g->interactable && groupsAllowTaps(o));
+    if (auto* b = o.get<engine::Button>()) return QueryValue::flag(b->enabled() && b->interactable && engine::groupsAllowTaps(o));
+    if (auto* g = o.get<engine::CanvasGroup>()) return QueryValue::flag(g->interactable && engine::groupsAllowTaps(o));
     throw ScriptError(echo(a.text) + " (" + o.path() + ") has no Button or CanvasGroup");
   });
   addObjectQuery(d, "alpha", [](Object& o, const Token& a) {

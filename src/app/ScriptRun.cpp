@@ -5,9 +5,9 @@
 
 #include "app/App.h"
 #include "app/Driver.h"
+#include "app/GameAppHooks.h"
 #include "engine/backend/headless/OffscreenRenderer.h"
 #include "engine/backend/sdl/DesktopWindow.h"
-#include "platform/app/GameAppHooks.h"
 
 namespace app {
 

@@ -9,8 +9,8 @@
 #include "engine/core/World.h"
 #include "engine/device/AppServices.h"
 #include "engine/ui/Layout.h"
+#include "game/Keys.h"
 #include "game/Store.h"
-#include "level/Keys.h"
 #include "results/GameUI.h"
 
 namespace game {

@@ -8,7 +8,8 @@
 namespace game {
 
 void Boot::Created() {
-  registerBridgeObjects(world());
+  if (auto* app = SingletonPersistent<GameApplication>::Instance(world())) app->installBridge();
+  else world().log().error("boot: no publisher services in this world to install the platform bridge into");
   Logger::EnableLog(world(), true);
 }
 

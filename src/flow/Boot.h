@@ -1,6 +1,6 @@
 #pragma once
-// Starts the game from the boot scene: registers the platform bridge objects, shows the splash
-// while the services load, then opens the current level and shows the banner.
+// Starts the game from the boot scene: has the services install the platform bridge, shows the
+// splash while the services load, then opens the current level and shows the banner.
 #include "engine/core/Component.h"
 #include "flow/SplashScreen.h"
 
@@ -19,9 +19,5 @@ class Boot : public engine::Component {
   engine::Sequence Run();
   int handler_ = 0;
 };
-
-// Makes the platform's bridge objects and hands them to the services (the platform layer
-// provides it; the desktop build registers desktop services, a phone build the native ones).
-void registerBridgeObjects(engine::World& w);
 
 }  // namespace game

@@ -1,6 +1,8 @@
 #include "flow/Game.h"
 
 #include "engine/core/World.h"
+#include "game/Objects.h"
+#include "game/TrackingEvents.h"
 #include "services/GameApplication.h"
 #include "services/Singleton.h"
 #include "services/TrackingManager.h"
@@ -10,13 +12,6 @@ namespace game {
 namespace {
 
 GameApplication* services(engine::World& w) { return SingletonPersistent<GameApplication>::Instance(w); }
-
-std::string eventName(const char* what, int index) { return std::string(what) + "_" + std::to_string(index); }
-
-void setActive(engine::ObjectRef* r, bool on) {
-  if (!r) return;
-  if (engine::Object* o = r->get()) o->setActive(on);
-}
 
 }  // namespace
 
@@ -65,27 +60,27 @@ void Game::SetState(State newState) {
   if (newState == state) return;
   stateTime = 0;
   framesInState_ = 0;
-  setActive(panelOf(state), false);
+  if (engine::ObjectRef* panel = panelOf(state)) setActive(*panel, false);
   state = newState;
   engine::World& w = world();
   GameApplication* app = services(w);
   switch (newState) {
     case State::PLAY:
-      setActive(&playScene, true);
+      setActive(playScene, true);
       if (engine::Text* t = levelIndexText.get()) t->text = "Level " + std::to_string(app ? app->GetLevelNumber() : 0);
       CheckRewardedAds();
       StartLevel();
       break;
     case State::LOADING:
-      setActive(&loadingScene, true);
+      setActive(loadingScene, true);
       w.log().info("Load level " + (app ? app->GetLevelName() : std::string()));
       break;
     case State::RESULT:
-      setActive(&resultScene, true);
+      setActive(resultScene, true);
       if (auto* promo = SingletonPersistent<CrossPromo>::Instance(w)) promo->UpdateButton(crossPromoButton.get(), true);
       break;
     case State::END:
-      setActive(&endScene, true);
+      setActive(endScene, true);
       break;
     case State::SPLASH:
       break;  // its panel is not shown again
@@ -115,7 +110,7 @@ void Game::UnregisterRewardedAds() {
 void Game::StartLevel() {
   engine::World& w = world();
   GameApplication* app = services(w);
-  const std::string name = eventName("level_attempts", app ? app->GetLevelIndex() : 0);
+  const std::string name = events::levelAttempts(app ? app->GetLevelIndex() : 0);
   w.log().gameError("Attempt: " + name);
   SingletonPersistentAutoCreate<TrackingManager>::Instance(w)->SendEvent(name, app ? app->GetLevelName() : "");
 }
@@ -128,7 +123,7 @@ void Game::WinLevel() {
   GameApplication* app = services(w);
   if (app) app->SaveLevel();
   SingletonPersistentAutoCreate<TrackingManager>::Instance(w)->SendEvent(
-      eventName("completed_level", app ? app->GetLevelIndex() : 0), app ? app->GetLevelName() : "");
+      events::completedLevel(app ? app->GetLevelIndex() : 0), app ? app->GetLevelName() : "");
   SetState(State::RESULT);
 }
 

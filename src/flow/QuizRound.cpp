@@ -1,22 +1,15 @@
 #include "flow/QuizRound.h"
 
-#include <array>
-
 #include "engine/core/World.h"
 #include "engine/data/Assets.h"
 #include "flow/Game.h"
+#include "game/Keys.h"
+#include "game/Languages.h"
 #include "game/Store.h"
-#include "level/Keys.h"
 #include "services/GameApplication.h"
 #include "services/Singleton.h"
 
 namespace game {
-
-std::string languageCode(int language) {
-  static constexpr std::array<const char*, 11> codes = {"en", "vi", "ja", "pt", "zh", "fr", "de", "ar", "es", "ru", "ko"};
-  if (language < 1 || language > 11) return "";
-  return codes[static_cast<std::size_t>(language - 1)];
-}
 
 namespace {
 

@@ -34,8 +34,4 @@ class QuizRound : public engine::Component {
   bool answered_ = false;
 };
 
-// The content file code of language number 1..11 (en, vi, ja, pt, zh, fr, de, ar, es, ru, ko),
-// or "" for any other number.
-std::string languageCode(int language);
-
 }  // namespace game

@@ -4,15 +4,11 @@
 
 #include "engine/core/World.h"
 #include "engine/ui/Image.h"
+#include "game/Keys.h"
+#include "game/Languages.h"
 #include "game/Store.h"
-#include "level/Keys.h"
 
 namespace game {
-
-const char* languageCode(int number) {
-  static const char* kCodes[] = {"en", "vi", "ja", "pt", "zh", "fr", "de", "ar", "es", "ru", "ko"};
-  return number >= 1 && number <= 11 ? kCodes[number - 1] : "";
-}
 
 namespace {
 // The interface language follows the stored one, so CJK labels get their own glyph forms.

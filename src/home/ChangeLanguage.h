@@ -29,7 +29,4 @@ class LanguageSelection : public engine::Component {
   void Update() override;
 };
 
-// Language numbers as the whole game uses them, and the codes of the content files.
-const char* languageCode(int number);  // 1 -> "en" ... 11 -> "ko"; "" outside 1..11
-
 }  // namespace game

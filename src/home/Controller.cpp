@@ -4,44 +4,18 @@
 #include "engine/device/AppServices.h"
 #include "engine/ui/Image.h"
 #include "flow/LevelDataController.h"
+#include "game/Keys.h"
 #include "game/Store.h"
+#include "game/TrackingEvents.h"
 #include "home/PremiumFeaturesManager.h"
 #include "home/SoundManager.h"
 #include "home/VibrationManager.h"
-#include "level/Keys.h"
+#include "services/ChatLink.h"
 #include "services/GameApplication.h"
 #include "services/Singleton.h"
 #include "services/TrackingManager.h"
 
 namespace game {
-
-std::string chatLink(engine::World& w, std::string* problem) {
-  if (auto* app = SingletonPersistent<GameApplication>::Instance(w); app && !app->config().chatLink.empty())
-    return app->config().chatLink;
-  auto* assets = w.service<engine::AssetStore>();
-  if (!assets) return "";
-  constexpr const char* kFile = "services/settings.json";
-  const nlohmann::json* j = assets->json(kFile);
-  std::string why;
-  if (!j) why = assets->lastError();
-  else if (!j->is_object()) why = assets->pathOf(kFile) + ": not a JSON object";
-  else if (const auto it = j->find("chatLink"); it != j->end() && !it->is_string())
-    why = assets->pathOf(kFile) + ": \"chatLink\" is a text (an https: link), not " + it->type_name() + " " +
-          it->dump(-1, ' ', false, nlohmann::json::error_handler_t::replace).substr(0, 80);
-  else return j->value("chatLink", "");
-  if (problem) *problem = why;
-  return "";
-}
-
-void openChatLink(engine::World& w) {
-  std::string problem;
-  const std::string link = chatLink(w, &problem);
-  if (!problem.empty()) {
-    w.log().error("chat link: " + problem);
-    return;
-  }
-  if (auto* app = w.service<engine::AppServices>()) app->openURL(link);
-}
 
 void Controller::Created() {
   Prefs prefs(world());
@@ -171,7 +145,7 @@ void Controller::SkipLevel_Internal(bool success) {
     return;
   }
   if (auto* t = SingletonPersistentAutoCreate<TrackingManager>::Instance(world()))
-    t->SendEvent("completed_level_" + std::to_string(app->GetLevelIndex()), app->GetLevelName());
+    t->SendEvent(events::completedLevel(app->GetLevelIndex()), app->GetLevelName());
   app->SaveLevel();
   LevelDataController::Instance(world()).PlayLevel();
 }

@@ -3,8 +3,8 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Registry.h"
 #include "engine/core/World.h"
+#include "game/Keys.h"
 #include "game/Store.h"
-#include "level/Keys.h"
 
 namespace game {
 

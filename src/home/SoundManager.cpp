@@ -3,8 +3,8 @@
 #include "engine/core/Lifetime.h"
 #include "engine/core/World.h"
 #include "engine/data/Assets.h"
+#include "game/Keys.h"
 #include "game/Store.h"
-#include "level/Keys.h"
 
 namespace game {
 

@@ -1,7 +1,7 @@
 #include "home/VibrationManager.h"
 
+#include "game/Keys.h"
 #include "game/Store.h"
-#include "level/Keys.h"
 
 namespace game {
 

@@ -1,6 +1,7 @@
 #include "level/ContentRules.h"
 
 #include "engine/core/Utf16.h"
+#include "game/Languages.h"
 #include "level/LevelTable.h"
 
 namespace game::content {
@@ -106,7 +107,11 @@ std::vector<Part> partsOf(const json& file, const LevelTable& table, Problems& o
 }  // namespace
 
 const std::vector<std::string>& languageCodes() {
-  static const std::vector<std::string> codes = {"en", "vi", "ja", "pt", "zh", "fr", "de", "ar", "es", "ru", "ko"};
+  static const std::vector<std::string> codes = [] {
+    std::vector<std::string> out;
+    for (const Language& l : languages()) out.emplace_back(l.code);
+    return out;
+  }();
   return codes;
 }
 

@@ -3,19 +3,19 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <cctype>
-#include <charconv>
-#include <cstdio>
 
 #include "engine/anim/Animator.h"
 #include "engine/core/Registry.h"
 #include "engine/core/World.h"
 #include "flow/LevelDataController.h"
+#include "game/Keys.h"
+#include "game/Objects.h"
 #include "game/Store.h"
+#include "game/Strings.h"
+#include "game/TrackingEvents.h"
 #include "home/Controller.h"
 #include "home/SoundManager.h"
 #include "home/VibrationManager.h"
-#include "level/Keys.h"
 #include "level/LevelContent.h"
 #include "results/GameUI.h"
 #include "services/GameApplication.h"
@@ -25,29 +25,6 @@
 namespace game {
 
 namespace {
-
-void setActive(const engine::ObjectRef& r, bool on) {
-  if (engine::Object* o = r.get()) o->setActive(on);
-}
-
-std::string upper(std::string s) {
-  for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return s;
-}
-
-// A 32-bit float in its shortest general form with at most seven significant digits.
-std::string floatText(float f) {
-  char buf[32];
-  std::snprintf(buf, sizeof buf, "%.7g", static_cast<double>(f));
-  return buf;
-}
-
-bool parseInt(const std::string& s, int& out) {
-  const char* b = s.data();
-  const char* e = b + s.size();
-  auto [p, ec] = std::from_chars(b, e, out);
-  return ec == std::errc() && p == e && !s.empty();
-}
 
 GameUI* gameUIOn(const engine::ObjectRef& r) {
   engine::Object* o = r.get();
@@ -121,9 +98,8 @@ void LevelController::FirstFrame() {
   if (auto* t = Ans2.get(); t && t->object().parent()) b2 = engine::Ref<engine::Button>(t->object().parent()->get<engine::Button>());
   auto* app = SingletonPersistent<GameApplication>::Instance(w);
   const int index = app ? app->GetLevelIndex() : 0;
-  const std::string name = r.numberedAttemptEvent
-                               ? "level_attempts" + std::to_string(LevelDataController::GetLevelID(w)) + "_" + std::to_string(index)
-                               : "level_attempts_" + std::to_string(index);
+  const std::string name = r.numberedAttemptEvent ? events::numberedLevelAttempts(LevelDataController::GetLevelID(w), index)
+                                                 : events::levelAttempts(index);
   if (r.ownTitles) w.log().gameError("Attempt: " + name);
   if (auto* t = SingletonPersistentAutoCreate<TrackingManager>::Instance(w)) t->SendEvent(name, app ? app->GetLevelName() : "");
   setActive(HomeUI, true);
@@ -177,7 +153,7 @@ void LevelController::QuestionsAnswer(int temp) {
   if (AnsOnce) return;
   engine::Object* tapped = w.selected();
   int tappedNumber = 0;
-  if (!tapped || !parseInt(tapped->name(), tappedNumber)) {
+  if (!tapped || !parseDecimal(tapped->name(), tappedNumber)) {
     // Not an answer button: ignore the tap rather than act on a wrong object.
     w.log().error("LevelController: the selected object " + (tapped ? "\"" + tapped->name() + "\"" : std::string("(none)")) +
                   " is not an answer button; tap ignored");

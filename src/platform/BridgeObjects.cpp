@@ -5,7 +5,6 @@
 #include "engine/core/World.h"
 #include "engine/device/AppServices.h"
 #include "engine/device/JavaBridge.h"
-#include "flow/Boot.h"
 #include "platform/BrindleNativeAndroid.h"
 #include "platform/BrindleWrapperApp.h"
 #include "platform/DesktopNative.h"
@@ -54,5 +53,7 @@ void registerBridgeObjects(engine::World& w) {
   GameApplication::SetWrapper(w, wrapper, &sdks.mediation());
   GameApplication::SetNative(w, makeNativeServices(w, sdks));
 }
+
+void ensureServices(engine::World& w) { ensureServices(w, registerBridgeObjects); }
 
 }  // namespace game

@@ -10,9 +10,14 @@ namespace game {
 class BrindleNativeBase;
 class PlatformSdks;
 
-// Makes both objects and hands them to GameApplication (SetWrapper, then SetNative). The boot
-// component calls it when it is created; the services call it themselves when a run starts past
-// the boot scene. Once the services hold a wrapper it does nothing: the objects are never replaced.
+// Makes both objects and hands them to GameApplication (SetWrapper, then SetNative): the bridge
+// the app installs into the services, which run it when the boot is created or, in a run that
+// starts past the boot scene, at their first frame. Once the services hold a wrapper it does
+// nothing: the objects are never replaced.
 void registerBridgeObjects(engine::World& w);
+
+// The services with this platform's bridge installed, as the app makes them before the first
+// scene: ensureServices(w, registerBridgeObjects). For worlds made without the app (tests, fuzzers).
+void ensureServices(engine::World& w);
 
 }  // namespace game

@@ -15,7 +15,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/device/JavaBridge.h"
-#include "platform/BrindleNativeBase.h"
+#include "services/sdk/BrindleNativeBase.h"
 
 namespace game {
 

@@ -10,13 +10,13 @@
 #include <string>
 #include <vector>
 
-#include "platform/BrindleWrapperBase.h"
 #include "platform/DeviceInfoSource.h"
 #include "platform/ImpressionForwarding.h"
 #include "platform/ImpressionSink.h"
-#include "platform/ads/AdRevenueSdk.h"
-#include "platform/ads/AttributionSdk.h"
-#include "platform/ads/MediationSdk.h"
+#include "services/sdk/AdRevenueSdk.h"
+#include "services/sdk/AttributionSdk.h"
+#include "services/sdk/BrindleWrapperBase.h"
+#include "services/sdk/MediationSdk.h"
 
 namespace game {
 

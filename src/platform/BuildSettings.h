@@ -3,7 +3,7 @@
 // replaces these values with the ones of its accounts; their forms are checked by the tests.
 #include <string_view>
 
-#include "platform/ads/MediationSdk.h"
+#include "services/sdk/MediationSdk.h"
 
 namespace game::build_settings {
 

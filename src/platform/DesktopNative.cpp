@@ -2,6 +2,8 @@
 
 #include <vector>
 
+#include "game/Strings.h"
+
 namespace game {
 
 namespace {
@@ -15,14 +17,6 @@ bool allOf(std::string_view s, bool (*test)(char)) {
     if (!test(c)) return false;
   }
   return !s.empty();
-}
-
-std::string upper(std::string_view s) {
-  std::string out(s);
-  for (char& c : out) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-  return out;
 }
 
 }  // namespace

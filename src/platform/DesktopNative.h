@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/BrindleNativeBase.h"
+#include "services/sdk/BrindleNativeBase.h"
 
 namespace game {
 

@@ -6,11 +6,11 @@
 #include <utility>
 #include <vector>
 
-#include "platform/BrindleWrapperBase.h"
 #include "platform/DeviceInfoSource.h"
 #include "platform/ImpressionSink.h"
-#include "platform/ads/ImpressionData.h"
 #include "services/TrackingImpressionEvent.h"
+#include "services/sdk/BrindleWrapperBase.h"
+#include "services/sdk/ImpressionData.h"
 
 namespace game {
 

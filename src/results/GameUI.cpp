@@ -9,13 +9,16 @@
 #include "engine/data/SceneLibrary.h"
 #include "engine/device/AppServices.h"
 #include "flow/LevelDataController.h"
+#include "game/Keys.h"
+#include "game/Objects.h"
 #include "game/Store.h"
+#include "game/TrackingEvents.h"
 #include "home/Controller.h"
 #include "home/SoundManager.h"
 #include "home/VibrationManager.h"
-#include "level/Keys.h"
 #include "level/LevelController.h"
 #include "level/LevelTable.h"
+#include "services/ChatLink.h"
 #include "services/GameApplication.h"
 #include "services/Singleton.h"
 #include "services/TrackingManager.h"
@@ -23,11 +26,6 @@
 namespace game {
 
 namespace {
-
-void setActive(engine::Object* o, bool on) {
-  if (o) o->setActive(on);
-}
-void setActive(const engine::ObjectRef& r, bool on) { setActive(r.get(), on); }
 
 engine::Object* childOf(const engine::ObjectRef& r, std::size_t i) {
   engine::Object* o = r.get();
@@ -111,7 +109,7 @@ void GameUI::buildComplete() {
   setLabel(TotalRV, std::to_string(money(w)));
   setLabel(lvltxt, std::to_string(LevelDataController::GetLevelID(w)));
   if (auto* t = SingletonPersistentAutoCreate<TrackingManager>::Instance(w))
-    t->SendEvent("completed_level_" + std::to_string(levelIndex(w)), levelName(w));
+    t->SendEvent(events::completedLevel(levelIndex(w)), levelName(w));
   setActive(LevelComplete, true);
   setActive(AllBTNDisable, true);
   setActive(NextBtn, false);
@@ -415,48 +413,41 @@ bool GameUI::canContinue(const char* who) {
   return true;
 }
 
-void GameUI::OnRetryByMoney() {
+bool GameUI::continueTapped(const char* who, const char* whilePending) {
   haptic();
   tapSound();
-  engine::World& w = world();
-  if (!canContinue("OnRetryByMoney")) return;
+  if (!canContinue(who)) return false;
   if (continuePending_) {
-    w.log().info("OnRetryByMoney: a continue video is on screen; tap ignored");
-    return;
+    world().log().info(std::string(who) + ": " + whilePending + "; tap ignored");
+    return false;
   }
+  return true;
+}
+
+void GameUI::OnRetryByMoney() {
+  engine::World& w = world();
+  if (!continueTapped("OnRetryByMoney", "a continue video is on screen")) return;
   const int balance = money(w);
   if (balance < kContinueCost) {
     w.log().info("OnRetryByMoney: the balance " + std::to_string(balance) + " is below " +
                  std::to_string(kContinueCost) + "; continue refused");
     return;
   }
-  Prefs p(w);
-  const int n = LevelDataController::GetLevelID(w);
-  p.setInt(keys::LevelDots(n), p.getInt(keys::LevelDots(n)) - 1);
-  p.setInt(keys::LevelFailed, 0);
-  haptic();
-  tapSound();
-  p.setInt(keys::Money, balance - kContinueCost);
-  setLabel(TotalRV, std::to_string(money(w)));
-  p.setFloat(keys::LevelFill(n), NativeFloat);
-  resumeLevel();
+  continueLevel(kContinueCost);
 }
 
 void GameUI::OnRetryByRV() {
-  haptic();
-  tapSound();
-  engine::World& w = world();
-  if (!canContinue("OnRetryByRV")) return;
-  if (continuePending_) {
-    w.log().info("OnRetryByRV: the video is already on screen; tap ignored");
-    return;
-  }
+  if (!continueTapped("OnRetryByRV", "the video is already on screen")) return;
   askRewarded("OnRetryByRV", continuePending_, &GameUI::AfterLVFContinueVideo);
 }
 
 void GameUI::AfterLVFContinueVideo(bool success) {
   continuePending_ = false;
   if (!success || !canContinue("AfterLVFContinueVideo")) return;
+  continueLevel(0);
+}
+
+void GameUI::continueLevel(int price) {
   engine::World& w = world();
   Prefs p(w);
   const int n = LevelDataController::GetLevelID(w);
@@ -464,6 +455,10 @@ void GameUI::AfterLVFContinueVideo(bool success) {
   p.setInt(keys::LevelFailed, 0);
   haptic();
   tapSound();
+  if (price > 0) {
+    p.setInt(keys::Money, money(w) - price);
+    setLabel(TotalRV, std::to_string(money(w)));
+  }
   p.setFloat(keys::LevelFill(n), NativeFloat);
   resumeLevel();
 }

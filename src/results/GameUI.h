@@ -87,7 +87,13 @@ class GameUI : public engine::Component {
   void grant(const char* coinTemplate, int coinValue);
   void payCoins(const char* coinTemplate, int coinValue);
   bool canContinue(const char* who);
+  // A continue button's tap: its feedback, then whether the continue may go ahead (the level is
+  // failed and no continue video is on screen; otherwise logged under `who`).
+  bool continueTapped(const char* who, const char* whilePending);
   void resumeLevel();
+  // What both continues do once they may: one dot fewer, the level no longer failed, the price
+  // (coins; 0 for a watched video) paid, the fill the level had, and play goes on.
+  void continueLevel(int price);
   void haptic();
   void tapSound();
   void backSound();

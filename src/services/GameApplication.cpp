@@ -6,7 +6,6 @@
 #include "engine/data/Assets.h"
 #include "engine/data/SceneLibrary.h"
 #include "engine/store/PreferenceStore.h"
-#include "platform/BridgeObjects.h"
 #include "services/CrossPromo.h"
 #include "services/DeviceInfo.h"
 #include "services/Singleton.h"
@@ -29,7 +28,7 @@ T setting(const ServicesSettings& s, const char* key, T fallback, bool (nlohmann
 }  // namespace
 
 void GameApplication::SetWrapper(engine::World& w, std::shared_ptr<BrindleWrapperBase> wrapper,
-                                 sim::SimulatedMediation* simulator) {
+                                 mediation::Controls* simulator) {
   auto* app = SingletonPersistent<GameApplication>::Instance(w);
   if (!app || !wrapper) return;
   if (app->wrapper_) {
@@ -133,12 +132,21 @@ void GameApplication::FirstFrame() {
   // A run that opened a scene past the boot scene still plays ads as at a normal start.
   if (!wrapper_) {
     world().log().info("services: no bridge objects registered by the first frame; registering the platform's own");
-    registerBridgeObjects(world());
+    installBridge();
   }
 }
 
+void GameApplication::installBridge() {
+  if (wrapper_) return;
+  if (!installBridge_) {
+    world().log().error("services: no platform bridge was installed; the ads stay off");
+    return;
+  }
+  installBridge_(world());
+}
+
 AdNetwork& GameApplication::ads() {
-  if (!ads_) registerBridgeObjects(world());
+  if (!ads_) installBridge();
   if (!ads_) throw std::logic_error("services: the platform registered no ads wrapper");
   return *ads_;
 }
@@ -154,12 +162,11 @@ void GameApplication::setAdNetwork(std::unique_ptr<AdNetwork> ads) {
 }
 
 int GameApplication::AddOnGameConfigLoaded(std::function<void(const std::string&)> handler) {
-  configHandlers_.push_back({++nextHandler_, std::move(handler)});
-  return nextHandler_;
+  return configLoaded_.connect(std::move(handler));
 }
 
 void GameApplication::RemoveOnGameConfigLoaded(int id) {
-  std::erase_if(configHandlers_, [id](const Handler& h) { return h.id == id; });
+  configLoaded_.disconnect(id);
 }
 
 void GameApplication::Load() {
@@ -177,8 +184,7 @@ void GameApplication::setLoadMode(LoadMode m) {
 void GameApplication::finishLoading() {
   loading_ = false;
   const std::string text = config_.toJson().dump();
-  auto handlers = configHandlers_;
-  for (auto& h : handlers) h.fn(text);
+  configLoaded_.emit(text);
   loaded_ = true;
   world().log().info("services loaded");
 }
@@ -281,7 +287,7 @@ void GameApplication::rewardedBecameReady() {
   for (auto& c : callbacks) c.fn();
 }
 
-void ensureServices(engine::World& w) {
+void ensureServices(engine::World& w, BridgeInstaller installBridge) {
   if (SingletonPersistent<GameApplication>::Instance(w)) return;
   engine::Object* o = w.createObject(GameApplication::kObjectName);
   o->keepAcrossLoads = true;
@@ -298,7 +304,7 @@ void ensureServices(engine::World& w) {
     if (const auto dot = stem.rfind('.'); dot != std::string::npos) stem = stem.substr(0, dot);
     tracking->setFile(dir + "/" + stem + ".tracking.jsonl");
   }
-  o->add<GameApplication>();
+  o->add<GameApplication>()->installBridge_ = std::move(installBridge);
   o->add<CrossPromo>();
 }
 

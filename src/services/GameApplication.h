@@ -13,6 +13,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Component.h"
+#include "engine/core/Signal.h"
 #include "services/AdNetwork.h"
 #include "services/AppLifecycle.h"
 #include "services/GameConfig.h"
@@ -23,9 +24,13 @@ namespace game {
 class BrindleWrapperBase;
 class BrindleNativeBase;
 
-namespace sim {
-class SimulatedMediation;
+namespace mediation {
+class Controls;
 }
+
+// How this run's platform makes its bridge objects and hands them to the services (SetWrapper,
+// then SetNative). The app installs it with ensureServices.
+using BridgeInstaller = std::function<void(engine::World&)>;
 
 // What the app hands the services at start: settings (data/services/services.json merged with
 // the driver's --services file), whether full-screen ads play until the player closes them or
@@ -40,18 +45,23 @@ struct ServicesSettings {
   std::optional<std::string> trackingFile;
 };
 
+void ensureServices(engine::World& w, BridgeInstaller installBridge);
+
 class GameApplication : public engine::Component {
  public:
   static constexpr const char* kObjectName = "PublisherServices";
 
   // Bridge objects (kept for the whole run; a second one is refused). Setting the wrapper
-  // switches the ads to it; simulator: the simulated SDK under it, if that is what it runs on
-  // (the driver's ad controls and the desktop's overlays need it).
+  // switches the ads to it; simulator: the controls of the simulated SDK under it, if that is
+  // what it runs on (the driver's ad controls and the desktop's overlays need them).
   static void SetWrapper(engine::World& w, std::shared_ptr<BrindleWrapperBase> wrapper,
-                         sim::SimulatedMediation* simulator = nullptr);
+                         mediation::Controls* simulator = nullptr);
   static void SetNative(engine::World& w, std::shared_ptr<BrindleNativeBase> native);
   BrindleWrapperBase* wrapper() const { return wrapper_.get(); }
   BrindleNativeBase* native() const { return native_.get(); }
+  // Runs the installed bridge when no wrapper is set yet (the boot does as it is created); once
+  // the services hold a wrapper it does nothing: the objects are never replaced.
+  void installBridge();
 
   // Configuration.
   int AddOnGameConfigLoaded(std::function<void(const std::string&)> handler);
@@ -101,6 +111,7 @@ class GameApplication : public engine::Component {
   void Update() override;
 
  private:
+  friend void ensureServices(engine::World& w, BridgeInstaller installBridge);
   void finishLoading();
   void loadSequence();
   void rewardedBecameReady();
@@ -114,6 +125,7 @@ class GameApplication : public engine::Component {
   std::unique_ptr<AdNetwork> ads_;
   std::shared_ptr<BrindleWrapperBase> wrapper_;
   std::shared_ptr<BrindleNativeBase> native_;
+  BridgeInstaller installBridge_;
   std::vector<std::function<void(AdNetwork&)>> pendingAdControls_;
   AppLifecycle lifecycle_;
   bool loading_ = false;
@@ -122,12 +134,7 @@ class GameApplication : public engine::Component {
   double loadDelay_ = 0.3;
   double splashWait_ = 0;
   LoadMode loadMode_ = LoadMode::Timed;
-  struct Handler {
-    int id;
-    std::function<void(const std::string&)> fn;
-  };
-  std::vector<Handler> configHandlers_;
-  int nextHandler_ = 0;
+  engine::Signal<const std::string&> configLoaded_;
   struct ReadyCallback {
     const void* owner;
     std::function<void()> fn;
@@ -144,7 +151,8 @@ struct Logger {
 };
 
 // Makes the kept services object (GameApplication, TrackingManager, CrossPromo, DeviceInfo) if
-// the world has none. The app calls it before the first scene and after a restart.
-void ensureServices(engine::World& w);
+// the world has none, with the platform's bridge to install. The app calls it before the first
+// scene and after a restart.
+void ensureServices(engine::World& w, BridgeInstaller installBridge);
 
 }  // namespace game

@@ -5,10 +5,10 @@
 
 #include "engine/core/World.h"
 #include "engine/data/SceneLibrary.h"
-#include "platform/BrindleWrapperBase.h"
-#include "platform/sim/SimulatedMediation.h"
 #include "services/DeviceInfo.h"
 #include "services/Singleton.h"
+#include "services/sdk/BrindleWrapperBase.h"
+#include "services/sdk/MediationControls.h"
 
 namespace game {
 
@@ -48,13 +48,6 @@ struct WrapperAdNetwork::Core {
 
   // A new interstitial request. Between frames `frame` is the frame about to run, so the
   // callback waits for the one after.
-  void beginInterstitial(std::int64_t frame, std::function<void()> closed) {
-    pending = Pending{};
-    pending.kind = Kind::Interstitial;
-    pending.askedFrame = frame;
-    pending.closed = std::move(closed);
-  }
-
   void request(Format f) {
     switch (f) {
       case Format::Banner: bannerRetryAt.reset(), wrapper.Ads_RequestBanner(); break;
@@ -75,6 +68,15 @@ struct WrapperAdNetwork::Core {
     bannerShown = true;
     wrapper.Ads_ShowBanner(bannerUnit, true);
     emit("ad banner shown");
+  }
+
+  // A full-screen request starts. Between frames this is the frame about to run, so its callback
+  // waits for the one after.
+  Pending& ask(Kind kind) {
+    pending = Pending{};
+    pending.kind = kind;
+    pending.askedFrame = world.frameIndex();
+    return pending;
   }
 
   // The request ends now; its callback runs at the next tick in a later frame.
@@ -118,7 +120,7 @@ auto WrapperAdNetwork::guarded(const std::weak_ptr<Core>& weak, Fn fn) {
 }
 
 WrapperAdNetwork::WrapperAdNetwork(engine::World& world, BrindleWrapperBase& wrapper,
-                                   sim::SimulatedMediation* simulator)
+                                   mediation::Controls* simulator)
     : world_(world), simulator_(simulator), core_(std::make_shared<Core>(world, wrapper)) {
   using K = Core::Kind;
   const std::weak_ptr<Core> weak = core_;
@@ -216,7 +218,7 @@ bool WrapperAdNetwork::busy() const { return core_->pending.kind != Core::Kind::
 
 void WrapperAdNetwork::showInterstitial(std::function<void()> closed) {
   Core& c = *core_;
-  c.beginInterstitial(world_.frameIndex(), std::move(closed));
+  c.ask(Core::Kind::Interstitial).closed = std::move(closed);
   if (c.interstitialUnit.empty()) c.end(Core::Kind::Interstitial, false, "no interstitial has loaded yet");
   else c.wrapper.Ads_ShowInterstitialAd(c.interstitialUnit);
   syncOverlays();
@@ -224,18 +226,14 @@ void WrapperAdNetwork::showInterstitial(std::function<void()> closed) {
 
 void WrapperAdNetwork::skipInterstitial(std::function<void()> closed) {
   Core& c = *core_;
-  c.beginInterstitial(world_.frameIndex(), std::move(closed));
+  c.ask(Core::Kind::Interstitial).closed = std::move(closed);
   c.pending.skipped = true;
   c.end(Core::Kind::Interstitial, false);
 }
 
 void WrapperAdNetwork::showRewarded(std::function<void(bool)> result) {
   Core& c = *core_;
-  c.pending = Core::Pending{};
-  c.pending.kind = Core::Kind::Rewarded;
-  // Between frames this is the frame about to run, so the callback waits for the one after.
-  c.pending.askedFrame = world_.frameIndex();
-  c.pending.result = std::move(result);
+  c.ask(Core::Kind::Rewarded).result = std::move(result);
   if (c.rewardedUnit.empty()) c.end(Core::Kind::Rewarded, false, "no rewarded video has loaded yet");
   else c.wrapper.Ads_ShowRewardedVideo(c.rewardedUnit);
   syncOverlays();
@@ -270,7 +268,7 @@ void WrapperAdNetwork::setRewardedReady(bool ready) {
 }
 
 void WrapperAdNetwork::setRewardedOutcome(bool earn) {
-  if (simulator_) simulator_->setRewardedOutcome(earn ? sim::RewardedOutcome::Earn : sim::RewardedOutcome::Decline);
+  if (simulator_) simulator_->setRewardedOutcome(earn ? mediation::RewardedOutcome::Earn : mediation::RewardedOutcome::Decline);
   else noSimulator(world_, "rewarded earn/decline");
 }
 
@@ -295,16 +293,16 @@ engine::Object* WrapperAdNetwork::openOverlay(const char* templateName) {
 
 void WrapperAdNetwork::syncOverlays() {
   if (!simulator_) return;
-  const sim::Overlay kind = simulator_->currentOverlay();
-  const char* wanted = kind == sim::Overlay::Interstitial ? "AdInterstitial"
-                       : kind == sim::Overlay::Rewarded   ? "AdRewarded"
+  const mediation::Overlay kind = simulator_->currentOverlay();
+  const char* wanted = kind == mediation::Overlay::Interstitial ? "AdInterstitial"
+                       : kind == mediation::Overlay::Rewarded   ? "AdRewarded"
                                                           : nullptr;
   if (overlayKind_ != static_cast<int>(kind)) {
     if (engine::Object* o = overlay_.get()) o->destroy();
     overlay_ = engine::ObjectRef(wanted ? openOverlay(wanted) : nullptr);
     overlayKind_ = static_cast<int>(kind);
   }
-  const bool bannerVisible = !simulator_->visibleBanners().empty();
+  const bool bannerVisible = simulator_->bannerVisible();
   if (bannerVisible && !bannerView_.get()) bannerView_ = engine::ObjectRef(openOverlay("AdBanner"));
   if (!bannerVisible && bannerView_.get()) {
     bannerView_.get()->destroy();

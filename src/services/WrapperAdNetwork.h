@@ -29,17 +29,18 @@ class World;
 namespace game {
 
 class BrindleWrapperBase;
-namespace sim {
-class SimulatedMediation;
+namespace mediation {
+class Controls;
 }
 
 class WrapperAdNetwork : public AdNetwork {
  public:
   static constexpr double kRetrySeconds = 5.0;
 
-  // The wrapper (and the simulator, when given) must outlive this object. simulator: the SDK
-  // under the wrapper when it is the simulated one; null for a real SDK, which draws its own ads.
-  WrapperAdNetwork(engine::World& world, BrindleWrapperBase& wrapper, sim::SimulatedMediation* simulator);
+  // The wrapper (and the simulator, when given) must outlive this object. simulator: the
+  // controls of the SDK under the wrapper when it is the simulated one; null for a real SDK,
+  // which draws its own ads.
+  WrapperAdNetwork(engine::World& world, BrindleWrapperBase& wrapper, mediation::Controls* simulator);
   ~WrapperAdNetwork() override;
 
   void showBanner() override;
@@ -68,11 +69,11 @@ class WrapperAdNetwork : public AdNetwork {
   engine::Object* openOverlay(const char* templateName);
 
   engine::World& world_;
-  sim::SimulatedMediation* simulator_;
+  mediation::Controls* simulator_;
   // The SDK's handlers hold this weakly: subscriptions made through the wrapper are never removed.
   std::shared_ptr<Core> core_;
   engine::ObjectRef overlay_;
-  int overlayKind_ = 0;  // the sim::Overlay the overlay object shows
+  int overlayKind_ = 0;  // the mediation::Overlay the overlay object shows
   engine::ObjectRef bannerView_;
 };
 

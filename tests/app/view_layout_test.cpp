@@ -12,13 +12,14 @@
 #include <vector>
 
 #include "DriverFixture.h"
+#include "app/GameAppHooks.h"
 #include "engine/backend/Renderer.h"
 #include "engine/text/TextEngine.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Layout.h"
 #include "engine/ui/Text.h"
+#include "game/Languages.h"
 #include "home/ChangeLanguage.h"
-#include "platform/app/GameAppHooks.h"
 
 namespace {
 

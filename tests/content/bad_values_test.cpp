@@ -14,11 +14,12 @@
 #include "../../fuzz/Entries.h"
 #include "engine/core/Log.h"
 #include "home/ChangeLanguage.h"
+#include "interview/InterviewRounds.h"
 #include "level/ContentRules.h"
-#include "level/GameManager.h"
 #include "level/LevelContent.h"
 #include "level/LevelController.h"
 #include "level/LevelTable.h"
+#include "platform/BridgeObjects.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include "engine/Runtime.h"
 #include "engine/register_engine_types.h"
 #include "engine/text/TextEngine.h"
-#include "game/register_game_types.h"
+#include "flow/register_game_types.h"
 #include "level/ContentRules.h"
 #include "level/LevelTable.h"
 

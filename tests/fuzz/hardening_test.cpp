@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "../../fuzz/Entries.h"
+#include "platform/BridgeObjects.h"
 
 namespace {
 

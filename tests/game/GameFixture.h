@@ -8,8 +8,9 @@
 #include "engine/register_engine_types.h"
 #include "engine/store/PreferenceStore.h"
 #include "engine/ui/Button.h"
-#include "game/register_game_types.h"
+#include "flow/register_game_types.h"
 #include "level/LevelTable.h"
+#include "platform/BridgeObjects.h"
 #include "services/GameApplication.h"
 
 namespace gametest {

@@ -4,7 +4,7 @@
 #include "GameFixture.h"
 #include "engine/anim/Animator.h"
 #include "engine/core/Utf16.h"
-#include "level/Keys.h"
+#include "game/Keys.h"
 #include "level/LevelController.h"
 #include "level/TypeWriterEffect.h"
 

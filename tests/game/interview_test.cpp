@@ -13,10 +13,11 @@
 #include "engine/register_engine_types.h"
 #include "engine/store/PreferenceStore.h"
 #include "engine/ui/Button.h"
-#include "game/register_game_types.h"
-#include "level/GameManager.h"
-#include "level/Keys.h"
+#include "flow/register_game_types.h"
+#include "game/Keys.h"
+#include "interview/InterviewRounds.h"
 #include "level/LevelTable.h"
+#include "platform/BridgeObjects.h"
 #include "services/GameApplication.h"
 
 namespace {

@@ -3,7 +3,7 @@
 
 #include "GameFixture.h"
 #include "engine/ui/Image.h"
-#include "level/Keys.h"
+#include "game/Keys.h"
 #include "level/LevelController.h"
 #include "level/LevelTable.h"
 

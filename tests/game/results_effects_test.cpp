@@ -11,7 +11,7 @@
 #include "engine/data/Assets.h"
 #include "engine/register_engine_types.h"
 #include "engine/store/PreferenceStore.h"
-#include "game/register_game_types.h"
+#include "flow/register_game_types.h"
 
 namespace {
 

@@ -1,6 +1,7 @@
 // The services' ads through the wrapper and the simulated mediation SDK: callbacks once and in a
 // later frame, rewards only when earned, impressions recorded once each and classified.
 #include <regex>
+#include <stdexcept>
 
 #include "BridgeWiringFixture.h"
 #include "engine/data/SceneLibrary.h"
@@ -194,6 +195,17 @@ TEST_F(Ads, ReadinessSettingsOfTheWrongTypeAreReportedAndDefaulted) {
   EXPECT_TRUE(ring.contains("services settings (services.json): \"rewardedReady\" has the wrong type: \"no\"; using true"));
   EXPECT_TRUE(app().IsRewardedVideoReady());
   EXPECT_FALSE(app().ads().interstitialReady());
+}
+
+TEST_F(Ads, ServicesWithoutAnInstalledBridgeSayWhyTheAdsAreOff) {
+  w().setService<engine::PreferenceStore>(&store);
+  w().setService<ServicesSettings>(&services);
+  w().setService<LevelTable>(&levels);
+  ensureServices(w(), nullptr);
+  frames(1);
+  EXPECT_TRUE(ring.contains("services: no platform bridge was installed; the ads stay off"));
+  EXPECT_EQ(app().wrapper(), nullptr);
+  EXPECT_THROW(app().ads(), std::logic_error);
 }
 
 TEST_F(Ads, AdsUsedBeforeAnyRegistrationRegisterThePlatformsOwn) {

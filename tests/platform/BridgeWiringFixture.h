@@ -10,11 +10,11 @@
 #include "engine/Runtime.h"
 #include "engine/register_engine_types.h"
 #include "engine/store/PreferenceStore.h"
-#include "game/register_game_types.h"
+#include "flow/register_game_types.h"
+#include "level/LevelTable.h"
 #include "platform/BridgeObjects.h"
 #include "platform/PlatformSdks.h"
 #include "platform/sim/SimulatedMediation.h"
-#include "level/LevelTable.h"
 #include "services/GameApplication.h"
 #include "services/Singleton.h"
 

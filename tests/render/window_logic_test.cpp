@@ -12,12 +12,12 @@
 #include "../support/ScopedEnv.h"
 #include "engine/Runtime.h"
 #include "engine/backend/Letterbox.h"
-#include "engine/backend/PointerInput.h"
 #include "engine/backend/sdl/WindowPlacement.h"
 #include "engine/register_engine_types.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/PointerInput.h"
 
 using namespace engine;
 using namespace engine::backend;

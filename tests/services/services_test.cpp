@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -14,6 +15,7 @@
 #include "../../fuzz/Entries.h"
 #include "../support/ScopedEnv.h"
 #include "engine/core/Log.h"
+#include "platform/BridgeObjects.h"
 #include "services/LevelSequence.h"
 #include "services/TrackingManager.h"
 
@@ -25,7 +27,9 @@ using nlohmann::json;
 // A fresh folder under the test's temporary directory.
 fs::path tempDir(const std::string& name) {
   const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-  const fs::path p = fs::path(::testing::TempDir()) / ("services-" + std::string(info->name()) + "-" + name);
+  // One folder per process: runs in other checkouts must not share the stores.
+  const fs::path p = fs::path(::testing::TempDir()) /
+                     ("services-" + std::to_string(::getpid()) + "-" + std::string(info->name()) + "-" + name);
   fs::remove_all(p);
   fs::create_directories(p);
   return p;

@@ -1,36 +1,21 @@
 #pragma once
 // Lines describing what happened in a frame ("scene Level7", "sound tap", "haptic soft"), for the
 // driver and for tests. Engine and game emit; listeners are borrowed and must unsubscribe.
-#include <algorithm>
-#include <functional>
-#include <string>
 #include <string_view>
-#include <vector>
+
+#include "engine/core/Signal.h"
 
 namespace engine {
 
 class Stream {
  public:
-  using Listener = std::function<void(std::string_view)>;
-  int subscribe(Listener l) {
-    listeners_.push_back({++nextId_, std::move(l)});
-    return nextId_;
-  }
-  void unsubscribe(int id) {
-    std::erase_if(listeners_, [id](const Entry& e) { return e.id == id; });
-  }
-  void emit(std::string_view line) {
-    auto copy = listeners_;
-    for (auto& e : copy) e.fn(line);
-  }
+  using Listener = Signal<std::string_view>::Listener;
+  int subscribe(Listener l) { return lines_.connect(std::move(l)); }
+  void unsubscribe(int id) { lines_.disconnect(id); }
+  void emit(std::string_view line) { lines_.emit(line); }
 
  private:
-  struct Entry {
-    int id;
-    Listener fn;
-  };
-  std::vector<Entry> listeners_;
-  int nextId_ = 0;
+  Signal<std::string_view> lines_;
 };
 
 }  // namespace engine

@@ -17,7 +17,7 @@ std::string utf16Prefix(std::string_view utf8, int units);
 // every character and must not allocate each time.
 void utf16PrefixInto(std::string& out, std::string_view utf8, int units);
 
-// Conversions used inside the module; invalid input becomes U+FFFD.
+// Conversions, for the text engine and the Java bridge's strings; invalid input becomes U+FFFD.
 std::u16string toUtf16(std::string_view utf8);
 std::string toUtf8(std::u16string_view utf16);
 

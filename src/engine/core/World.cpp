@@ -216,12 +216,13 @@ void World::setSelected(Object* o) {
 }
 
 int World::addFrameHook(FramePhase phase, std::function<void()> fn) {
-  hooks_.push_back({++nextHookId_, phase, std::move(fn)});
-  return nextHookId_;
+  return hooks_.connect([phase, fn = std::move(fn)](FramePhase now) {
+    if (now == phase) fn();
+  });
 }
 
 void World::removeFrameHook(int id) {
-  std::erase_if(hooks_, [id](const Hook& h) { return h.id == id; });
+  hooks_.disconnect(id);
 }
 
 // --- scenes ------------------------------------------------------------------------------
@@ -464,10 +465,7 @@ void World::runUpdates() {
 }
 
 void World::runHooks(FramePhase phase) {
-  if (hooks_.empty()) return;
-  auto hooks = hooks_;
-  for (auto& h : hooks)
-    if (h.phase == phase) h.fn();
+  hooks_.emit(phase);
 }
 
 void World::runInvokes() {

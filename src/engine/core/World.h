@@ -32,6 +32,7 @@
 #include "engine/core/Refs.h"
 #include "engine/core/SceneProvider.h"
 #include "engine/core/Sequence.h"
+#include "engine/core/Signal.h"
 #include "engine/core/Stream.h"
 
 namespace engine {
@@ -225,13 +226,7 @@ class World {
   std::vector<std::function<void()>> input_;
   ObjectRef selected_;
 
-  struct Hook {
-    int id;
-    FramePhase phase;
-    std::function<void()> fn;
-  };
-  std::vector<Hook> hooks_;
-  int nextHookId_ = 0;
+  Signal<FramePhase> hooks_;  // each hook hears every phase and runs in its own
 
   std::size_t unstarted_ = 0;  // registered components that have not had FirstFrame
   bool firstFramesDue_ = true;  // something may have come to life since the last first-frame pass

@@ -205,36 +205,33 @@ bool AssetStore::readMedia(const char* kind, const std::string& name, const char
   return false;
 }
 
-const Sprite* AssetStore::sprite(std::string_view name) {
-  if (auto it = sprites_.find(name); it != sprites_.end()) return it->second.get();
-  auto s = std::make_unique<Sprite>();
-  s->name = std::string(name);
+template <class T, class Measure>
+const T* AssetStore::media(std::map<std::string, std::unique_ptr<T>, std::less<>>& cache, std::string_view name,
+                           const char* kind, const char* folder, std::initializer_list<const char*> extensions,
+                           const char* measured, Measure measure) {
+  if (auto it = cache.find(name); it != cache.end()) return it->second.get();
+  auto item = std::make_unique<T>();
+  item->name = std::string(name);
   std::string bytes;
-  if (!readMedia("sprite", s->name, "sprites/", {".svg", ".png"}, s->path, bytes)) {
-    s->missing = true;
-  } else if (!imageSize(bytes, s->width, s->height)) {
-    log_.error("sprite " + s->name + ": cannot read the size of " + s->path);
-    s->missing = true;
+  if (!readMedia(kind, item->name, folder, extensions, item->path, bytes)) {
+    item->missing = true;
+  } else if (!measure(bytes, *item)) {
+    log_.error(std::string(kind) + " " + item->name + ": cannot read the " + measured + " of " + item->path);
+    item->missing = true;
   }
-  Sprite* raw = s.get();
-  sprites_[s->name] = std::move(s);
+  T* raw = item.get();
+  cache[raw->name] = std::move(item);
   return raw;
 }
 
+const Sprite* AssetStore::sprite(std::string_view name) {
+  return media(sprites_, name, "sprite", "sprites/", {".svg", ".png"}, "size",
+               [](const std::string& bytes, Sprite& s) { return imageSize(bytes, s.width, s.height); });
+}
+
 const AudioClip* AssetStore::clip(std::string_view name) {
-  if (auto it = clips_.find(name); it != clips_.end()) return it->second.get();
-  auto c = std::make_unique<AudioClip>();
-  c->name = std::string(name);
-  std::string bytes;
-  if (!readMedia("clip", c->name, "sounds/", {".wav", ".ogg"}, c->path, bytes)) {
-    c->missing = true;
-  } else if (!clipLength(bytes, c->length)) {
-    log_.error("clip " + c->name + ": cannot read the length of " + c->path);
-    c->missing = true;
-  }
-  AudioClip* raw = c.get();
-  clips_[c->name] = std::move(c);
-  return raw;
+  return media(clips_, name, "clip", "sounds/", {".wav", ".ogg"}, "length",
+               [](const std::string& bytes, AudioClip& c) { return clipLength(bytes, c.length); });
 }
 
 const nlohmann::json* AssetStore::json(std::string_view relPath) {

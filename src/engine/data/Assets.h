@@ -72,6 +72,12 @@ class AssetStore {
   // naming the kind, the name and the file.
   bool readMedia(const char* kind, const std::string& name, const char* folder,
                  std::initializer_list<const char*> extensions, std::string& path, std::string& bytes);
+  // The cached sprite or clip of that name, read on first use; measure(bytes, item) reads its
+  // size or length. One that cannot be read or measured is kept as missing (and not read again).
+  template <class T, class Measure>
+  const T* media(std::map<std::string, std::unique_ptr<T>, std::less<>>& cache, std::string_view name,
+                 const char* kind, const char* folder, std::initializer_list<const char*> extensions,
+                 const char* measured, Measure measure);
 };
 
 // Parses JSON text whose arrays and objects nest at most kMaxJsonDepth deep (the game's files

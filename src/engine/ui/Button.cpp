@@ -28,18 +28,21 @@ void Button::click() {
   }
 }
 
-namespace {
-bool groupsAllow(const Object& o) {
+bool groupsAllowTaps(const Object& o) {
   for (const Object* p = &o; p; p = p->parent())
     if (auto* g = p->get<CanvasGroup>(); g && g->live() && !g->interactable) return false;
   return true;
 }
-}  // namespace
+
+bool buttonTakesTaps(const Object& o) {
+  const Button* b = o.get<Button>();
+  return b && b->live() && b->interactable && groupsAllowTaps(o);
+}
 
 TapResult tap(Object& o) {
   if (!o.activeInTree()) return TapResult::Inactive;
   Button* b = o.get<Button>();
-  if (b && (!b->live() || !b->interactable || !groupsAllow(o))) return TapResult::NotInteractable;
+  if (b && !buttonTakesTaps(o)) return TapResult::NotInteractable;
   o.world().setSelected(&o);
   if (b) b->click();
   return TapResult::Done;

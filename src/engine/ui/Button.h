@@ -37,6 +37,12 @@ class Button : public Component {
 
 enum class TapResult { Done, Inactive, NotInteractable };
 
+// The tap rule, for fingers, the mouse and the driver alike. The canvas groups at o and above it
+// let taps through unless a live one is not interactable.
+bool groupsAllowTaps(const Object& o);
+// Whether o's button takes a tap: a live, interactable button under groups that let taps through.
+bool buttonTakesTaps(const Object& o);
+
 // A tap as a finger gives it: the object becomes the selected one and its button's bindings run.
 TapResult tap(Object& o);
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/ads/ImpressionData.h"
+#include "services/sdk/ImpressionData.h"
 
 namespace game::sim {
 

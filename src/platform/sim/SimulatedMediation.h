@@ -22,12 +22,13 @@
 #include <vector>
 
 #include "engine/core/Random.h"
-#include "platform/ads/MediationSdk.h"
+#include "services/sdk/MediationControls.h"
+#include "services/sdk/MediationSdk.h"
 
 namespace game::sim {
 
-enum class Overlay { None, Interstitial, Rewarded };
-enum class RewardedOutcome { Earn, Decline };
+using mediation::Overlay;
+using mediation::RewardedOutcome;
 
 struct MediationSimSettings {
   double bannerLoadDelay = 0.5;
@@ -56,7 +57,7 @@ struct BannerView {
   mediation::BannerSize size;
 };
 
-class SimulatedMediation final : public mediation::Sdk {
+class SimulatedMediation final : public mediation::Sdk, public mediation::Controls {
  public:
   // `random` is borrowed (the engine's source) and must outlive the simulator.
   explicit SimulatedMediation(engine::Random& random, MediationSimSettings settings = {});
@@ -89,31 +90,32 @@ class SimulatedMediation final : public mediation::Sdk {
 
   // Advances the simulation to gameTime: finished loads become ready, a full-screen ad whose
   // time is up ends. Game time that goes backwards (a restarted game) moves pending times along.
-  void tick(double gameTime);
+  void tick(double gameTime) override;
   double now() const { return now_; }
 
   // Fill control. true: every rewarded unit is ready from now on (units not yet ready become
   // ready at once and raise RewardedVideoLoaded; later requests are ready at the next tick).
   // false: none is; a ready one expires (RewardedVideoExpired) and requests wait.
-  void setRewardedReady(bool ready);
-  void setInterstitialReady(bool ready);
+  void setRewardedReady(bool ready) override;
+  void setInterstitialReady(bool ready) override;
   // How a rewarded video that plays to its end comes out.
-  void setRewardedOutcome(RewardedOutcome outcome) { outcome_ = outcome; }
+  void setRewardedOutcome(RewardedOutcome outcome) override { outcome_ = outcome; }
 
   // Raises the impression event for that unit with the data as given (the driver's reports).
   void reportImpression(const std::string& adUnitId, mediation::ImpressionData data);
 
   // For the presentation layer, which draws the overlay and the banner.
-  Overlay currentOverlay() const { return overlay_.kind; }
+  Overlay currentOverlay() const override { return overlay_.kind; }
   const std::string& overlayAdUnit() const { return overlay_.adUnitId; }
   // Seconds left before the overlay ends on its own; 0 without one.
   double overlayRemaining() const;
   void clickOverlay();
   // Plays the overlay to its end now: a rewarded video ends as setRewardedOutcome says.
-  void completeOverlay();
+  void completeOverlay() override;
   // The close button: the ad ends early and a rewarded video earns nothing.
-  void closeOverlay();
+  void closeOverlay() override;
   std::vector<BannerView> visibleBanners() const;
+  bool bannerVisible() const override { return !visibleBanners().empty(); }
   void clickBanner(const std::string& adUnitId);
 
   bool isRewardedReady(const std::string& adUnitId) const;

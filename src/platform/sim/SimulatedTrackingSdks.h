@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/ads/AdRevenueSdk.h"
-#include "platform/ads/AttributionSdk.h"
+#include "services/sdk/AdRevenueSdk.h"
+#include "services/sdk/AttributionSdk.h"
 
 namespace game::sim {
 

@@ -14,13 +14,13 @@
 #endif
 
 #include "engine/backend/Letterbox.h"
-#include "engine/backend/PointerInput.h"
 #include "engine/backend/Renderer.h"
 #include "engine/backend/sdl/ControllerRumble.h"
 #include "engine/backend/sdl/MixerAudioDevice.h"
 #include "engine/backend/sdl/WindowPlacement.h"
 #include "engine/data/DataFile.h"
 #include "engine/text/TextEngine.h"
+#include "engine/ui/PointerInput.h"
 
 namespace engine::backend {
 

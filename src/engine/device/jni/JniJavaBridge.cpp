@@ -1,9 +1,9 @@
 #include "engine/device/jni/JniJavaBridge.h"
 
-#include <unicode/ustring.h>
-
 #include <string>
 #include <vector>
+
+#include "engine/core/Utf16.h"
 
 namespace engine {
 
@@ -42,32 +42,10 @@ class LocalFrame {
   JNIEnv* env_;
 };
 
-std::u16string toUtf16(std::string_view text) {
-  UErrorCode status = U_ZERO_ERROR;
-  int32_t length = 0;
-  u_strFromUTF8WithSub(nullptr, 0, &length, text.data(), static_cast<int32_t>(text.size()), 0xFFFD,
-                       nullptr, &status);
-  std::u16string out(static_cast<std::size_t>(length), u'\0');
-  status = U_ZERO_ERROR;
-  u_strFromUTF8WithSub(out.data(), length, &length, text.data(), static_cast<int32_t>(text.size()),
-                       0xFFFD, nullptr, &status);
-  return out;
-}
-
-std::string toUtf8(const char16_t* text, int32_t size) {
-  UErrorCode status = U_ZERO_ERROR;
-  int32_t length = 0;
-  u_strToUTF8WithSub(nullptr, 0, &length, text, size, 0xFFFD, nullptr, &status);
-  std::string out(static_cast<std::size_t>(length), '\0');
-  status = U_ZERO_ERROR;
-  u_strToUTF8WithSub(out.data(), length, &length, text, size, 0xFFFD, nullptr, &status);
-  return out;
-}
-
 // A java.lang.String with the UTF-8 text (NewStringUTF would take modified UTF-8, which
 // differs for characters beyond the BMP, emoji among them).
 jstring newString(JNIEnv* env, std::string_view text) {
-  const std::u16string wide = toUtf16(text);
+  const std::u16string wide = engine::toUtf16(text);
   return env->NewString(reinterpret_cast<const jchar*>(wide.data()),
                         static_cast<jsize>(wide.size()));
 }
@@ -77,7 +55,7 @@ std::string stringOf(JNIEnv* env, jstring text) {
   const jsize size = env->GetStringLength(text);
   const jchar* chars = env->GetStringChars(text, nullptr);
   if (!chars) return "";
-  std::string out = toUtf8(reinterpret_cast<const char16_t*>(chars), size);
+  std::string out = engine::toUtf8(std::u16string_view(reinterpret_cast<const char16_t*>(chars), static_cast<std::size_t>(size)));
   env->ReleaseStringChars(text, chars);
   return out;
 }

@@ -1,4 +1,4 @@
-#include "game/register_game_types.h"
+#include "flow/register_game_types.h"
 
 #include "engine/core/Registry.h"
 

@@ -1,23 +1,10 @@
-#include "engine/backend/PointerInput.h"
+#include "engine/ui/PointerInput.h"
 
 #include "engine/core/World.h"
 #include "engine/ui/Button.h"
-#include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Layout.h"
 
-namespace engine::backend {
-
-namespace {
-
-bool tappable(const Object& o) {
-  const Button* b = o.get<Button>();
-  if (!b || !b->live() || !b->interactable) return false;
-  for (const Object* p = &o; p; p = p->parent())
-    if (auto* g = p->get<CanvasGroup>(); g && g->live() && !g->interactable) return false;
-  return true;
-}
-
-}  // namespace
+namespace engine {
 
 void PointerInput::show(bool pressed) {
   if (Object* o = pressed_.get())
@@ -28,7 +15,7 @@ void PointerInput::down(World& world, const Canvas& canvas, float x, float y) {
   show(false);
   holding_ = true;
   Object* hit = pick(world, canvas, x, y);
-  pressed_ = hit && tappable(*hit) ? ObjectRef(hit) : ObjectRef();
+  pressed_ = hit && buttonTakesTaps(*hit) ? ObjectRef(hit) : ObjectRef();
   show(true);
 }
 
@@ -53,7 +40,7 @@ bool PointerInput::up(World& world, const Canvas& canvas, float x, float y) {
 
 bool PointerInput::overTappable(World& world, const Canvas& canvas, float x, float y) {
   Object* hit = pick(world, canvas, x, y);
-  return hit && tappable(*hit);
+  return hit && buttonTakesTaps(*hit);
 }
 
-}  // namespace engine::backend
+}  // namespace engine

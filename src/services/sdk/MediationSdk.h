@@ -9,8 +9,8 @@
 #include <utility>
 #include <vector>
 
-#include "platform/ads/Event.h"
-#include "platform/ads/ImpressionData.h"
+#include "services/sdk/Event.h"
+#include "services/sdk/ImpressionData.h"
 
 namespace game::mediation {
 

@@ -6,8 +6,8 @@
 #include <memory>
 #include <string>
 
-#include "platform/ads/ImpressionData.h"
-#include "platform/ads/MediationSdk.h"
+#include "services/sdk/ImpressionData.h"
+#include "services/sdk/MediationSdk.h"
 
 namespace game {
 

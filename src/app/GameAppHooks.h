@@ -1,7 +1,7 @@
 #pragma once
-// What the game adds to the app layer: its publisher services in every new world, pause and
-// resume passed on to them, and the driver's `ads`, `services` and `social` commands.
-// (Compiled with the app, which the game layer itself does not link.)
+// What the game adds to the app: its publisher services in every new world, with the platform's
+// bridge installed into them, pause and resume passed on to them, and the driver's `ads`,
+// `services` and `social` commands.
 #include <functional>
 #include <string>
 
@@ -13,7 +13,8 @@ class Driver;
 namespace game {
 
 // Before App::init: every world the app makes (also after a restart) gets the services, with
-// data/services/services.json merged with the --services file, before its first scene; the
+// data/services/services.json merged with the --services file and the platform's bridge
+// (registerBridgeObjects) installed, before its first scene; the
 // app's pause and resume reach GameApplication::OnApplicationPause. A level scene that a start
 // opens by name (--scene Level20) moves the level sequence to that level first, and is refused
 // (a bad command line) when the sequence holds no level in it. setClipboardText: the

@@ -1,33 +1,12 @@
-#include "level/HomeManager.h"
+#include "interview/InterviewHome.h"
 
 #include "engine/anim/Animator.h"
 #include "engine/core/World.h"
 #include "engine/device/AppServices.h"
+#include "game/Objects.h"
+#include "interview/CharacterAnimation.h"
 
 namespace game {
-
-void setCharacterAnimation(engine::Object* o, const engine::ControllerRef& controller, bool restart,
-                           const std::string& what) {
-  if (!o) return;
-  engine::World& w = o->world();
-  auto* animator = o->get<engine::Animator>();
-  if (!animator) {
-    w.log().error(what + ": " + o->path() + " has no Animator");
-    return;
-  }
-  if (!controller) {
-    w.log().error(what + ": no animation controller set in the scene");
-    return;
-  }
-  if (restart) animator->setController(nullptr);
-  animator->setController(controller.get());
-}
-
-namespace {
-void setActive(const engine::ObjectRef& r, bool on) {
-  if (engine::Object* o = r.get()) o->setActive(on);
-}
-}  // namespace
 
 void HomeManager::Created() {
   if (auto* app = world().service<engine::AppServices>()) app->setTargetFrameRate(60);

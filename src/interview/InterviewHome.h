@@ -9,12 +9,6 @@
 
 namespace game {
 
-// Sets the animation controller on o's Animator. restart clears it first, so the new animation
-// starts from its beginning even when it is the one playing. A missing object, animator or
-// controller is reported under `what` and changes nothing.
-void setCharacterAnimation(engine::Object* o, const engine::ControllerRef& controller, bool restart,
-                           const std::string& what);
-
 class HomeManager : public engine::Component {
  public:
   // Fields, in declaration order (the scene sets them).

@@ -1,16 +1,14 @@
-#include "level/GameManager.h"
-
-#include <charconv>
-#include <cstdio>
-
-#include <unicode/locid.h>
-#include <unicode/unistr.h>
+#include "interview/InterviewRounds.h"
 
 #include "engine/core/World.h"
 #include "engine/device/AppServices.h"
+#include "game/Keys.h"
+#include "game/Objects.h"
 #include "game/Store.h"
-#include "level/HomeManager.h"
-#include "level/Keys.h"
+#include "game/Strings.h"
+#include "game/TrackingEvents.h"
+#include "interview/CharacterAnimation.h"
+#include "interview/InterviewHome.h"
 #include "level/LevelContent.h"
 #include "level/LevelTable.h"
 #include "services/GameApplication.h"
@@ -24,47 +22,11 @@ namespace {
 constexpr float kMeterStep = 0.03f;  // per frame, not scaled by the frame time
 constexpr int kDotsPerRound = 5;
 
-void setActive(const engine::ObjectRef& r, bool on) {
-  if (engine::Object* o = r.get()) o->setActive(on);
-}
-
-bool shown(const engine::ObjectRef& r) {
-  engine::Object* o = r.get();
-  return o && o->activeSelf();
-}
-
-void setText(const engine::Ref<engine::Text>& label, const std::string& text) {
-  if (engine::Text* t = label.get()) t->text = text;
-}
-
-// Upper case in every script the game has (ß becomes SS, Cyrillic and Vietnamese letters too).
-std::string upper(const std::string& s) {
-  std::string out;
-  icu::UnicodeString::fromUTF8(s).toUpper(icu::Locale::getRoot()).toUTF8String(out);
-  return out;
-}
-
-// A 32-bit float in its general form with at most seven significant digits.
-std::string floatText(float f) {
-  char buf[32];
-  std::snprintf(buf, sizeof buf, "%.7g", static_cast<double>(f));
-  return buf;
-}
-
-bool parseDecimal(const std::string& s, int& out) {
-  const char* b = s.data();
-  const char* e = b + s.size();
-  auto [p, ec] = std::from_chars(b, e, out);
-  return !s.empty() && ec == std::errc() && p == e;
-}
-
 float moveTowards(float current, float target, float maxDelta) {
   const float d = target - current;
   if (d <= maxDelta && d >= -maxDelta) return target;
   return current + (d > 0 ? maxDelta : -maxDelta);
 }
-
-std::string eventName(const char* what, int index) { return std::string(what) + "_" + std::to_string(index); }
 
 }  // namespace
 
@@ -179,7 +141,7 @@ void GameManager::StartLevel() {
   engine::World& w = world();
   auto* app = SingletonPersistent<GameApplication>::Instance(w);
   const int index = app ? app->GetLevelIndex() : 0;
-  const std::string name = eventName("level_attempts", index);
+  const std::string name = events::levelAttempts(index);
   w.log().gameError("Attempt: " + name + " -- " + std::to_string(index));
   SingletonPersistentAutoCreate<TrackingManager>::Instance(w)->SendEvent(name, app ? app->GetLevelName() : "");
 }
@@ -332,7 +294,7 @@ void GameManager::WinLevel() {
   auto* app = SingletonPersistent<GameApplication>::Instance(w);
   if (app) app->SaveLevel();
   SingletonPersistentAutoCreate<TrackingManager>::Instance(w)->SendEvent(
-      eventName("completed_level", app ? app->GetLevelIndex() : 0), app ? app->GetLevelName() : "");
+      events::completedLevel(app ? app->GetLevelIndex() : 0), app ? app->GetLevelName() : "");
 }
 
 void GameManager::OnLevelFailed() {

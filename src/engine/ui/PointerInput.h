@@ -5,11 +5,9 @@
 #include "engine/core/Refs.h"
 
 namespace engine {
+
 class World;
 struct Canvas;
-}  // namespace engine
-
-namespace engine::backend {
 
 class PointerInput {
  public:
@@ -30,4 +28,4 @@ class PointerInput {
   bool holding_ = false;
 };
 
-}  // namespace engine::backend
+}  // namespace engine

@@ -1,4 +1,4 @@
-#include "platform/app/GameAppHooks.h"
+#include "app/GameAppHooks.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -8,6 +8,7 @@
 #include "app/App.h"
 #include "app/Driver.h"
 #include "engine/core/World.h"
+#include "platform/BridgeObjects.h"
 #include "platform/BuildSettings.h"
 #include "platform/PlatformSdks.h"
 #include "platform/sim/ImpressionJson.h"
@@ -176,7 +177,7 @@ void installServices(app::App& a, std::function<void(const std::string&)> setCli
     settings->setClipboardText = setClipboardText;
     engine::World& w = app.world();
     w.setService<ServicesSettings>(settings.get());
-    ensureServices(w);
+    ensureServices(w, registerBridgeObjects);
   });
   a.onFirstScene(moveToFirstScene);
   a.events().onPause([](engine::World& w, bool paused) {

@@ -1,6 +1,6 @@
 #include "engine/core/Registry.h"
-#include "level/GameManager.h"
-#include "level/HomeManager.h"
+#include "interview/InterviewHome.h"
+#include "interview/InterviewRounds.h"
 
 namespace game {
 
