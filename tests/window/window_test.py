@@ -8,6 +8,7 @@ FourK: a 3840x2160 screen at 192 dpi with GDK_SCALE=2: the first window is 1080x
 
 Run: window_test.py --binary build/sayitright [unittest arguments, e.g. FullHd]
 """
+import ctypes
 import json
 import os
 import select
@@ -44,7 +45,7 @@ class XSession:
         read, write = os.pipe()
         self.serverlog = tempfile.TemporaryFile("w+")
         self.server = subprocess.Popen(["Xvfb", "-displayfd", str(write), "-screen", "0", screen, "-dpi", str(dpi),
-                                        "-nolisten", "tcp", "-noreset"], pass_fds=(write,),
+                                        "-nolisten", "tcp", "-noreset"], pass_fds=(write,), preexec_fn=die_with_parent,
                                        stdout=self.serverlog, stderr=self.serverlog)
         os.close(write)
         # The server writes the number and then a newline: closing the pipe before the newline
@@ -61,7 +62,8 @@ class XSession:
             return "Xvfb gave no display number"
         self.display = ":" + number
         self.wmlog = tempfile.TemporaryFile("w+")
-        self.wm = subprocess.Popen(["openbox"], env=self.env(), stdout=self.wmlog, stderr=self.wmlog)
+        self.wm = subprocess.Popen(["openbox"], env=self.env(), stdout=self.wmlog, stderr=self.wmlog,
+                                   preexec_fn=die_with_parent)
         deadline = time.monotonic() + WAIT
         while time.monotonic() < deadline and self.wm.poll() is None:
             if "window id" in self.x("xprop", "-root", "_NET_SUPPORTING_WM_CHECK"):
@@ -94,6 +96,12 @@ class XSession:
                 p.wait(timeout=WAIT)
 
 
+def die_with_parent():
+    """In a child: a SIGTERM when this test's process ends, however it ends (a ctest timeout
+    kills it), so no server, window manager or game outlives it."""
+    ctypes.CDLL(None, use_errno=True).prctl(1, signal.SIGTERM)  # PR_SET_PDEATHSIG
+
+
 def until(check, what):
     deadline = time.monotonic() + WAIT
     while time.monotonic() < deadline:
@@ -113,7 +121,7 @@ class Game:
         self.err = open(os.path.join(folder, "err.txt"), "w+")
         self.started = time.monotonic()
         self.process = subprocess.Popen([BINARY, *args], env=session.env(**env), stdin=subprocess.DEVNULL,
-                                        stdout=self.out, stderr=self.err)
+                                        stdout=self.out, stderr=self.err, preexec_fn=die_with_parent)
 
     def window(self):
         """The game window's id once it is shown and the window manager has placed it."""
