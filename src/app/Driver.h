@@ -28,6 +28,7 @@ namespace app {
 class App;
 class Driver;
 class JUnitReport;
+class LineSource;
 
 // A query: a command that prints "LABEL = VALUE" and that `expect` and `waitfor` can compare.
 struct QueryDef {
@@ -95,6 +96,8 @@ class Driver {
   // what earlier taps of that frame left). Prints "tap ignored: WHAT (inactive)" etc. there
   // (WHAT "" : the path of the object found).
   void queueTap(const ScriptLine& line, std::string what, std::function<engine::Object*(Driver&)> target);
+  // A line's place as failure messages name it: "line N", or "line N of FILE" in an included file.
+  static std::string lineLabel(const ScriptLine& line);
   // Whether taps are queued for the next frame (a later tap's target may not exist yet).
   bool tapsQueued() const { return tapsQueued_ > 0; }
 
@@ -118,6 +121,20 @@ class Driver {
 
  private:
   struct QueryEntry;
+  // Where the run is: the line running (its file "" for the script itself).
+  struct Location {
+    std::string file;
+    int line = 0;
+    std::string text;
+  };
+  void runSource(LineSource& source);
+  void runLine(const ScriptLine& raw, LineSource& source);
+  void runBlock(const ScriptLine& opening, LineSource& source);
+  void let(const ScriptLine& line);
+  void include(const ScriptLine& line);
+  // "script FILE:LINE: " for a message about that place, with the files that included it.
+  std::string where(const std::string& file, int line) const;
+  std::string fileLabel(const std::string& file) const;
   void execute(const ScriptLine& line);
   void runFrame();
   void onStreamLine(std::string_view line);
@@ -140,7 +157,11 @@ class Driver {
   std::optional<std::string> inputError_;  // a tap of the frame failed; reported after it
   int inputErrorLine_ = 0;
   std::string inputErrorText_;
+  std::string inputErrorFile_;
   std::unique_ptr<JUnitReport> report_;
+  Location at_;
+  std::vector<Location> includedFrom_;  // the include lines above the file running
+  std::map<std::string, std::string> values_;  // let's names, as script text
 };
 
 // Adds the contract's commands and queries (Driver's constructor calls it).
