@@ -306,6 +306,71 @@ TEST(BinaryReport, JUnitFileAndScreenshotDirectory) {
   EXPECT_TRUE(std::filesystem::exists(temp("shots") + "/line-2.png")) << r.err;
 }
 
+// Scripts that scale: blocks and named values, selectors by label and at any depth, and each
+// fault named by its own file and line.
+TEST(BinaryScripts, BlocksNamesAndSelectors) {
+  struct Case {
+    std::string script;
+    int status;
+    std::string message;
+  } cases[] = {
+      // A query's value as it prints, put back into later lines.
+      {"let P = position Canvas/Play\nexpect position label=Play ${P}\nlet W = Canvas/Play\nexpect exists ${W} 1\n", 0, ""},
+      // A label selector names the button it sits on, and the tap presses it.
+      {"frames 1\ntap label=Play\nframes 1\nexpect seen \"trigger Canvas/Girl Blink set\"\n", 0, ""},
+      {"expect exists label=\"Bold and red\" 1\nexpect text **/Coins \"100\"\nexpect text Canvas/**/Other third\n", 0, ""},
+      {"text **/Item\n", 2, "address **/Item is ambiguous: 2 of object named \"Item\" in the scene (Canvas/List/Item and Canvas/List/Item)"},
+      {"tap Canvas/**/label=Nope\n", 2, ":1: address Canvas/**/label=Nope names nothing: no label showing \"Nope\" below Canvas"},
+      {"for N in 1 2 3\n  frames ${N}\nend\nexpect time 0.083\n", 0, ""},
+      {"repeat 2\n  repeat 3\n    frames 1\n  end\nend\nexpect time 0.083\n", 0, ""},
+      {"for K V in a 1 b 2\n  setpref int K${K} ${V}\nend\nexpect pref int Ka 1\nexpect pref int Kb 2\n", 0, ""},
+      {"for N from 3 to 1\n  setpref int Last ${N}\nend\nexpect pref int Last 1\n", 0, ""},
+      {"frames 1\nrepeat 2\n  frames 1\n", 2, ":2: repeat: the block has no end"},
+      {"frames 1\nend\n", 2, ":2: end without a repeat or for above it"},
+      {"let A = 1\nframes ${B}\n", 2, ":2: ${B} has no value (set it with let; set: A)"},
+      {"for A B in 1 2 3\nend\n", 2, ":1: for: 3 values do not make rows of 2"},
+      {"let 1x = 3\n", 2, ":1: let: 1x is no name"},
+      {"repeat 1\n  frames 1\n  frames 1 2\nend\n", 2, ":3: frames takes 1 argument, got 2"},
+      {"repeat 2\n  frames 1\n  expect time 0\nend\n", 1, "expect failed (line 3): got 0.017, want 0"},
+  };
+  for (const auto& c : cases) {
+    Outcome r = run("", &c.script);
+    EXPECT_EQ(r.status, c.status) << c.script << "\n" << r.out << r.err;
+    EXPECT_TRUE(has(r.out + r.err, c.message)) << c.script << "\n" << r.out << r.err;
+  }
+}
+
+// An included file is read beside the file that includes it; its faults name it, its line and
+// the line that included it.
+TEST(BinaryScripts, IncludedFilesNameTheirOwnLines) {
+  namespace fs = std::filesystem;
+  const fs::path lib = fs::path(temp("lib"));
+  fs::create_directories(lib);
+  std::ofstream(lib / "setup.txt") << "# shared\nsetpref int Coins 7\n";
+  std::ofstream(lib / "bad.txt") << "frames 1\njump\n";
+  std::ofstream(lib / "check.txt") << "expect pref int Coins 8\n";
+  std::ofstream(lib / "self.txt") << "include self.txt\n";
+  const std::string dir = lib.filename().string();
+  struct Case {
+    std::string script;
+    int status;
+    std::string message;
+  } cases[] = {
+      {"include " + dir + "/setup.txt\nexpect pref int Coins 7\n", 0, ""},
+      {"frames 1\ninclude " + dir + "/bad.txt\n", 2,
+       "script " + (lib / "bad.txt").string() + ":2: (included from " + temp("script.txt") + ":2) unknown command \"jump\""},
+      {"include " + dir + "/setup.txt\ninclude " + dir + "/check.txt\n", 1,
+       "expect failed (line 1 of " + (lib / "check.txt").string() + "): got 7, want 8"},
+      {"include " + dir + "/self.txt\n", 2, "include: files include each other more than 16 deep"},
+      {"include " + dir + "/none.txt\n", 2, ":1: include: cannot read " + (lib / "none.txt").string()},
+  };
+  for (const auto& c : cases) {
+    Outcome r = run("", &c.script);
+    EXPECT_EQ(r.status, c.status) << c.script << "\n" << r.out << r.err;
+    EXPECT_TRUE(has(r.out + r.err, c.message)) << c.script << "\n" << r.out << r.err;
+  }
+}
+
 // A report's folder is made; a report that cannot be written fails the run before it starts,
 // whatever the script would do; a bad line's bytes show in the report as in the message.
 TEST(BinaryReport, ReportFoldersAreMadeAndUnwritablePathsFailTheRun) {
