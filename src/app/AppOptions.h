@@ -26,6 +26,8 @@ struct AppOptions {
   int screenWidth = 0, screenHeight = 0;  // 0 : 1080x1920 headless
   std::string junit;
   std::string screenshotOnFail;
+  std::string reportJson, reportHtml;  // "" : none
+  bool updateSnapshots = false;       // expect screenshot writes its golden instead of comparing
   Verbosity verbosity = Verbosity::Normal;
   std::string logFile;       // "" : defaultLogFile() in a window, none headless
 

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -37,6 +38,11 @@ struct EarlierLineError : ScriptError {
   std::string text;
 };
 
+double wallMs() {
+  using namespace std::chrono;
+  return duration<double, std::milli>(steady_clock::now().time_since_epoch()).count();
+}
+
 // How deep files may include each other: past it a file surely includes itself.
 constexpr std::size_t kMaxIncludeDepth = 16;
 
@@ -51,6 +57,7 @@ Driver::Driver(App& app, std::ostream& out, std::ostream& err, Options options)
     : app_(app), out_(out), err_(err), options_(std::move(options)) {
   streamSub_ = app_.runtime().stream.subscribe([this](std::string_view line) { onStreamLine(line); });
   if (!options_.junitPath.empty()) report_ = std::make_unique<JUnitReport>(options_.scriptName);
+  if (!options_.reportJson.empty() || !options_.reportHtml.empty()) record_ = std::make_unique<RunRecord>(options_.scriptName);
   registerBuiltins();
 }
 
@@ -90,6 +97,12 @@ bool Driver::prepareOutputs() {
     err_ << "sayitright: --junit: " << error << std::endl;
     return false;
   }
+  for (const auto& [flag, path] : {std::pair{"--report-json", options_.reportJson}, std::pair{"--report-html", options_.reportHtml}}) {
+    if (!path.empty() && !JUnitReport::prepare(path, error)) {
+      err_ << "sayitright: " << flag << ": " << error << std::endl;
+      return false;
+    }
+  }
   if (!options_.screenshotDir.empty()) {
     namespace fs = std::filesystem;
     std::error_code ec;
@@ -113,21 +126,31 @@ int Driver::run(std::istream& script) {
   try {
     runSource(main);
   } catch (const QuitSignal&) {
+    endStep(RunStep::Result::Ok, "");
     status = 0;
-  } catch (const ExpectFailed&) {
+  } catch (const ExpectFailed& e) {
+    endStep(RunStep::Result::Fail, e.what());
     status = 1;
   } catch (const WindowClosed&) {
     const std::string message = "the window was closed; the script stopped at this line";
+    endStep(RunStep::Result::Error, message);
     err_ << where(at_.file, at_.line) << message << std::endl;
     if (report_) report_->error(at_.line, fileLabel(at_.file) + at_.text, message);
     status = 1;
   } catch (const EarlierLineError& e) {
+    endStep(RunStep::Result::Error, std::string("line ") + std::to_string(e.line) + ": " + e.what());
     err_ << where(e.file, e.line) << e.what() << std::endl;
     if (report_) report_->error(e.line, fileLabel(e.file) + e.text, e.what());
     status = 2;
   } catch (const std::exception& e) {
     // ScriptError and anything a bad value made a library throw: the line is at fault.
     const std::string message = visible(e.what());
+    if (record_ && !step_) {  // a line that did not read, or a block or include line
+      step_ = RunStep{at_.file, at_.line, at_.text};
+      step_->gameStart = lastFrameTime_;
+      stepStartMs_ = wallMs();
+    }
+    endStep(RunStep::Result::Error, message);
     err_ << where(at_.file, at_.line) << message << std::endl;
     if (report_) report_->error(at_.line, fileLabel(at_.file) + at_.text, message);
     status = 2;
@@ -173,9 +196,9 @@ void Driver::runLine(const ScriptLine& raw, LineSource& source) {
   if (raw.command() == "end") throw ScriptError("end without a repeat or for above it");
   const ScriptLine line = substitute(raw, values_);
   if (line.tokens.empty()) return;
-  if (line.command() == "let") return let(line);
+  if (line.command() == "let") return recorded(line, &Driver::let);
   if (line.command() == "include") return include(line);
-  execute(line);
+  recorded(line, &Driver::execute);
 }
 
 void Driver::runBlock(const ScriptLine& opening, LineSource& source) {
@@ -236,7 +259,47 @@ int Driver::finish(int status) {
       return 2;
     }
   }
+  if (!writeReports(status)) return 2;
   return status;
+}
+
+bool Driver::writeReports(int status) {
+  if (!record_) return true;
+  record_->setStatus(status);
+  for (const auto& [flag, path] : {std::pair{"--report-json", options_.reportJson}, std::pair{"--report-html", options_.reportHtml}}) {
+    if (path.empty()) continue;
+    std::ofstream f(path, std::ios::binary | std::ios::trunc);
+    f << (flag == std::string("--report-json") ? record_->json() : record_->html());
+    f.flush();
+    if (!f) {
+      err_ << "sayitright: " << flag << ": writing " << echo(path) << " failed: " << std::strerror(errno) << std::endl;
+      return false;
+    }
+  }
+  return true;
+}
+
+void Driver::recorded(const ScriptLine& line, void (Driver::*run)(const ScriptLine&)) {
+  if (!record_) return (this->*run)(line);
+  step_ = RunStep{line.file, line.number, withoutIndent(line.text)};
+  step_->gameStart = lastFrameTime_;
+  stepStartMs_ = wallMs();
+  (this->*run)(line);
+  endStep(step_ ? step_->result : RunStep::Result::Ok, "");
+}
+
+void Driver::endStep(RunStep::Result result, const std::string& message) {
+  if (!record_ || !step_) return;
+  step_->result = result;
+  step_->message = message;
+  step_->gameEnd = lastFrameTime_;
+  step_->wallMs = wallMs() - stepStartMs_;
+  record_->add(std::move(*step_));
+  step_.reset();
+}
+
+void Driver::notePicture(const std::string& path) {
+  if (step_) step_->pictures.push_back(path);
 }
 
 void Driver::execute(const ScriptLine& line) {
@@ -380,6 +443,7 @@ QueryValue Driver::evaluate(const ScriptLine& line, const std::vector<Token>& to
 }
 
 void Driver::passed(const ScriptLine& line) {
+  if (step_) step_->result = RunStep::Result::Pass;
   if (report_) report_->pass(line.number, fileLabel(line.file) + withoutIndent(line.text), 0);
 }
 
@@ -394,6 +458,7 @@ void Driver::failed(const ScriptLine& line, const std::string& gotWant) {
     std::string error;
     if (!app_.frameCapture()) err_ << "sayitright: --screenshot-on-fail: this build has no frame capture" << std::endl;
     else if (!app_.frameCapture()->capture(path, error)) err_ << "sayitright: --screenshot-on-fail: " << error << std::endl;
+    else notePicture(path);
   }
   throw ExpectFailed(message);
 }

@@ -17,6 +17,7 @@
 #include "app/DriverScript.h"
 #include "app/StreamHistory.h"
 #include "app/DriverValues.h"
+#include "app/RunRecord.h"
 
 namespace engine {
 class World;
@@ -52,6 +53,8 @@ class Driver {
     std::string scriptName = "-";  // for messages and the report
     std::string junitPath;         // "" : no report
     std::string screenshotDir;     // "" : no screenshots on failure
+    std::string reportJson = {}, reportHtml = {};  // "" : none
+    bool updateSnapshots = false;  // expect screenshot writes its golden instead of comparing
     // After each frame (a window shows it at real time); false ends the run there with status
     // 1 (the player closed the window). Null: frames run as fast as they can (headless).
     std::function<bool()> showFrame = nullptr;
@@ -79,6 +82,9 @@ class Driver {
 
   // --- for handlers ----------------------------------------------------------------------
   App& app() { return app_; }
+  const Options& options() const { return options_; }
+  // A picture file the running line wrote, for the reports.
+  void notePicture(const std::string& path);
   // The world, its first scene opened if this is the first command that needs it.
   engine::World& world();
   // Throws a usage error unless the line has min..max arguments.
@@ -136,6 +142,10 @@ class Driver {
   std::string where(const std::string& file, int line) const;
   std::string fileLabel(const std::string& file) const;
   void execute(const ScriptLine& line);
+  // Runs one line's command, kept as a step of the run's record when a report wants one.
+  void recorded(const ScriptLine& line, void (Driver::*run)(const ScriptLine&));
+  void endStep(RunStep::Result result, const std::string& message);
+  bool writeReports(int status);
   void runFrame();
   void onStreamLine(std::string_view line);
   void registerBuiltins();
@@ -159,6 +169,9 @@ class Driver {
   std::string inputErrorText_;
   std::string inputErrorFile_;
   std::unique_ptr<JUnitReport> report_;
+  std::unique_ptr<RunRecord> record_;  // null: no JSON or HTML report asked for
+  std::optional<RunStep> step_;        // the line running, while record_ is kept
+  double stepStartMs_ = 0;
   Location at_;
   std::vector<Location> includedFrom_;  // the include lines above the file running
   std::map<std::string, std::string> values_;  // let's names, as script text

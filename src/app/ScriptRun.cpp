@@ -24,6 +24,14 @@ class LazyCapture : public FrameCapture {
     }
     return renderer_->screenshot(path, error);
   }
+  bool grab(engine::Picture& out, std::string& error) override {
+    if (!renderer_) renderer_ = std::make_unique<engine::backend::OffscreenRenderer>(app_.runtime());
+    if (!renderer_->ok()) {
+      error = renderer_->error();
+      return false;
+    }
+    return renderer_->grab(out, error);
+  }
 
  private:
   App& app_;
@@ -49,6 +57,9 @@ int runScript(App& app) {
   // Set once the window is open; each frame the driver runs is then shown at real time.
   const engine::backend::ShowFrame* show = nullptr;
   Driver::Options driverOptions{o.script == "-" ? "<stdin>" : o.script, o.junit, o.screenshotOnFail};
+  driverOptions.reportJson = o.reportJson;
+  driverOptions.reportHtml = o.reportHtml;
+  driverOptions.updateSnapshots = o.updateSnapshots;
   if (!o.headless) driverOptions.showFrame = [&show] { return !show || (*show)(); };
   // The driver listens before anything runs, so start-up log lines reach the stream too.
   Driver driver(app, std::cout, std::cerr, driverOptions);

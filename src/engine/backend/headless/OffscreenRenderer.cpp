@@ -2,6 +2,7 @@
 
 #include <SDL2/SDL_image.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <system_error>
 
@@ -51,6 +52,22 @@ bool OffscreenRenderer::screenshot(const std::string& pngPath, std::string& erro
   if (IMG_SavePNG(surface_, pngPath.c_str()) != 0) {
     error = "cannot write " + pngPath + ": " + IMG_GetError();
     return false;
+  }
+  return true;
+}
+
+bool OffscreenRenderer::grab(Picture& out, std::string& error) {
+  if (!renderer_) {
+    error = error_;
+    return false;
+  }
+  drawFrame();
+  out.width = surface_->w;
+  out.height = surface_->h;
+  out.argb.resize(static_cast<std::size_t>(out.width) * static_cast<std::size_t>(out.height));
+  for (int y = 0; y < out.height; ++y) {
+    const auto* row = reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(surface_->pixels) + y * surface_->pitch);
+    std::copy(row, row + out.width, out.argb.begin() + static_cast<std::ptrdiff_t>(y) * out.width);
   }
   return true;
 }
