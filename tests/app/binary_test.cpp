@@ -17,6 +17,8 @@
 #include <vector>
 #include <algorithm>
 
+#include <nlohmann/json.hpp>
+
 #include "DriverFixture.h"
 
 namespace {
@@ -369,6 +371,87 @@ TEST(BinaryScripts, IncludedFilesNameTheirOwnLines) {
     EXPECT_EQ(r.status, c.status) << c.script << "\n" << r.out << r.err;
     EXPECT_TRUE(has(r.out + r.err, c.message)) << c.script << "\n" << r.out << r.err;
   }
+}
+
+// A golden check: a missing golden fails and shows the frame; --update-snapshots makes it; the
+// same frame passes; a changed label fails with the actual and the difference pictures beside
+// the golden, unless its box is ignored; a golden that does not read stops the run.
+TEST(BinaryGolden, MismatchesShowWhereAndUpdatesRewrite) {
+  namespace fs = std::filesystem;
+  const std::string golden = temp("golden.png");
+  const std::string actual = temp("golden.actual.png"), diff = temp("golden.diff.png");
+  for (const auto& f : {golden, actual, diff}) std::remove(f.c_str());
+  const std::string check = "frames 1\nexpect screenshot " + golden + "\n";
+  Outcome r = run("", &check);
+  EXPECT_EQ(r.status, 1) << r.out << r.err;
+  EXPECT_TRUE(has(r.out, "which does not exist (run with --update-snapshots to make it)")) << r.out;
+  EXPECT_TRUE(fs::exists(actual));
+
+  r = run("--update-snapshots", &check);
+  EXPECT_EQ(r.status, 0) << r.out << r.err;
+  EXPECT_TRUE(has(r.out, "snapshot " + golden + " written")) << r.out;
+  EXPECT_FALSE(fs::exists(actual)) << "a stale picture stays beside the golden";
+  r = run("", &check);
+  EXPECT_EQ(r.status, 0) << r.out << r.err;
+
+  const std::string changed = "set Canvas/Title Text.text \"Something else\"\nframes 1\nexpect screenshot " + golden;
+  const std::string changedScript = changed + "\n";
+  r = run("", &changedScript);
+  EXPECT_EQ(r.status, 1) << r.out << r.err;
+  EXPECT_TRUE(has(r.out, "expect failed (line 3): got ")) << r.out;
+  EXPECT_TRUE(has(r.out, "(tolerance 8), want none; see " + actual + " and " + diff)) << r.out;
+  EXPECT_TRUE(fs::exists(actual) && fs::exists(diff));
+  for (const std::string& ignored : {" ignore Canvas/Title\n", " 8 ignore 0,0,1080,1920\n"}) {
+    const std::string script = changed + ignored;
+    r = run("", &script);
+    EXPECT_EQ(r.status, 0) << script << r.out << r.err;
+  }
+  // A large enough tolerance lets the change pass too.
+  const std::string tolerant = changed + " 255\n";
+  EXPECT_EQ(run("", &tolerant).status, 0);
+
+  std::ofstream(golden, std::ios::binary | std::ios::trunc) << "not a picture";
+  r = run("", &check);
+  EXPECT_EQ(r.status, 2) << r.out << r.err;
+  EXPECT_TRUE(has(r.err, ":2: expect screenshot: cannot read " + golden)) << r.err;
+  const std::string bad = "expect screenshot " + golden + " 8 ignore\n";
+  r = run("", &bad);
+  EXPECT_EQ(r.status, 2);
+  EXPECT_TRUE(has(r.err, "expected expect screenshot FILE.png [TOLERANCE] [ignore ADDR|X,Y,W,H]...")) << r.err;
+}
+
+// The JSON result and the HTML page: every line with its result and times, the failure text,
+// and the pictures (embedded in the page, so it travels alone).
+TEST(BinaryReport, JsonResultAndHtmlPage) {
+  const std::string json = temp("run.json"), html = temp("run.html"), shot = temp("shot.png");
+  const std::string script = "frames 2\nscreenshot " + shot + "\nexpect scene DriverTest\nlet S = scene\nexpect scene Other\n";
+  Outcome r = run("--report-json '" + json + "' --report-html '" + html + "'", &script);
+  EXPECT_EQ(r.status, 1) << r.out << r.err;
+  const auto j = nlohmann::json::parse(slurp(json));
+  EXPECT_EQ(j["status"], 1);
+  EXPECT_EQ(j["checks"], 2);
+  EXPECT_EQ(j["failures"], 1);
+  ASSERT_EQ(j["steps"].size(), 5u) << j.dump(2);
+  EXPECT_EQ(j["steps"][0]["command"], "frames 2");
+  EXPECT_DOUBLE_EQ(j["steps"][0]["gameEnd"].get<double>(), 0.017);
+  EXPECT_EQ(j["steps"][1]["pictures"][0], shot);
+  EXPECT_EQ(j["steps"][2]["result"], "pass");
+  EXPECT_EQ(j["steps"][4]["result"], "fail");
+  EXPECT_EQ(j["steps"][4]["message"], "expect failed (line 5): got DriverTest, want Other");
+  const std::string page = slurp(html);
+  EXPECT_TRUE(has(page, "failed</h1>")) << page.substr(0, 400);
+  EXPECT_TRUE(has(page, "expect failed (line 5): got DriverTest, want Other"));
+  EXPECT_TRUE(has(page, "src=\"data:image/png;base64,iVBORw0KGgo")) << "the screenshot is embedded";
+
+  // A bad line is an error step; a report path that cannot be written fails before the run.
+  const std::string badLine = "frames 1\njump\n";
+  r = run("--report-json '" + json + "'", &badLine);
+  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(nlohmann::json::parse(slurp(json))["steps"][1]["result"], "error");
+  r = run("--report-html /dev/null/page.html", &badLine);
+  EXPECT_EQ(r.status, 2);
+  EXPECT_TRUE(has(r.err, "--report-html: cannot")) << r.err;
+  EXPECT_FALSE(has(r.out, "scene DriverTest")) << "the run started without its report";
 }
 
 // A report's folder is made; a report that cannot be written fails the run before it starts,
