@@ -92,7 +92,7 @@ std::string parseScreen(const std::string& s, int& w, int& h) {
 // default (`--junit "$REPORT"` with REPORT unset writes no report and passes). "" on success.
 std::string emptyValue(const CLI::App& cli) {
   for (const char* flag : {"--script", "--build", "--scene", "--locale", "--junit", "--screenshot-on-fail", "--seed",
-                           "--fps", "--screen", "--log-file", "--report-json", "--report-html"}) {
+                           "--fps", "--screen", "--log-file", "--report-json", "--report-html", "--record"}) {
     const CLI::Option* opt = cli.get_option(flag);
     if (*opt && opt->as<std::string>().empty()) return std::string(flag) + ": the value is empty (an unset variable?)";
   }
@@ -104,7 +104,7 @@ std::string emptyValue(const CLI::App& cli) {
 // would destroy the player's progress), nor each other. "" when safe.
 std::string overwritesAnInput(const AppOptions& o) {
   const std::pair<const char*, std::string> outputs[] = {
-      {"--junit", o.junit}, {"--report-json", o.reportJson}, {"--report-html", o.reportHtml}};
+      {"--junit", o.junit}, {"--report-json", o.reportJson}, {"--report-html", o.reportHtml}, {"--record", o.record}};
   if (o.logFile.empty() && std::all_of(std::begin(outputs), std::end(outputs), [](auto& f) { return f.second.empty(); }))
     return "";
   const std::pair<const char*, std::string> inputs[] = {
@@ -114,6 +114,7 @@ std::string overwritesAnInput(const AppOptions& o) {
       {"--junit", o.junit},
       {"--report-json", o.reportJson},
       {"--report-html", o.reportHtml},
+      {"--record", o.record},
   };
   // The same file by its inode, or by its name when it does not exist yet (a new store).
   auto same = [](const std::string& a, const std::string& b) {
@@ -160,6 +161,7 @@ int parseCommandLine(int argc, const char* const* argv, AppOptions& o, std::ostr
   cli.add_option("--report-json", o.reportJson, "Write a JSON result of the run: its commands, checks, timings and pictures");
   cli.add_option("--report-html", o.reportHtml, "Write a self-contained HTML report of the run, pictures included");
   cli.add_flag("--update-snapshots", o.updateSnapshots, "expect screenshot writes the golden pictures instead of comparing");
+  cli.add_option("--record", o.record, "In the window: write what the player does as a driver script that replays it headless");
   bool verboseSet = false, quietSet = false;
   auto* verbose = cli.add_flag("-v,--verbose", verboseSet, "In a window: the terminal shows every log line, not only faults");
   auto* quiet = cli.add_flag("-q,--quiet", quietSet, "In a window: the terminal shows no log line (the log file keeps them)");
@@ -205,6 +207,10 @@ int parseCommandLine(int argc, const char* const* argv, AppOptions& o, std::ostr
   problem = overwritesAnInput(o);
   if (!problem.empty()) {
     err << "sayitright: " << problem << "\n";
+    return 2;
+  }
+  if (!o.record.empty() && (o.headless || !o.script.empty())) {
+    err << "sayitright: --record writes down a player in the window; it takes no " << (o.headless ? "--headless" : "--script") << "\n";
     return 2;
   }
   if (o.headless && o.script.empty()) {

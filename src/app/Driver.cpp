@@ -158,6 +158,24 @@ int Driver::run(std::istream& script) {
   return finish(status);
 }
 
+int Driver::runLive(const std::function<bool()>& goOn) {
+  if (!prepareOutputs()) {
+    app_.end();
+    return 2;
+  }
+  int status = 0;
+  try {
+    world();
+    while (goOn()) runFrame();
+  } catch (const WindowClosed&) {
+    status = 0;  // the player closed the window: the session is over
+  } catch (const std::exception& e) {
+    err_ << "sayitright: " << visible(e.what()) << std::endl;
+    status = 2;
+  }
+  return finish(status);
+}
+
 std::string Driver::where(const std::string& file, int line) const {
   std::string out = "script " + visible(file.empty() ? options_.scriptName : file) + ":" + std::to_string(line) + ": ";
   if (file.empty()) return out;
@@ -392,13 +410,16 @@ void Driver::queueTap(const ScriptLine& line, std::string what, std::function<en
       inputErrorFile_ = file;
       return;
     }
-    const std::string name = what.empty() ? o->path() : what;
-    switch (engine::tap(*o)) {
-      case engine::TapResult::Done: break;
-      case engine::TapResult::Inactive: notice("tap ignored: " + name + " (inactive)"); break;
-      case engine::TapResult::NotInteractable: notice("tap ignored: " + name + " (not interactable)"); break;
-    }
+    tapObject(*o, what.empty() ? o->path() : what);
   });
+}
+
+void Driver::tapObject(engine::Object& o, const std::string& name) {
+  switch (engine::tap(o)) {
+    case engine::TapResult::Done: break;
+    case engine::TapResult::Inactive: notice("tap ignored: " + name + " (inactive)"); break;
+    case engine::TapResult::NotInteractable: notice("tap ignored: " + name + " (not interactable)"); break;
+  }
 }
 
 // --- output --------------------------------------------------------------------------------

@@ -79,6 +79,9 @@ class Driver {
   // Runs the script to its end, a quit, a failed expectation or a bad line; then ends the game
   // as a quit does. The exit status: 0, 1 or 2.
   int run(std::istream& script);
+  // Runs frames with no script, until the window showing them closes or `goOn` answers false
+  // (a player's recorded session: the input comes from the window). The exit status.
+  int runLive(const std::function<bool()>& goOn);
 
   // --- for handlers ----------------------------------------------------------------------
   App& app() { return app_; }
@@ -104,6 +107,8 @@ class Driver {
   void queueTap(const ScriptLine& line, std::string what, std::function<engine::Object*(Driver&)> target);
   // A line's place as failure messages name it: "line N", or "line N of FILE" in an included file.
   static std::string lineLabel(const ScriptLine& line);
+  // Taps the object now (in an input step), printing "tap ignored: NAME (...)" as a queued tap does.
+  void tapObject(engine::Object& object, const std::string& name);
   // Whether taps are queued for the next frame (a later tap's target may not exist yet).
   bool tapsQueued() const { return tapsQueued_ > 0; }
 

@@ -440,6 +440,34 @@ Object& resolveAddress(World& world, std::string_view addr) {
   return *cur;
 }
 
+std::string addressOf(const World& world, const Object& object) {
+  auto plain = [](const std::string& n) {
+    if (n.empty() || n == ".." || n == "**" || n.front() == '#' || n.front() == '"' || n.rfind("label=", 0) == 0) return false;
+    return n.find_first_of(" \t/\"[{") == std::string::npos;
+  };
+  auto quoted = [](const std::string& n) { return quoteJson(n); };
+  std::vector<const Object*> chain;
+  for (const Object* o = &object; o; o = o->parent()) chain.push_back(o);
+  std::string out;
+  for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+    const Object* o = *it;
+    if (it == chain.rbegin()) {
+      const bool typeName = world.registry().find(o->name()) != nullptr;
+      out = plain(o->name()) && !typeName ? o->name() : quoted(o->name());
+      continue;
+    }
+    const std::vector<Object*> kids = liveChildren(*o->parent());
+    const auto same = std::count_if(kids.begin(), kids.end(), [&](Object* k) { return k->name() == o->name(); });
+    if (same == 1) {
+      out += "/" + (plain(o->name()) ? o->name() : quoted(o->name()));
+      continue;
+    }
+    const auto at = std::find(kids.begin(), kids.end(), o) - kids.begin();
+    out += "/#" + std::to_string(at);
+  }
+  return out;
+}
+
 std::vector<std::string> nearestNames(std::string_view wanted, const std::vector<std::string>& names, std::size_t count) {
   auto distance = [](std::string_view a, std::string_view b) {
     std::vector<std::size_t> prev(b.size() + 1), row(b.size() + 1);

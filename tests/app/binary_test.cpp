@@ -84,6 +84,11 @@ TEST(BinaryExitStatus, CommandLines) {
       {"--headless --script - --data '" SIR_TEST_DIR "/../data' --build nosuch --prefs " + temp("x.db"), 2, "--build: build nosuch"},
       {"--headless --script - --data '" SIR_TEST_DIR "/../data' --build DriverTest --scene Nope --prefs " + temp("x.db"), 2,
        "--scene Nope: not in build DriverTest (its scenes: DriverTest, DriverTestNext)"},
+      {"--headless --script - --record " + temp("rec.txt"), 2, "--record writes down a player in the window; it takes no --headless"},
+      {"--script - --record " + temp("rec.txt"), 2, "--record writes down a player in the window; it takes no --script"},
+      {"--headless --script - --report-json ''", 2, "--report-json: the value is empty"},
+      {"--headless --script - --prefs " + temp("x.db") + " --report-html " + temp("x.db"), 2,
+       "--report-html " + temp("x.db") + " is the file of --prefs; the report would overwrite it"},
   };
   for (const auto& c : cases) {
     Outcome r = run(c.args);
@@ -401,7 +406,7 @@ TEST(BinaryGolden, MismatchesShowWhereAndUpdatesRewrite) {
   EXPECT_TRUE(has(r.out, "expect failed (line 3): got ")) << r.out;
   EXPECT_TRUE(has(r.out, "(tolerance 8), want none; see " + actual + " and " + diff)) << r.out;
   EXPECT_TRUE(fs::exists(actual) && fs::exists(diff));
-  for (const std::string& ignored : {" ignore Canvas/Title\n", " 8 ignore 0,0,1080,1920\n"}) {
+  for (const char* ignored : {" ignore Canvas/Title\n", " 8 ignore 0,0,1080,1920\n"}) {
     const std::string script = changed + ignored;
     r = run("", &script);
     EXPECT_EQ(r.status, 0) << script << r.out << r.err;

@@ -3,7 +3,8 @@
 
 FullHd: a 1920x1080 screen. The window opens where it was closed, launch after launch; a
 remembered position off the screen is dropped; the terminal shows no ALSA lines and no start-up
-notes; a --script run in the window prints what the headless run prints, at real time.
+notes; a --script run in the window prints what the headless run prints, at real time; a --record
+session replays headless to the same stream and store.
 FourK: a 3840x2160 screen at 192 dpi with GDK_SCALE=2: the first window is 1080x1920 pixels.
 
 Run: window_test.py --binary build/sayitright [unittest arguments, e.g. FullHd]
@@ -315,6 +316,50 @@ class FullHd(WindowTest):
         self.assertEqual(shots[0], shots[1], "the screenshot is the headless one")
         played = float([l for l in wout.splitlines() if l.startswith("time = ")][0].split("=")[1])
         self.assertGreaterEqual(window.seconds, played, "frames are shown at real time")
+
+    def test_a_recorded_session_replays_headless_to_the_same_stream_and_store(self):
+        """--record: the player's taps, keys and a minimise written as a script; played headless
+        it prints the session's stream and leaves its store, byte for byte."""
+        record = os.path.join(self.home, "session.txt")
+        flags = ["--data", os.path.join(ROOT, "data"),
+                 "--services", os.path.join(ROOT, "tests", "scenarios", "classic_pacing.json")]
+        game = self.launch("--record", record, *flags)
+        x, y, w, h = game.geometry()
+        wid = game.window()
+
+        def stream():
+            with open(game.out.name) as f:
+                return f.read()
+
+        def tap(cx, cy):
+            """A click at a point of the 1080x1920 canvas, letterboxed in the window."""
+            scale = min(w / 1080, h / 1920)
+            sx, sy = x + (w - 1080 * scale) / 2 + cx * scale, y + (h - 1920 * scale) / 2 + cy * scale
+            self.session.x("xdotool", "mousemove", "--sync", str(int(sx)), str(int(sy)), "click", "1")
+
+        until(lambda: "scene Level1" in stream(), "the home view")
+        time.sleep(0.5)
+        tap(540, 1510)  # PLAY
+        until(lambda: "trigger" in stream() and "sound" in stream(), "the level to start")
+        time.sleep(4)
+        self.session.x("xdotool", "key", "--window", wid, "2")
+        time.sleep(3)
+        self.session.x("xdotool", "windowminimize", "--sync", wid)
+        until(lambda: "app pause" in stream(), "the pause")
+        self.session.x("xdotool", "windowactivate", "--sync", wid)
+        until(lambda: "app resume" in stream(), "the resume")
+        time.sleep(1)
+        self.assertEqual(game.close(), 0, game.stderr)
+        with open(record) as f:
+            script = f.read()
+        for line in ("\ntap Canvas/HomeUI/Play\n", "\nkey 2\n", "\napp pause\n", "\napp resume\n"):
+            self.assertIn(line, script)
+        self.assertIn("# flags: --services ", script)
+        replay = self.launch("--headless", "--script", record, *flags)
+        self.assertEqual(replay.finish(), 0, replay.stderr)
+        self.assertEqual(replay.stdout.replace(replay.folder, "LAUNCH"), game.stdout.replace(game.folder, "LAUNCH"))
+        with open(os.path.join(game.folder, "prefs.db"), "rb") as a, open(os.path.join(replay.folder, "prefs.db"), "rb") as b:
+            self.assertEqual(a.read(), b.read(), "the replay's store is the session's")
 
     def test_closing_the_window_stops_the_script(self):
         game = self.launch("--script", self.script("wait 600\n"))

@@ -41,6 +41,11 @@ struct DesktopOptions {
   std::function<void(const std::string& event)> onApp;  // "pause" / "resume"
   // Asked once per pass; false closes the window (null: run until the window is closed).
   std::function<bool()> keepRunning;
+  // For frames someone else runs: the player's mouse, keys and focus changes are passed on all
+  // the same (a recording of the player), through onKey, onApp and onTap.
+  bool passInput = false;
+  // When set, a player's tap reaches it in the frame's input step instead of being tapped.
+  std::function<void(engine::Object&)> onTap;
 };
 
 // Whether the environment names a display: false, with the reason, when DISPLAY,
