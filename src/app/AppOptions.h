@@ -29,6 +29,7 @@ struct AppOptions {
   std::string reportJson, reportHtml;  // "" : none
   bool updateSnapshots = false;       // expect screenshot writes its golden instead of comparing
   std::string record;                 // "" : no recording of the player's session
+  bool watch = false;                 // a window reloads scenes, templates, content and levels as they change
   Verbosity verbosity = Verbosity::Normal;
   std::string logFile;       // "" : defaultLogFile() in a window, none headless
 

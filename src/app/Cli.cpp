@@ -161,6 +161,7 @@ int parseCommandLine(int argc, const char* const* argv, AppOptions& o, std::ostr
   cli.add_option("--report-json", o.reportJson, "Write a JSON result of the run: its commands, checks, timings and pictures");
   cli.add_option("--report-html", o.reportHtml, "Write a self-contained HTML report of the run, pictures included");
   cli.add_flag("--update-snapshots", o.updateSnapshots, "expect screenshot writes the golden pictures instead of comparing");
+  cli.add_flag("--watch", o.watch, "In the window: reload scenes, templates, content and the level table as their files change (F5: by hand)");
   cli.add_option("--record", o.record, "In the window: write what the player does as a driver script that replays it headless");
   bool verboseSet = false, quietSet = false;
   auto* verbose = cli.add_flag("-v,--verbose", verboseSet, "In a window: the terminal shows every log line, not only faults");
@@ -211,6 +212,11 @@ int parseCommandLine(int argc, const char* const* argv, AppOptions& o, std::ostr
   }
   if (!o.record.empty() && (o.headless || !o.script.empty())) {
     err << "sayitright: --record writes down a player in the window; it takes no " << (o.headless ? "--headless" : "--script") << "\n";
+    return 2;
+  }
+  if (o.watch && (o.headless || !o.record.empty())) {
+    err << "sayitright: --watch reloads the data in the window; it takes no "
+        << (o.headless ? "--headless" : "--record (a replay must meet the data its recording met)") << "\n";
     return 2;
   }
   if (o.headless && o.script.empty()) {

@@ -2,11 +2,13 @@
 #include <cstring>
 #include <fstream>
 #include <iostream>
+#include <optional>
 
 #include "app/App.h"
 #include "app/AppEvents.h"
 #include "app/Driver.h"
 #include "app/DriverAddress.h"
+#include "app/LiveReload.h"
 #include "app/SessionRecorder.h"
 #include "app/GameAppHooks.h"
 #include "engine/backend/headless/OffscreenRenderer.h"
@@ -148,8 +150,12 @@ int runScript(App& app) {
   app.setFrameCapture(&capture);
   // Set once the window is open; each frame the driver runs is then shown at real time.
   const engine::backend::ShowFrame* show = nullptr;
+  std::optional<LiveReload> live;  // --watch: the data may change under the watched script
   Driver::Options driverOptions = driverOptionsFor(o, o.script == "-" ? "<stdin>" : o.script);
-  if (!o.headless) driverOptions.showFrame = [&show] { return !show || (*show)(); };
+  if (!o.headless) driverOptions.showFrame = [&show, &live] {
+    if (live) live->afterFrame();
+    return !show || (*show)();
+  };
   // The driver listens before anything runs, so start-up log lines reach the stream too.
   Driver driver(app, std::cout, std::cerr, driverOptions);
   game::addDriverCommands(driver);
@@ -159,7 +165,12 @@ int runScript(App& app) {
     return 2;
   }
   if (o.headless) return runLines(o, driver);
-  return engine::backend::runShowingFrames(app.runtime(), {}, [&](const engine::backend::ShowFrame& shown) {
+  engine::backend::DesktopOptions desktop;
+  if (o.watch) {
+    live.emplace(app);
+    desktop.onReload = [&live] { live->reload("F5"); };
+  }
+  return engine::backend::runShowingFrames(app.runtime(), desktop, [&](const engine::backend::ShowFrame& shown) {
     show = &shown;
     return runLines(o, driver);
   });

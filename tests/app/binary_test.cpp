@@ -87,6 +87,8 @@ TEST(BinaryExitStatus, CommandLines) {
       {"--headless --script - --record " + temp("rec.txt"), 2, "--record writes down a player in the window; it takes no --headless"},
       {"--script - --record " + temp("rec.txt"), 2, "--record writes down a player in the window; it takes no --script"},
       {"--headless --script - --report-json ''", 2, "--report-json: the value is empty"},
+      {"--headless --script - --watch", 2, "--watch reloads the data in the window; it takes no --headless"},
+      {"--watch --record " + temp("rec.txt"), 2, "it takes no --record (a replay must meet the data its recording met)"},
       {"--headless --script - --prefs " + temp("x.db") + " --report-html " + temp("x.db"), 2,
        "--report-html " + temp("x.db") + " is the file of --prefs; the report would overwrite it"},
   };

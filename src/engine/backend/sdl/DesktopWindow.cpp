@@ -330,6 +330,7 @@ void DesktopSession::handle(const SDL_Event& e) {
     case SDL_WINDOWEVENT: handleWindow(e.window); return;
     case SDL_KEYDOWN:
       if (e.key.keysym.sym == SDLK_F11 && !e.key.repeat) toggleFullscreen();
+      if (e.key.keysym.sym == SDLK_F5 && !e.key.repeat && opt_.onReload) opt_.onReload();
       break;
     case SDL_CONTROLLERDEVICEADDED: case SDL_CONTROLLERDEVICEREMOVED: rumble_->handle(e); return;
     default: break;

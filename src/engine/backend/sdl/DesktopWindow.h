@@ -11,7 +11,7 @@
 // touch as a mouse too; only the mouse events are used, so a touch counts once. The cursor is a
 // hand over buttons that take taps.
 // Keys: Esc and Android back -> "back", Return -> "enter", Space -> "space", 1, 2, M -> "1",
-// "2", "m", F11 -> "f11" (F11 also toggles fullscreen). Focus lost or minimised -> onApp("pause"),
+// "2", "m", F11 -> "f11" (F11 also toggles fullscreen). F5 calls onReload when it is set. Focus lost or minimised -> onApp("pause"),
 // back -> onApp("resume"); sound pauses with it.
 // Video drivers: SDL_VIDEODRIVER, when the user sets it, is taken as it is (offscreen included).
 // Otherwise only the drivers the environment names are tried (x11 for DISPLAY, wayland for
@@ -46,6 +46,8 @@ struct DesktopOptions {
   bool passInput = false;
   // When set, a player's tap reaches it in the frame's input step instead of being tapped.
   std::function<void(engine::Object&)> onTap;
+  // F5 (a designer's reload of the data by hand); null: F5 does nothing.
+  std::function<void()> onReload;
 };
 
 // Whether the environment names a display: false, with the reason, when DISPLAY,
