@@ -68,6 +68,7 @@ void LevelController::Created() {
   PluseFill = r.rightStep;
   if (GameUI* ui = gameUIOn(LvCandLvF)) ui->setEnabled(false);
   Prefs p(world());
+  const auto saved = p.group(Prefs::Sync::Later);
   p.setInt(keys::QuestionsLevel(N), 1);
   p.setFloat(keys::LevelFill(N), FillAmount);
   p.setInt(keys::LevelDots(N), 0);
@@ -170,6 +171,7 @@ void LevelController::QuestionsAnswer(int temp) {
   setTrigger(tapped, "OnTap", true);
 
   Prefs p(w);
+  const auto saved = p.group(Prefs::Sync::Later);  // the answer's state rides on the next synced commit
   const int q = p.getInt(keys::QuestionsLevel(N));
   const int right = q >= 0 && q < static_cast<int>(AnsAt.size()) ? AnsAt[static_cast<std::size_t>(q)] : 0;
   if (right == 0) w.log().error("LevelController: level " + std::to_string(N) + " has no right answer for question " + std::to_string(q));
