@@ -106,6 +106,7 @@ const char* keyName(SDL_Keycode k, Uint16 mod) {
     case SDLK_1: case SDLK_KP_1: return "1";
     case SDLK_2: case SDLK_KP_2: return "2";
     case SDLK_m: return "m";
+    case SDLK_a: return "a";
     case SDLK_F11: return "f11";
     default: return nullptr;
   }
