@@ -215,6 +215,11 @@ def retry_arrow():
             polygon([(70, 22), (100, 30), (84, 56)], "#ffffff"))
 
 
+def person():
+    # A figure with open arms: the sign players know for accessibility options.
+    return circle(70, 34, 12, "#ffffff") + stroke_glyph("M36 54 L104 54 M70 52 L70 80 M70 80 L54 106 M70 80 L86 106", 10)
+
+
 ICONS = {
     "icon_sound_on": ("on", lambda: speaker() + stroke_glyph("M86 54 Q96 68 86 82", 6) +
                       stroke_glyph("M98 44 Q114 68 98 92", 6)),
@@ -231,6 +236,7 @@ ICONS = {
     "icon_video": ("on", camera),
     "icon_coin_stack": ("on", coin_stack),
     "icon_retry": ("on", retry_arrow),
+    "icon_access": ("on", person),
 }
 
 
