@@ -2,7 +2,6 @@
 
 #include <cmath>
 #include <cerrno>
-#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -13,6 +12,7 @@
 #include "app/DriverFlow.h"
 #include "app/FrameCapture.h"
 #include "app/JUnitReport.h"
+#include "engine/core/Clock.h"
 #include "engine/ui/Button.h"
 
 namespace app {
@@ -38,10 +38,7 @@ struct EarlierLineError : ScriptError {
   std::string text;
 };
 
-double wallMs() {
-  using namespace std::chrono;
-  return duration<double, std::milli>(steady_clock::now().time_since_epoch()).count();
-}
+double wallMs() { return engine::Clock::elapsedRealMs(); }
 
 // How deep files may include each other: past it a file surely includes itself.
 constexpr std::size_t kMaxIncludeDepth = 16;

@@ -15,7 +15,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr auto kLookEvery = std::chrono::milliseconds(500);
+// Frames between two looks at the files: half a second of a window's real time at 60 fps.
+constexpr int kLookEvery = 30;
 constexpr const char* kWatched[] = {"scenes", "templates", "content", "levels"};
 constexpr const char* kOverlayName = "ReloadError";
 
@@ -25,7 +26,7 @@ nlohmann::json overlayNodes(const std::string& message) {
       {"name", kOverlayName},
       {"keep", true},
       {"rect", {{"anchor", {0.5, 0}}, {"pivot", {0.5, 0}}, {"offset", {0, 30}}, {"size", {1020, 760}}, {"z", 1000}}},
-      {"components", {{{"type", "Image"}, {"sprite", "white"}, {"color", "#5c1020"}, {"alpha", 0.92}, {"raycastTarget", false}}}},
+      {"components", {{{"type", "Image"}, {"color", "#5c1020"}, {"alpha", 0.92}, {"raycastTarget", false}}}},
       {"children",
        {{{"name", "Message"},
          {"rect", {{"stretch", true}, {"size", {-60, -60}}}},
@@ -37,7 +38,7 @@ nlohmann::json overlayNodes(const std::string& message) {
 
 }  // namespace
 
-LiveReload::LiveReload(App& app) : app_(app), stamps_(look()), nextLook_(std::chrono::steady_clock::now() + kLookEvery) {}
+LiveReload::LiveReload(App& app) : app_(app), stamps_(look()) {}
 
 LiveReload::Stamps LiveReload::look() const {
   Stamps out;
@@ -74,9 +75,8 @@ void LiveReload::afterFrame() {
       show(loadError_);
     }
   }
-  const auto now = std::chrono::steady_clock::now();
-  if (now < nextLook_) return;
-  nextLook_ = now + kLookEvery;
+  if (++frames_ < kLookEvery) return;
+  frames_ = 0;
   Stamps fresh = look();
   const std::string changed = changedFile(fresh);
   stamps_ = std::move(fresh);

@@ -1,10 +1,9 @@
 #pragma once
 // --watch, for designers: while the window runs, a change to a scene, a template, a content
 // file or the level table (any JSON file under data/scenes, data/templates, data/content,
-// data/levels) reads the data again and reloads the scene on screen, in its place in the level
+// data/levels, looked at every 30 frames) reads the data again and reloads the scene on screen, in its place in the level
 // sequence. A file that does not load leaves the scene running and shows the error over it
 // (file, object, field) until a reload succeeds. F5 reloads by hand.
-#include <chrono>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -18,7 +17,7 @@ class App;
 class LiveReload {
  public:
   explicit LiveReload(App& app);
-  // After each frame: looks at the files twice a second, reloads when one changed, and shows
+  // After each frame: looks at the files every 30 frames (half a second at 60 fps), reloads when one changed, and shows
   // the outcome of a reload asked for in the frame before.
   void afterFrame();
   // Reads the data again and asks for the scene on screen to be built anew.
@@ -35,7 +34,7 @@ class LiveReload {
 
   App& app_;
   Stamps stamps_;
-  std::chrono::steady_clock::time_point nextLook_;
+  int frames_ = 0;  // since the last look
   bool awaiting_ = false;        // a scene reload was asked for; its outcome comes with the frame
   std::string loadError_;        // what that reload's failure said
   std::string error_;

@@ -61,6 +61,21 @@ Outcome run(const std::string& args, const std::string* script = nullptr, const 
 
 bool has(const std::string& s, const std::string& part) { return s.find(part) != std::string::npos; }
 
+// A script on the DriverTest scene, the status it ends with and a part of what it prints.
+struct ScriptCase {
+  std::string script;
+  int status;
+  std::string message;
+};
+
+void expectOutcomes(const std::vector<ScriptCase>& cases) {
+  for (const auto& c : cases) {
+    Outcome r = run("", &c.script);
+    EXPECT_EQ(r.status, c.status) << c.script << "\n" << r.out << r.err;
+    EXPECT_TRUE(has(r.out + r.err, c.message)) << c.script << "\n" << r.out << r.err;
+  }
+}
+
 TEST(BinaryExitStatus, CommandLines) {
   struct Case {
     std::string args;
@@ -103,11 +118,7 @@ TEST(BinaryExitStatus, CommandLines) {
 }
 
 TEST(BinaryExitStatus, Scripts) {
-  struct Case {
-    std::string script;
-    int status;
-    std::string message;
-  } cases[] = {
+  expectOutcomes({
       {"frames 3\nexpect time 0.033\n", 0, "@0.000 scene DriverTest"},
       {"quit\nthis is no command\n", 0, ""},
       {"frames 1\nexpect text Canvas/Title \"Bye\"\nframes 1\n", 1, "expect failed (line 2): got \"Hello, \\\"driver\\\"\", want \"Bye\""},
@@ -125,12 +136,7 @@ TEST(BinaryExitStatus, Scripts) {
       {"setpref int Coins 4294967296\n", 2, "setpref int: VALUE must be a whole number"},
       {"frames 1\nscreenshot /dev/null/shot.png\n", 2, "screenshot /dev/null/shot.png: cannot write"},
       {"ads rewarded maybe\n", 2, "ads: expected ads rewarded ready|unready|earn|decline"},
-  };
-  for (const auto& c : cases) {
-    Outcome r = run("", &c.script);
-    EXPECT_EQ(r.status, c.status) << c.script << "\n" << r.out << r.err;
-    EXPECT_TRUE(has(r.out + r.err, c.message)) << c.script << "\n" << r.out << r.err;
-  }
+  });
 }
 
 TEST(BinaryExitStatus, StandardInputScript) {
@@ -216,11 +222,7 @@ TEST(BinaryHostileInput, FlagsAreRefusedByName) {
 TEST(BinaryHostileInput, ScriptLinesShowWhatTheyHold) {
   const std::string shot = temp("shot");
   std::remove(shot.c_str());
-  struct Case {
-    std::string script;
-    int status;
-    std::string message;
-  } cases[] = {
+  const ScriptCase cases[] = {
       {"\xEF\xBB\xBF" "frames 1\nexpect scene DriverTest\n", 0, ""},
       {"\xEF\xBB\xBF" "frames 1\r\nexpect scene DriverTest\r\n", 0, ""},
       {std::string("frames 1\0\n", 10), 2, "frames: N must be a whole number from 0 to 10000000, got 1\\x00"},
@@ -318,11 +320,7 @@ TEST(BinaryReport, JUnitFileAndScreenshotDirectory) {
 // Scripts that scale: blocks and named values, selectors by label and at any depth, and each
 // fault named by its own file and line.
 TEST(BinaryScripts, BlocksNamesAndSelectors) {
-  struct Case {
-    std::string script;
-    int status;
-    std::string message;
-  } cases[] = {
+  expectOutcomes({
       // A query's value as it prints, put back into later lines.
       {"let P = position Canvas/Play\nexpect position label=Play ${P}\nlet W = Canvas/Play\nexpect exists ${W} 1\n", 0, ""},
       // A label selector names the button it sits on, and the tap presses it.
@@ -341,12 +339,7 @@ TEST(BinaryScripts, BlocksNamesAndSelectors) {
       {"let 1x = 3\n", 2, ":1: let: 1x is no name"},
       {"repeat 1\n  frames 1\n  frames 1 2\nend\n", 2, ":3: frames takes 1 argument, got 2"},
       {"repeat 2\n  frames 1\n  expect time 0\nend\n", 1, "expect failed (line 3): got 0.017, want 0"},
-  };
-  for (const auto& c : cases) {
-    Outcome r = run("", &c.script);
-    EXPECT_EQ(r.status, c.status) << c.script << "\n" << r.out << r.err;
-    EXPECT_TRUE(has(r.out + r.err, c.message)) << c.script << "\n" << r.out << r.err;
-  }
+  });
 }
 
 // An included file is read beside the file that includes it; its faults name it, its line and
@@ -360,11 +353,7 @@ TEST(BinaryScripts, IncludedFilesNameTheirOwnLines) {
   std::ofstream(lib / "check.txt") << "expect pref int Coins 8\n";
   std::ofstream(lib / "self.txt") << "include self.txt\n";
   const std::string dir = lib.filename().string();
-  struct Case {
-    std::string script;
-    int status;
-    std::string message;
-  } cases[] = {
+  expectOutcomes({
       {"include " + dir + "/setup.txt\nexpect pref int Coins 7\n", 0, ""},
       {"frames 1\ninclude " + dir + "/bad.txt\n", 2,
        "script " + (lib / "bad.txt").string() + ":2: (included from " + temp("script.txt") + ":2) unknown command \"jump\""},
@@ -372,12 +361,7 @@ TEST(BinaryScripts, IncludedFilesNameTheirOwnLines) {
        "expect failed (line 1 of " + (lib / "check.txt").string() + "): got 7, want 8"},
       {"include " + dir + "/self.txt\n", 2, "include: files include each other more than 16 deep"},
       {"include " + dir + "/none.txt\n", 2, ":1: include: cannot read " + (lib / "none.txt").string()},
-  };
-  for (const auto& c : cases) {
-    Outcome r = run("", &c.script);
-    EXPECT_EQ(r.status, c.status) << c.script << "\n" << r.out << r.err;
-    EXPECT_TRUE(has(r.out + r.err, c.message)) << c.script << "\n" << r.out << r.err;
-  }
+  });
 }
 
 // A golden check: a missing golden fails and shows the frame; --update-snapshots makes it; the

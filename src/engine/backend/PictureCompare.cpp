@@ -22,6 +22,18 @@ int largestChannelDifference(std::uint32_t a, std::uint32_t b) {
 
 }  // namespace
 
+Picture pictureOf(const SDL_Surface& s) {
+  Picture out;
+  out.width = s.w;
+  out.height = s.h;
+  out.argb.resize(static_cast<std::size_t>(out.width) * static_cast<std::size_t>(out.height));
+  for (int y = 0; y < out.height; ++y) {
+    const auto* row = reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(s.pixels) + y * s.pitch);
+    std::copy(row, row + out.width, out.argb.begin() + static_cast<std::ptrdiff_t>(y) * out.width);
+  }
+  return out;
+}
+
 bool loadPicture(const std::string& path, Picture& out, std::string& error) {
   SDL_Surface* loaded = IMG_Load(path.c_str());
   if (!loaded) {
@@ -34,13 +46,7 @@ bool loadPicture(const std::string& path, Picture& out, std::string& error) {
     error = "cannot read " + path + ": " + SDL_GetError();
     return false;
   }
-  out.width = argb->w;
-  out.height = argb->h;
-  out.argb.resize(static_cast<std::size_t>(out.width) * static_cast<std::size_t>(out.height));
-  for (int y = 0; y < out.height; ++y) {
-    const auto* row = reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(argb->pixels) + y * argb->pitch);
-    std::copy(row, row + out.width, out.argb.begin() + static_cast<std::ptrdiff_t>(y) * out.width);
-  }
+  out = pictureOf(*argb);
   SDL_FreeSurface(argb);
   return true;
 }

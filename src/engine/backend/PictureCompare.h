@@ -6,7 +6,12 @@
 
 #include "engine/backend/Picture.h"
 
+struct SDL_Surface;
+
 namespace engine::backend {
+
+// The pixels of a surface in SDL_PIXELFORMAT_ARGB8888 (rows copied without their padding).
+Picture pictureOf(const SDL_Surface& argb8888);
 
 // A box in a picture's own pixels (parts outside the picture are dropped).
 struct PixelBox {

@@ -2,9 +2,10 @@
 
 #include <SDL2/SDL_image.h>
 
-#include <algorithm>
 #include <filesystem>
 #include <system_error>
+
+#include "engine/backend/PictureCompare.h"
 
 namespace engine::backend {
 
@@ -62,13 +63,7 @@ bool OffscreenRenderer::grab(Picture& out, std::string& error) {
     return false;
   }
   drawFrame();
-  out.width = surface_->w;
-  out.height = surface_->h;
-  out.argb.resize(static_cast<std::size_t>(out.width) * static_cast<std::size_t>(out.height));
-  for (int y = 0; y < out.height; ++y) {
-    const auto* row = reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(surface_->pixels) + y * surface_->pitch);
-    std::copy(row, row + out.width, out.argb.begin() + static_cast<std::ptrdiff_t>(y) * out.width);
-  }
+  out = pictureOf(*surface_);
   return true;
 }
 
