@@ -532,8 +532,17 @@ def campsite():
     return document(W, H, body, defs)
 
 
+def petal():
+    """One rose petal for the wedding's falling petals: a soft teardrop with a light vein."""
+    d = "M24 4 C40 12 44 30 30 44 C26 48 22 48 18 44 C4 30 8 12 24 4 Z"
+    defs = linear("petal", 0, 4, 0, 46, [(0, "#ffd1dc"), (1, "#ff8fab")])
+    body = flat(path, d, "url(#petal)") + path("M24 10 Q22 26 24 40", None, "#ffffff", 2, opacity=0.6)
+    return document(48, 48, body, defs)
+
+
 def sprites():
     return {
+        "petal": petal(),
         "bg_winter": winter(), "bg_wedding": wedding(), "bg_cinema": cinema(), "bg_campsite": campsite(),
         "bg_park": park(), "bg_cafe": cafe(), "bg_beach": beach(), "bg_city_night": city_night(),
         "bg_living_room": living_room(), "bg_restaurant": restaurant(), "bg_office": office(),
