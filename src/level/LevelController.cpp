@@ -180,11 +180,13 @@ void LevelController::QuestionsAnswer(int temp) {
     if (img && controller) img->sprite = controller->AnsSelect;
     p.setFloat(fillKey, p.getFloat(fillKey) + rightStep());
     showEmoji(1);
+    setManLook(ManRight);
     invoke("HappyGirlM", r.happyAfter);
   } else {
     if (img && controller) img->sprite = controller->AnsWrong;
     p.setFloat(fillKey, p.getFloat(fillKey) - FillMinus);
     showEmoji(2);
+    setManLook(ManWrong);
     invoke("AngeryGirlM", r.sadAfter);
   }
   ManHappyM();
@@ -412,6 +414,12 @@ void LevelController::SetManAnimation(const std::string& state) {
   }
   setTrigger(m, "Sad", false);
   setTrigger(m, "Happy", false);
+}
+
+void LevelController::setManLook(const engine::ControllerRef& look) {
+  engine::Object* m = Man.get();
+  if (!m || !look) return;
+  if (auto* a = m->get<engine::Animator>()) a->setController(look.get());
 }
 
 void LevelController::SetGirlAnimation(const std::string& state) {

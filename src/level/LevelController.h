@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/core/Component.h"
+#include "engine/core/Refs.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
@@ -35,6 +36,9 @@ class LevelController : public engine::Component {
   std::vector<engine::ObjectRef> DotList;
   engine::ObjectRef Man;
   engine::ObjectRef Girl;
+  // The man's looks after a right and after a wrong answer: his animator plays one of these
+  // from the tap on (his reply, then a moment pleased or let down), the same triggers moving it.
+  engine::ControllerRef ManRight, ManWrong;
   engine::ObjectRef AngeryOBJ1, AngeryOBJ2;
   engine::ObjectRef hartHappy, HartSad;
   engine::ObjectRef Shoot1, Shoot2;
@@ -83,6 +87,7 @@ class LevelController : public engine::Component {
   void onShoot1();
   void onShoot2();
   void SetManAnimation(const std::string& state);
+  void setManLook(const engine::ControllerRef& look);
   void SetGirlAnimation(const std::string& state);
   void ChooseLangauseQaution();
   void ChooseLangauseAns();
