@@ -244,7 +244,36 @@ void LevelController::onLevelCompleted() {
     if (auto* t = LevelCompletedTXT.get()) t->text = upper("ROUND 0" + std::to_string(id) + " COMPLETED!");
     const float shown = LevelFill.get() ? LevelFill->fillAmount() * 100.0f : 0.0f;
     if (auto* t = AcurecyLevelC.get()) t->text = upper("RESULT " + floatText(shown) + "%");
+  } else {
+    closeTitleRows();
   }
+}
+
+// Without the round title and the result line their rows would leave an empty band under the
+// panel's header: they are hidden and what sits below them on the card moves up into it.
+void LevelController::closeTitleRows() {
+  engine::Text* title = LevelCompletedTXT.get();
+  engine::Text* result = AcurecyLevelC.get();
+  if (!title || !result || titleRowsClosed_) return;
+  engine::Object& first = title->object();
+  engine::Object* card = first.parent();
+  if (!card || result->object().parent() != card) return;
+  auto topAnchored = [](const engine::Object& o) { return o.rect.anchorMin.y == 0 && o.rect.anchorMax.y == 0; };
+  const float top = std::min(first.rect.offset.y, result->object().rect.offset.y);
+  const float last = std::max(first.rect.offset.y, result->object().rect.offset.y);
+  float next = -1;
+  for (std::size_t i = 0; i < card->childCount(); ++i) {
+    const engine::Object* c = card->child(i);
+    if (topAnchored(*c) && c->rect.offset.y > last && (next < 0 || c->rect.offset.y < next)) next = c->rect.offset.y;
+  }
+  if (next < 0) return;
+  first.setActive(false);
+  result->object().setActive(false);
+  for (std::size_t i = 0; i < card->childCount(); ++i) {
+    engine::Object* c = card->child(i);
+    if (topAnchored(*c) && c->rect.offset.y > last) c->rect.offset.y -= next - top;
+  }
+  titleRowsClosed_ = true;
 }
 
 void LevelController::OnLevelFailed() {

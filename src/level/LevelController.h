@@ -87,7 +87,6 @@ class LevelController : public engine::Component {
   void onShoot1();
   void onShoot2();
   void SetManAnimation(const std::string& state);
-  void setManLook(const engine::ControllerRef& look);
   void SetGirlAnimation(const std::string& state);
   void ChooseLangauseQaution();
   void ChooseLangauseAns();
@@ -110,11 +109,14 @@ class LevelController : public engine::Component {
   void voice(Voice v);
   std::string entry(const List* list, int q, const char* what) const;
   float rightStep() const;
+  void setManLook(const engine::ControllerRef& look);
+  void closeTitleRows();
 
   List* currentList = nullptr;
   List* currentListAnsTrue = nullptr;
   List* currentListAnsFalse = nullptr;
   bool warnedLanguage_ = false;
+  bool titleRowsClosed_ = false;
 };
 
 }  // namespace game
