@@ -22,6 +22,7 @@ void Controller::Created() {
   if (prefs.getInt(keys::CurrentLanguage) == 0) prefs.setInt(keys::CurrentLanguage, 1);
   auto* app = SingletonPersistent<GameApplication>::Instance(world());
   if (engine::Object* s = skipbtn.get()) s->setActive(app && app->IsRewardedVideoReady());
+  centreHomeButtons();
   if (auto* promo = SingletonPersistent<CrossPromo>::Instance(world())) promo->UpdateButton(crossPromoButton.get(), true);
   refreshHaptic();
   refreshSound();
@@ -30,6 +31,26 @@ void Controller::Created() {
   std::string problem;
   chatLink(world(), &problem);
   if (!problem.empty()) world().log().error("chat link: " + problem);
+}
+
+// Without a video the skip button is hidden; the others close up so the row stays centred.
+void Controller::centreHomeButtons() {
+  std::vector<engine::Object*> shown;
+  float width = 0;
+  for (const engine::ObjectRef& r : HomeButtons)
+    if (engine::Object* o = r.get(); o && o->activeSelf()) {
+      shown.push_back(o);
+      width += o->rect.size.x * o->rect.scale.x;
+    }
+  if (shown.empty()) return;
+  width += homeButtonGap * static_cast<float>(shown.size() - 1);
+  float left = -width / 2;
+  for (engine::Object* o : shown) {
+    const float w = o->rect.size.x * o->rect.scale.x;
+    o->rect.anchorMin.x = o->rect.anchorMax.x = 0.5f;
+    o->rect.offset.x = left + w * o->rect.pivot.x;
+    left += w + homeButtonGap;
+  }
 }
 
 void Controller::Update() {

@@ -53,6 +53,7 @@ void register_home_types(engine::Registry& reg) {
       .field("AnsSelect", &C::AnsSelect).field("AnsNone", &C::AnsNone).field("AnsWrong", &C::AnsWrong)
       .field("crossPromoButton", &C::crossPromoButton).field("crossPromoButtonSettings", &C::crossPromoButtonSettings)
       .field("Settingsop", &C::Settingsop).field("LanguagesPop", &C::LanguagesPop).field("skipbtn", &C::skipbtn)
+      .field("HomeButtons", &C::HomeButtons).field("homeButtonGap", &C::homeButtonGap)
       .field("Homemoney", &C::Homemoney)
       .op("onmusic", &C::onmusic).op("onSound", &C::onSound).op("onHapticbtn", &C::onHapticbtn)
       .op("OnSettings", &C::OnSettings).op("OnSettingsClose", &C::OnSettingsClose)
