@@ -25,6 +25,9 @@ void PopIn::Enabled() {
     base_ = object().rect.scale;
     baseKnown_ = true;
   }
+  const bool first = !shownBefore_;
+  shownBefore_ = true;
+  if (first && !onFirstShow) return;
   t_ = 0;
   applyFactor(factorAt(0));
 }

@@ -12,6 +12,7 @@ class PopIn : public engine::Component {
   float seconds = 0.28f;
   float from = 0.7f;
   float overshoot = 1.06f;
+  bool onFirstShow = true;  // off: the first showing (as the scene opens) comes without a pop
 
   // The scale factor `t` seconds into the entrance (1 from `seconds` on).
   float factorAt(float t) const;
@@ -25,6 +26,7 @@ class PopIn : public engine::Component {
   engine::Vec2 base_{1, 1};
   bool baseKnown_ = false;
   float t_ = -1;  // below 0: not popping
+  bool shownBefore_ = false;
 };
 
 }  // namespace game

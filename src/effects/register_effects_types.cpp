@@ -20,7 +20,8 @@ void register_effects_types(engine::Registry& reg) {
   reg.type<PopIn>("PopIn")
       .field("seconds", &PopIn::seconds)
       .field("from", &PopIn::from)
-      .field("overshoot", &PopIn::overshoot);
+      .field("overshoot", &PopIn::overshoot)
+      .field("onFirstShow", &PopIn::onFirstShow);
   reg.type<ConfettiFall>("ConfettiFall")
       .field("pieces", &ConfettiFall::pieces)
       .field("count", &ConfettiFall::count)

@@ -23,6 +23,7 @@ void Controller::Created() {
   auto* app = SingletonPersistent<GameApplication>::Instance(world());
   if (engine::Object* s = skipbtn.get()) s->setActive(app && app->IsRewardedVideoReady());
   centreHomeButtons();
+  showBalance();  // so the frame drawn as the scene opens shows it
   if (auto* promo = SingletonPersistent<CrossPromo>::Instance(world())) promo->UpdateButton(crossPromoButton.get(), true);
   refreshHaptic();
   refreshSound();
@@ -53,7 +54,9 @@ void Controller::centreHomeButtons() {
   }
 }
 
-void Controller::Update() {
+void Controller::Update() { showBalance(); }
+
+void Controller::showBalance() {
   if (auto* t = Homemoney.get()) t->text = std::to_string(Prefs(world()).getInt(keys::Money));
 }
 

@@ -51,6 +51,7 @@ class Controller : public engine::Component {
 
  private:
   void centreHomeButtons();
+  void showBalance();
   void tapFeedback(bool sound);
   void refreshHaptic();
   void refreshSound();

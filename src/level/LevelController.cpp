@@ -73,6 +73,15 @@ void LevelController::Created() {
   p.setInt(keys::LevelDots(N), 0);
   p.setInt(keys::LevelComplete, 0);
   p.setInt(keys::LevelFailed, 0);
+  // Written again on the first frame; here too, so the frame drawn as the scene opens has it.
+  writeLevelNumber();
+}
+
+void LevelController::writeLevelNumber() {
+  if (row().silent) return;
+  const std::string id = std::to_string(LevelDataController::GetLevelID(world()));
+  if (auto* t = GameRoundtxt.get()) t->text = id;
+  if (auto* t = HomeRound.get()) t->text = id;
 }
 
 void LevelController::FirstFrame() {
@@ -90,11 +99,7 @@ void LevelController::FirstFrame() {
     setActive(HartSad, false);
   }
   engine::World& w = world();
-  if (!r.silent) {
-    const std::string id = std::to_string(LevelDataController::GetLevelID(w));
-    if (auto* t = GameRoundtxt.get()) t->text = id;
-    if (auto* t = HomeRound.get()) t->text = id;
-  }
+  writeLevelNumber();
   if (auto* t = Ans1.get(); t && t->object().parent()) b1 = engine::Ref<engine::Button>(t->object().parent()->get<engine::Button>());
   if (auto* t = Ans2.get(); t && t->object().parent()) b2 = engine::Ref<engine::Button>(t->object().parent()->get<engine::Button>());
   auto* app = SingletonPersistent<GameApplication>::Instance(w);

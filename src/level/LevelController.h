@@ -111,6 +111,7 @@ class LevelController : public engine::Component {
   float rightStep() const;
   void setManLook(const engine::ControllerRef& look);
   void closeTitleRows();
+  void writeLevelNumber();
 
   List* currentList = nullptr;
   List* currentListAnsTrue = nullptr;
