@@ -6,6 +6,7 @@
 #include "engine/core/World.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Layout.h"
+#include "game/Accessibility.h"
 #include "home/SoundManager.h"
 
 namespace game {
@@ -21,6 +22,7 @@ engine::Canvas canvasOf(engine::World& w) {
 
 void ConfettiFall::Enabled() {
   if (shower_.empty()) makePieces();
+  still_ = reducedMotion(world());
   throwShower();
   if (sound)
     if (auto* s = world().findObjectOfType<SoundManager>()) s->onConfetti();
@@ -58,11 +60,14 @@ void ConfettiFall::throwShower() {
     p.swayPhase = random_.range(0.0f, kTurn);
     p.spin = random_.range(-260.0f, 260.0f);
     p.delay = random_.range(0.0f, spread);
+    // Reduced motion: the pieces lie scattered over the upper screen and stay there.
+    if (still_) p.y = random_.range(0.0f, canvas.height * 0.6f);
     place(p, 0);
   }
 }
 
 void ConfettiFall::Update() {
+  if (still_) return;
   age_ += static_cast<float>(world().deltaTime());
   for (const Piece& p : shower_) place(p, age_);
 }

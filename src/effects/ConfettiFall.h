@@ -2,7 +2,8 @@
 // The win's confetti: pieces that fall from above the screen, swaying and turning as they go,
 // for as long as the object is shown. Each showing throws a fresh shower (with the confetti
 // sound). The pieces use their own random numbers, so the game's random draws (voices, coins)
-// stay what they would be without the confetti.
+// stay what they would be without the confetti. With reduced motion asked for, the pieces lie
+// still, scattered over the upper screen.
 #include <cstdint>
 #include <vector>
 
@@ -43,6 +44,7 @@ class ConfettiFall : public engine::Component {
   std::vector<Piece> shower_;
   engine::Random random_{0xC0FFEEu};
   float age_ = 0;
+  bool still_ = false;
 };
 
 }  // namespace game

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/World.h"
+#include "game/Accessibility.h"
 
 namespace game {
 
@@ -27,7 +28,7 @@ void PopIn::Enabled() {
   }
   const bool first = !shownBefore_;
   shownBefore_ = true;
-  if (first && !onFirstShow) return;
+  if ((first && !onFirstShow) || reducedMotion(world())) return;
   t_ = 0;
   applyFactor(factorAt(0));
 }

@@ -1,7 +1,7 @@
 #pragma once
 // A short entrance each time its object is shown: it grows from `from` of its size past full
 // size to `overshoot`, then settles, in `seconds`. Panels and the emoji use it so that what
-// changes on screen is seen to change.
+// changes on screen is seen to change. With reduced motion asked for, it shows at once.
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
 

@@ -210,6 +210,26 @@ TEST_F(EffectsTest, PopInGrowsPastFullSizeSettlesAndNeverStaysSmall) {
   EXPECT_FLOAT_EQ(o->rect.scale.x, 2) << "hidden mid-pop, it is left at full size";
 }
 
+TEST_F(EffectsTest, WithReducedMotionPanelsShowAtOnceAndConfettiLiesStill) {
+  store.setInt("A11yReducedMotion", 1);
+  Object* card = w().createObject("Card");
+  card->add<game::PopIn>();
+  frames(1);
+  EXPECT_FLOAT_EQ(card->rect.scale.x, 1);
+  Object* o = w().createObject("Confetti");
+  o->setActive(false);
+  auto* fall = o->add<game::ConfettiFall>();
+  fall->pieces = {engine::SpriteRef{w().service<engine::AssetStore>()->sprite("confetti_piece_a")}};
+  fall->count = 10;
+  o->setActive(true);
+  frames(1);
+  ASSERT_EQ(o->childCount(), 10u);
+  const engine::Vec2 at = o->child(3)->rect.offset;
+  EXPECT_GE(at.y, 0) << "scattered on the screen, not waiting above it";
+  frames(60);
+  EXPECT_EQ(o->child(3)->rect.offset, at);
+}
+
 TEST_F(EffectsTest, CoinClinksAreSpacedSoTenCoinsAreNotOneCrash) {
   std::vector<std::string> lines;
   const int sub = rt.stream.subscribe([&](std::string_view l) { lines.emplace_back(l); });
