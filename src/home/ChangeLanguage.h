@@ -25,8 +25,11 @@ class LanguageSelection : public engine::Component {
   std::vector<std::string> SelfText;
   engine::Ref<engine::Text> txt;
 
-  void FirstFrame() override;
+  void Created() override;
   void Update() override;
+
+ private:
+  void refresh();
 };
 
 }  // namespace game

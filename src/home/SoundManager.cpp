@@ -76,4 +76,21 @@ void SoundManager::onAnsVoice(bool isman) {
   play(list[static_cast<std::size_t>(world().random().range(0, static_cast<int>(list.size())))].get());
 }
 
+
+void SoundManager::onCoin() {
+  if (!soundOn()) return;
+  const double now = world().time();
+  if (lastCoin_ >= 0 && now < lastCoin_ + coinGap - 1e-9) return;
+  lastCoin_ = now;
+  play(CoinClip.get());
+}
+
+void SoundManager::onWhoosh() {
+  if (soundOn()) play(WhooshClip.get());
+}
+
+void SoundManager::onConfetti() {
+  if (soundOn()) play(ConfettiClip.get());
+}
+
 }  // namespace game

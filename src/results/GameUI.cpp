@@ -74,6 +74,11 @@ void GameUI::tapSound() {
   if (auto* s = world().findObjectOfType<SoundManager>()) s->onButtonTap();
 }
 
+// The result panel swoops in with its pop.
+void GameUI::whooshSound() {
+  if (auto* s = world().findObjectOfType<SoundManager>()) s->onWhoosh();
+}
+
 void GameUI::backSound() {
   if (auto* s = world().findObjectOfType<SoundManager>()) s->onButtonTapBack();
 }
@@ -111,6 +116,7 @@ void GameUI::buildComplete() {
   if (auto* t = SingletonPersistentAutoCreate<TrackingManager>::Instance(w))
     t->SendEvent(events::completedLevel(levelIndex(w)), levelName(w));
   setActive(LevelComplete, true);
+  whooshSound();
   setActive(AllBTNDisable, true);
   setActive(NextBtn, false);
   setActive(childOf(x3Button, 0), false);
@@ -156,6 +162,7 @@ void GameUI::buildFailed() {
   w.log().info("Player the scenes: " + levelName(w) + " Level index: " + std::to_string(levelIndex(w)));
   if (auto* v = w.findObjectOfType<VibrationManager>()) v->OnFailed();
   setActive(LevelFailed, true);
+  whooshSound();
 }
 
 void GameUI::showOfferView() {
