@@ -1,4 +1,5 @@
 #include "effects/Emoji.h"
+#include "effects/GrowWithText.h"
 #include "effects/MoneyMover.h"
 #include "effects/Rotator.h"
 #include "effects/camShake.h"
@@ -15,6 +16,9 @@ void register_effects_types(engine::Registry& reg) {
       .op("destroyRb", &MoneyMover::destroyRb);
   reg.type<camShake>("camShake").field("i", &camShake::i).op("Shakeit", &camShake::Shakeit);
   reg.type<Rotator>("Rotator");
+  reg.type<GrowWithText>("GrowWithText")
+      .field("width", &GrowWithText::width).field("height", &GrowWithText::height)
+      .field("x", &GrowWithText::x).field("y", &GrowWithText::y);
   reg.type<Emoji>("Emoji").field("emojiImg", &Emoji::emojiImg).field("Img", &Emoji::Img);
 }
 
