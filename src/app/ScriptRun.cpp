@@ -8,40 +8,41 @@
 #include "app/AppEvents.h"
 #include "app/Driver.h"
 #include "app/DriverAddress.h"
-#include "app/LiveReload.h"
-#include "app/SessionRecorder.h"
 #include "app/GameAppHooks.h"
-#include "engine/backend/headless/OffscreenRenderer.h"
-#include "engine/backend/sdl/DesktopWindow.h"
+#include "app/LiveReload.h"
+#include "app/Media.h"
+#include "app/SessionRecorder.h"
 #include "engine/core/World.h"
 
 namespace app {
 
 namespace {
-// The offscreen renderer is made at the first screenshot, so runs without one never start SDL.
+// The offscreen renderer is made at the first screenshot, so runs without one never load SDL.
+// One that cannot be made gives the same reason at every screenshot.
 class LazyCapture : public FrameCapture {
  public:
   explicit LazyCapture(App& app) : app_(app) {}
   bool capture(const std::string& path, std::string& error) override {
-    if (!renderer_) renderer_ = std::make_unique<engine::backend::OffscreenRenderer>(app_.runtime());
-    if (!renderer_->ok()) {
-      error = renderer_->error();
-      return false;
-    }
-    return renderer_->screenshot(path, error);
+    if (!ready(error)) return false;
+    return renderer_->capture(path, error);
   }
   bool grab(engine::Picture& out, std::string& error) override {
-    if (!renderer_) renderer_ = std::make_unique<engine::backend::OffscreenRenderer>(app_.runtime());
-    if (!renderer_->ok()) {
-      error = renderer_->error();
-      return false;
-    }
+    if (!ready(error)) return false;
     return renderer_->grab(out, error);
   }
 
  private:
+  bool ready(std::string& error) {
+    if (!renderer_ && failure_.empty()) {
+      const engine::backend::Media* m = media(failure_);
+      if (m) renderer_ = m->offscreen(app_.runtime(), failure_);
+    }
+    if (!renderer_) error = failure_;
+    return renderer_ != nullptr;
+  }
   App& app_;
-  std::unique_ptr<engine::backend::OffscreenRenderer> renderer_;
+  std::unique_ptr<FrameCapture> renderer_;
+  std::string failure_;
 };
 
 // Runs the script from its file or standard input; 2 when the file cannot be read.
@@ -110,6 +111,11 @@ int runRecording(App& app) {
     std::cerr << "sayitright: " << error << "\n";
     return 2;
   }
+  const engine::backend::Media* m = media(error);
+  if (!m) {
+    std::cerr << "sayitright: " << error << "\n";
+    return 1;
+  }
   engine::backend::DesktopOptions desktop;
   desktop.fps = o.fps;
   desktop.passInput = true;
@@ -133,7 +139,7 @@ int runRecording(App& app) {
     recorder.input(w.frameIndex(), "tap " + address);
     driver.tapObject(target, address);
   };
-  const int status = engine::backend::runShowingFrames(app.runtime(), desktop, [&](const engine::backend::ShowFrame& shown) {
+  const int status = m->runShowingFrames(app.runtime(), desktop, [&](const engine::backend::ShowFrame& shown) {
     show = &shown;
     return driver.runLive([&app] { return !app.quitRequested(); });
   });
@@ -165,12 +171,17 @@ int runScript(App& app) {
     return 2;
   }
   if (o.headless) return runLines(o, driver);
+  const engine::backend::Media* m = media(error);
+  if (!m) {
+    std::cerr << "sayitright: " << error << "\n";
+    return 1;
+  }
   engine::backend::DesktopOptions desktop;
   if (o.watch) {
     live.emplace(app);
     desktop.onReload = [&live] { live->reload("F5"); };
   }
-  return engine::backend::runShowingFrames(app.runtime(), desktop, [&](const engine::backend::ShowFrame& shown) {
+  return m->runShowingFrames(app.runtime(), desktop, [&](const engine::backend::ShowFrame& shown) {
     show = &shown;
     return runLines(o, driver);
   });

@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <system_error>
 
-#include "engine/backend/PictureCompare.h"
+#include "engine/backend/PictureFiles.h"
 
 namespace engine::backend {
 
