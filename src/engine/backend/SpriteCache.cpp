@@ -74,6 +74,7 @@ SpriteCache::SpriteCache(SDL_Renderer* renderer, Log& log, std::size_t budgetByt
 SpriteCache::~SpriteCache() { clear(); }
 
 void SpriteCache::clear() {
+  if (!entries_.empty()) ++evictions_;
   for (auto& e : entries_)
     if (e.texture) SDL_DestroyTexture(e.texture);
   entries_.clear();
@@ -111,6 +112,17 @@ SDL_Texture* SpriteCache::load(const Sprite& sprite, int w, int h, bool svg, Tex
   if (!surface) {
     log_.error("sprite " + sprite.name + ": " + error);
     return nullptr;
+  }
+  // The rasteriser gives ABGR; drawn onto an ARGB target that takes SDL's slow per-pixel path
+  // every frame, so the channels are swapped once here.
+  if (surface->format->format != SDL_PIXELFORMAT_ARGB8888) {
+    SDL_Surface* argb = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ARGB8888, 0);
+    SDL_FreeSurface(surface);
+    if (!argb) {
+      log_.error("sprite " + sprite.name + ": cannot convert its pixels: " + SDL_GetError());
+      return nullptr;
+    }
+    surface = argb;
   }
   info = inspect(surface);
   SDL_Texture* t = SDL_CreateTextureFromSurface(renderer_, surface);
@@ -152,6 +164,7 @@ void SpriteCache::evictBeyondBudget() {
   while (bytes_ > budget_ && entries_.size() > 1) {
     Entry& last = entries_.back();
     if (last.texture) SDL_DestroyTexture(last.texture);
+    ++evictions_;
     bytes_ -= last.bytes;
     index_.erase(last.key);
     entries_.pop_back();

@@ -42,6 +42,8 @@ class SpriteCache {
 
   std::uint64_t rasterised() const { return rasterised_; }
   std::size_t bytes() const { return bytes_; }
+  // Textures given back so far (their addresses may be reused).
+  std::uint64_t evictions() const { return evictions_; }
 
  private:
   struct Key {
@@ -70,6 +72,7 @@ class SpriteCache {
   std::size_t budget_;
   std::size_t bytes_ = 0;
   std::uint64_t rasterised_ = 0;
+  std::uint64_t evictions_ = 0;
   std::list<Entry> entries_;  // most recent first
   std::unordered_map<Key, std::list<Entry>::iterator, KeyHash> index_;
 };
