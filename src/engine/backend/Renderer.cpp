@@ -259,7 +259,11 @@ void Renderer::modulate(SDL_Texture* tex, SDL_Color c, SDL_BlendMode blend) {
 
 void Renderer::copy(SDL_Texture* tex, const SDL_Rect* src, const SDL_FRect& dst, const Box& box, bool sprite) {
   const int flip = (box.flipX ? SDL_FLIP_HORIZONTAL : 0) | (box.flipY ? SDL_FLIP_VERTICAL : 0);
-  if (sprite && software_ && !src && box.rotation == 0 && flip == 0) tex = stretchedOnce(tex, dst);
+  SDL_FRect at = dst;
+  if (!src && box.rotation == 0 && flip == 0) {
+    at = snapped(tex, dst);
+    if (sprite && software_) tex = stretchedOnce(tex, at);
+  }
   const SDL_FPoint centre{box.pivotX - dst.x, box.pivotY - dst.y};
   if (trace_) {
     DrawCommand c;
@@ -268,18 +272,34 @@ void Renderer::copy(SDL_Texture* tex, const SDL_Rect* src, const SDL_FRect& dst,
     c.blend = lastBlend_;
     c.hasSrc = src != nullptr;
     if (src) c.src = *src;
-    c.dst = dst;
+    c.dst = at;
     c.angle = box.rotation;
     c.centre = centre;
     c.flip = static_cast<SDL_RendererFlip>(flip);
     trace_->push_back(c);
   }
   if (box.rotation == 0 && flip == 0) {
-    check(SDL_RenderCopyF(target_, tex, src, &dst), "SDL_RenderCopyF");
+    check(SDL_RenderCopyF(target_, tex, src, &at), "SDL_RenderCopyF");
     return;
   }
-  check(SDL_RenderCopyExF(target_, tex, src, &dst, box.rotation, &centre, static_cast<SDL_RendererFlip>(flip)),
+  check(SDL_RenderCopyExF(target_, tex, src, &at, box.rotation, &centre, static_cast<SDL_RendererFlip>(flip)),
         "SDL_RenderCopyExF");
+}
+
+// A picture drawn within a device pixel of its texture's size is drawn at that size: the
+// rasterised size is rounded and SDL truncates the drawn one, and a stretch by one pixel costs
+// a full stretch (and, in the window, a kept stretched copy of nearly every picture).
+SDL_FRect Renderer::snapped(SDL_Texture* tex, const SDL_FRect& dst) const {
+  float sx = 1, sy = 1;
+  SDL_RenderGetScale(target_, &sx, &sy);
+  int tw = 0, th = 0;
+  if (sx <= 0 || sy <= 0 || SDL_QueryTexture(tex, nullptr, nullptr, &tw, &th) != 0) return dst;
+  const int w = static_cast<int>(dst.w * sx), h = static_cast<int>(dst.h * sy);
+  if (std::abs(w - tw) > 1 || std::abs(h - th) > 1) return dst;
+  SDL_FRect out = dst;
+  if (w != tw) out.w = (static_cast<float>(tw) + 0.25f) / sx;  // truncated or rounded: tw
+  if (h != th) out.h = (static_cast<float>(th) + 0.25f) / sy;
+  return out;
 }
 
 // The picture as SDL would stretch it for this frame, from the copy kept since the last draw

@@ -116,6 +116,7 @@ class Renderer {
   bool textTextures(const Text& t, float w, float h, TextMemo*& memo);
   void copy(SDL_Texture* tex, const SDL_Rect* src, const SDL_FRect& dst, const Box& box, bool sprite = false);
   SDL_Texture* stretchedOnce(SDL_Texture* tex, const SDL_FRect& dst);
+  SDL_FRect snapped(SDL_Texture* tex, const SDL_FRect& dst) const;
   void modulate(SDL_Texture* tex, SDL_Color c, SDL_BlendMode blend = SDL_BLENDMODE_BLEND);
   void pruneTextMemos();
   // Reports a failed SDL call once per distinct error, not once per frame.

@@ -87,14 +87,16 @@ FontSet::~FontSet() {
   if (config_) FcConfigDestroy(config_);
 }
 
-TTF_Font* FontSet::font(int face, int pixelSize, bool bold, bool italic) {
+TTF_Font* FontSet::font(int face, int pixelSize, bool bold, bool italic) { return find(face, pixelSize, bold, italic, true); }
+
+TTF_Font* FontSet::find(int face, int pixelSize, bool bold, bool italic, bool sized) {
   if (face < 0 || face >= FontFaceCount) face = Sans;
   const int px = std::clamp(pixelSize, 1, kLargestPixelSize);
   // Layout asks for the same few fonts many times: skip resolving then.
   const uint64_t request = static_cast<uint64_t>(face) << 32 | static_cast<uint64_t>(px) << 2 |
                            static_cast<uint64_t>(bold) << 1 | static_cast<uint64_t>(italic);
   if (auto known = requests_.find(request); known != requests_.end()) {
-    if (auto it = fonts_.find(known->second); it != fonts_.end()) return use(it->second, px);
+    if (auto it = fonts_.find(known->second); it != fonts_.end()) return use(it->second, sized ? px : it->second.size);
   }
   const std::optional<Resolved>& resolved = resolve(face, bold, italic);
   if (!resolved) return nullptr;
@@ -105,7 +107,7 @@ TTF_Font* FontSet::font(int face, int pixelSize, bool bold, bool italic) {
                           (shared ? std::string("any") : std::to_string(px)) + '|' +
                           std::to_string(resolved->syntheticStyle);
   requests_[request] = key;
-  if (auto it = fonts_.find(key); it != fonts_.end()) return use(it->second, px);
+  if (auto it = fonts_.find(key); it != fonts_.end()) return use(it->second, sized ? px : it->second.size);
   TTF_Font* font = open(resolved->path, px, resolved->index);
   if (!font) return nullptr;
   TTF_SetFontHinting(font, TTF_HINTING_LIGHT);
@@ -127,7 +129,8 @@ TTF_Font* FontSet::use(Cached& cached, int pixelSize) {
 }
 
 bool FontSet::hasGlyph(int face, char32_t codePoint) {
-  TTF_Font* probe = font(face, kProbeSize, false, false);
+  // Coverage does not depend on the size: a shared face is not resized (its glyphs stay cached).
+  TTF_Font* probe = find(face, kProbeSize, false, false, false);
   return probe && TTF_GlyphIsProvided32(probe, codePoint) != 0;
 }
 

@@ -80,6 +80,8 @@ class FontSet {
     uint64_t lastUse;
     int size;  // the pixel size it is set to now
   };
+  // font(), or with `sized` false a shared face at whatever size it has now.
+  TTF_Font* find(int face, int pixelSize, bool bold, bool italic, bool sized);
   // The cached font at `pixelSize` (a shared face is resized), marked used.
   TTF_Font* use(Cached& cached, int pixelSize);
   const std::optional<Resolved>& resolve(int face, bool bold, bool italic);
