@@ -82,6 +82,9 @@ TEST_F(TextTest, CjkSizesShareAFaceAndEachUseHasItsOwnSize) {
   EXPECT_EQ(large, small);
   EXPECT_NEAR(TTF_FontHeight(large), 2 * smallHeight, 2);
   EXPECT_EQ(TTF_FontHeight(fonts.font(CjkJapanese, 20, false, false)), smallHeight);
+  fonts.font(CjkJapanese, 40, false, false);
+  EXPECT_TRUE(fonts.hasGlyph(CjkJapanese, U'日'));
+  EXPECT_NEAR(TTF_FontHeight(large), 2 * smallHeight, 2) << "a coverage probe resized the face (and flushed its glyphs)";
 
   TextStyle normal = style("ja"), big = style("ja");
   normal.size = 32;
