@@ -158,6 +158,9 @@ TTF_Font* FontSet::open(const fs::path& path, int pixelSize, long index) {
   SDL_RWops* rw = SDL_RWFromConstMem(file->data(), static_cast<int>(file->size()));
   TTF_Font* font = rw ? TTF_OpenFontIndexRW(rw, 1, pixelSize, index) : nullptr;
   if (!font) reportOnce(LogLevel::Error, "text: cannot open font " + path.string() + ": " + TTF_GetError());
+  // Opening a face of the CJK collection reads megabytes of its tables into FreeType's own
+  // memory; the file's pages it went through are not needed again.
+  else file->releasePages();
   return font;
 }
 
