@@ -7,7 +7,9 @@
 // - WindowLanguage/language:N: Level1 in language N played to its answers view in the window;
 //   the peak RSS of the process (meaningful alone in its process: tools/bench-report.sh runs
 //   each language so).
-// Each start is a first run (no store file). Needs a display, or SDL_VIDEODRIVER=offscreen.
+// Each start is a first run (no store file). The rasterised sprites are kept in the user's cache
+// folder as the game keeps them, so every start but the very first reads them back from disk, as
+// a player's second launch does. Needs a display, or SDL_VIDEODRIVER=offscreen.
 #include <benchmark/benchmark.h>
 
 #include <SDL2/SDL.h>
