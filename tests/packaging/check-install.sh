@@ -29,6 +29,12 @@ for f in "$bin" "$module" "$desktop" "$icon" "$metainfo" "$man" "$doc/copyright"
   [[ -f $prefix/$f ]] || fail "not installed: $f"
 done
 [[ -x $prefix/$bin ]] || fail "$bin is not executable"
+# SDL and its text, image and sound libraries are the media module's: a headless run maps none.
+if command -v readelf >/dev/null; then
+  sdl=$(readelf -dW "$prefix/$bin" | grep -E 'NEEDED.*(SDL|fontconfig|freetype)' || true)
+  [[ -z $sdl ]] || fail "$bin links what only its media module needs: $sdl"
+  readelf -dW "$prefix/$module" | grep -q 'NEEDED.*libSDL2-2' || fail "$module does not link SDL"
+fi
 
 # The whole data folder byte for byte, less its notes for designers (documentation belongs in
 # share/doc), and no fonts of our own (they come from Debian).
