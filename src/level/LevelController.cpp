@@ -180,11 +180,14 @@ void LevelController::QuestionsAnswer(int temp) {
   const std::string fillKey = keys::LevelFill(N);
   if (temp == right) {
     if (img && controller) img->sprite = controller->AnsSelect;
+    // The mark sits beside the button's end, where no label can run under it.
+    setActive(tapped->findChild("Right"), true);
     p.setFloat(fillKey, p.getFloat(fillKey) + rightStep());
     showEmoji(1);
     invoke("HappyGirlM", r.happyAfter);
   } else {
     if (img && controller) img->sprite = controller->AnsWrong;
+    setActive(tapped->findChild("Wrong"), true);
     p.setFloat(fillKey, p.getFloat(fillKey) - FillMinus);
     showEmoji(2);
     invoke("AngeryGirlM", r.sadAfter);
@@ -379,9 +382,13 @@ void LevelController::Level1AnsLoad() {
   if (auto* b = b1.get()) b->setEnabled(true);
   if (auto* b = b2.get()) b->setEnabled(true);
   ChooseLangauseAns();
-  if (engine::Object* c = Cobj.get())
+  if (engine::Object* c = Cobj.get()) {
     if (auto* img = c->get<engine::Image>())
       if (auto* controller = world().findObjectOfType<Controller>()) img->sprite = controller->AnsNone;
+    // The mark badge beside the button goes with the colour it came with.
+    setActive(c->findChild("Right"), false);
+    setActive(c->findChild("Wrong"), false);
+  }
   setActive(Ans1Base, true);
   setActive(Ans2Base, true);
   const int q = Prefs(world()).getInt(keys::QuestionsLevel(N));
