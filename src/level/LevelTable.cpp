@@ -241,7 +241,7 @@ bool readRows(const json& list, const LevelRow& defaults, const std::string& whe
 
 const std::vector<std::string>& levelPlaces() {
   static const std::vector<std::string> kPlaces = {"cafe",   "restaurant", "park",     "beach", "city_night", "living_room",
-                                                   "winter", "wedding",    "cinema",   "campsite", "hill", "fair"};
+                                                   "winter", "wedding",    "cinema",   "campsite", "hill", "fair", "kitchen"};
   return kPlaces;
 }
 

@@ -626,6 +626,55 @@ def fair():
     return document(W, H, body, defs)
 
 
+def kitchen():
+    """A home kitchen: tiles, a window, cupboards, a hob with a pot on the boil, and a tiled floor."""
+    defs = (linear("wall", 0, 0, 0, 1250, [(0, "#fdf1e2"), (1, "#f6e2cc")]) +
+            linear("sky", 0, 330, 0, 700, [(0, "#a9dcf7"), (1, "#e4f3fb")]) +
+            radial("lamp", 0, 0, 200, [(0, "#fff1c4", 0.5), (1, "#fff1c4", 0)]))
+    body = flat(rect, 0, 0, W, H, 0, "url(#wall)")
+    body += window(400, 330, 280, 340, "url(#sky)", inner=cloud(430, 470, 0.5, "#ffffff", 0.9))
+    body += flat(rect, 376, 300, 328, 40, 12, "#ff9b83")  # the curtain's pelmet
+    # the cupboards either side of the window
+    for x in (40, 740):
+        body += flat(rect, x, 260, 300, 360, 18, "#9fd3c7")
+        body += flat(rect, x + 18, 280, 124, 320, 12, "#b6ded4") + flat(rect, x + 158, 280, 124, 320, 12, "#b6ded4")
+        body += flat(circle, x + 130, 440, 9, "#f5c86a") + flat(circle, x + 170, 440, 9, "#f5c86a")
+    # the tiled splashback behind the counter
+    body += flat(rect, 0, 760, W, 260, 0, "#ffffff", opacity=0.7)
+    for y in range(760, 1020, 52):
+        body += flat(rect, 0, y, W, 3, 0, "#e6d3c0")
+    for x in range(0, W, 72):
+        body += flat(rect, x, 760, 3, 260, 0, "#e6d3c0")
+    # utensils on a rail
+    body += flat(rect, 120, 800, 260, 10, 5, "#9c938d")
+    for x, head in ((160, "spoon"), (220, "ladle"), (280, "whisk"), (340, "spatula")):
+        body += flat(rect, x - 4, 810, 8, 110, 4, "#c98f5e")
+        if head == "spatula":
+            body += flat(rect, x - 16, 912, 32, 42, 8, "#c98f5e")
+        else:
+            body += flat(ellipse, x, 930, 16, 22, "#c9c2bd")
+    # the counter with the hob, a pot on the boil and a jar of pasta
+    body += flat(rect, 0, 1020, W, 40, 10, "#e8906e") + flat(rect, 0, 1060, W, 200, 0, "#9fd3c7")
+    for x in range(30, W, 260):
+        body += flat(rect, x, 1080, 230, 160, 14, "#b6ded4") + flat(rect, x + 95, 1100, 40, 10, 5, "#f5c86a")
+    body += flat(rect, 600, 1000, 260, 24, 8, "#5a5a6e")
+    body += flat(rect, 650, 900, 160, 110, 20, "#ef5d5d") + flat(rect, 636, 890, 188, 24, 12, "#cf3f46")
+    for dx in (-40, 0, 40):
+        body += path(f"M{730 + dx} 870 q-18 -30 0 -60 q18 -30 0 -60", None, "#ffffff", 8, opacity=0.6)
+    body += flat(rect, 900, 880, 90, 140, 20, "#ffffff", opacity=0.8)
+    for i in range(6):
+        body += flat(rect, 912 + i * 12, 920, 6, 90, 3, "#ffd45c")
+    body += group(flat(circle, 0, 0, 200, "url(#lamp)"), "translate(540 120)")
+    body += path("M540 0 L540 110", None, "#6b5a55", 4) + flat(ellipse, 540, 120, 70, 30, "#ffd45c")
+    # the chequered floor
+    body += flat(rect, 0, 1260, W, 660, 0, "#f3e4d0")
+    for r, y in enumerate(range(1260, 1920, 110)):
+        for k, x in enumerate(range(0, W, 135)):
+            if (r + k) % 2 == 0:
+                body += flat(rect, x, y, 135, 110, 0, "#e8cdb2")
+    return document(W, H, body, defs)
+
+
 def petal():
     """One rose petal for the wedding's falling petals: a soft teardrop with a light vein."""
     d = "M24 4 C40 12 44 30 30 44 C26 48 22 48 18 44 C4 30 8 12 24 4 Z"
@@ -638,7 +687,7 @@ def sprites():
     return {
         "petal": petal(),
         "bg_winter": winter(), "bg_wedding": wedding(), "bg_cinema": cinema(), "bg_campsite": campsite(),
-        "bg_hill": hill(), "bg_fair": fair(),
+        "bg_hill": hill(), "bg_fair": fair(), "bg_kitchen": kitchen(),
         "bg_park": park(), "bg_cafe": cafe(), "bg_beach": beach(), "bg_city_night": city_night(),
         "bg_living_room": living_room(), "bg_restaurant": restaurant(), "bg_office": office(),
         "bg_splash": splash(), "bg_end": end_sunset(),
