@@ -1,4 +1,5 @@
 #include "app/App.h"
+#include "app/LiveReload.h"
 
 #include <unistd.h>
 
@@ -9,7 +10,6 @@
 #include <iostream>
 
 #include "app/GameAppHooks.h"
-#include "app/LiveReload.h"
 #include "app/Media.h"
 #include "engine/data/Assets.h"
 #include "engine/data/JsonPlace.h"

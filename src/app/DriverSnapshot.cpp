@@ -9,7 +9,7 @@
 #include "app/DriverAddress.h"
 #include "app/FrameCapture.h"
 #include "app/Media.h"
-#include "engine/core/PictureCompare.h"
+#include "engine/backend/PictureCompare.h"
 #include "engine/core/World.h"
 #include "engine/ui/Layout.h"
 
@@ -17,7 +17,7 @@ namespace app {
 
 namespace {
 
-using engine::PixelBox;
+using engine::backend::PixelBox;
 
 constexpr const char* kUsage = "expect screenshot FILE.png [TOLERANCE] [ignore ADDR|X,Y,W,H]...";
 
@@ -42,8 +42,8 @@ PixelBox ignoredBox(Driver& d, const Token& region) {
 
 std::string sizeText(const engine::Picture& p) { return std::to_string(p.width) + "x" + std::to_string(p.height); }
 
-// The PNG files are read and written by the media module, as screenshots are.
-const engine::backend::Media& files() {
+// The picture functions come with the renderer, from the media module the frame grab loaded.
+const engine::backend::Media& pictures() {
   std::string error;
   const engine::backend::Media* m = media(error);
   if (!m) throw ScriptError("expect screenshot: " + error);
@@ -52,7 +52,7 @@ const engine::backend::Media& files() {
 
 void save(Driver& d, const std::string& path, const engine::Picture& picture) {
   std::string error;
-  if (!files().savePicture(path, picture, error)) throw ScriptError("expect screenshot: " + error);
+  if (!pictures().savePicture(path, picture, error)) throw ScriptError("expect screenshot: " + error);
   d.notePicture(path);
 }
 
@@ -77,7 +77,7 @@ void expectScreenshot(Driver& d, const ScriptLine& line, const std::vector<Token
   engine::Picture frame;
   std::string error;
   if (!capture->grab(frame, error)) throw ScriptError("expect screenshot: " + error);
-  const engine::Picture actual = engine::shrinkPicture(frame, kGoldenScale);
+  const engine::Picture actual = pictures().shrinkPicture(frame, kGoldenScale);
 
   const std::string stem = path.substr(0, path.size() - 4);
   const std::string actualPath = stem + ".actual.png", diffPath = stem + ".diff.png";
@@ -97,12 +97,12 @@ void expectScreenshot(Driver& d, const ScriptLine& line, const std::vector<Token
   }
   engine::Picture golden;
   // A golden that does not read is a broken input, not a changed frame.
-  if (!files().loadPicture(path, golden, error)) throw ScriptError("expect screenshot: " + error);
+  if (!pictures().loadPicture(path, golden, error)) throw ScriptError("expect screenshot: " + error);
   if (golden.width != actual.width || golden.height != actual.height) {
     save(d, actualPath, actual);
     d.failed(line, "got a " + sizeText(actual) + " picture, want " + sizeText(golden) + " as " + path + " (see " + actualPath + ")");
   }
-  const engine::PictureDiff diff = engine::comparePictures(actual, golden, tolerance, ignored);
+  const engine::backend::PictureDiff diff = pictures().comparePictures(actual, golden, tolerance, ignored);
   if (diff.differing == 0) return d.passed(line);
   save(d, actualPath, actual);
   save(d, diffPath, diff.marked);

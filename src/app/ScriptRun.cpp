@@ -8,10 +8,10 @@
 #include "app/AppEvents.h"
 #include "app/Driver.h"
 #include "app/DriverAddress.h"
-#include "app/GameAppHooks.h"
 #include "app/LiveReload.h"
-#include "app/Media.h"
 #include "app/SessionRecorder.h"
+#include "app/GameAppHooks.h"
+#include "app/Media.h"
 #include "engine/core/World.h"
 
 namespace app {
@@ -23,16 +23,15 @@ class LazyCapture : public FrameCapture {
  public:
   explicit LazyCapture(App& app) : app_(app) {}
   bool capture(const std::string& path, std::string& error) override {
-    if (!ready(error)) return false;
-    return renderer_->capture(path, error);
+    return open(error) && renderer_->capture(path, error);
   }
   bool grab(engine::Picture& out, std::string& error) override {
-    if (!ready(error)) return false;
-    return renderer_->grab(out, error);
+    return open(error) && renderer_->grab(out, error);
   }
 
  private:
-  bool ready(std::string& error) {
+  // The offscreen renderer from the media module, made at the first picture asked for.
+  bool open(std::string& error) {
     if (!renderer_ && failure_.empty()) {
       const engine::backend::Media* m = media(failure_);
       if (m) renderer_ = m->offscreen(app_.runtime(), failure_);
@@ -40,6 +39,7 @@ class LazyCapture : public FrameCapture {
     if (!renderer_) error = failure_;
     return renderer_ != nullptr;
   }
+
   App& app_;
   std::unique_ptr<FrameCapture> renderer_;
   std::string failure_;

@@ -409,7 +409,14 @@ class FullHd(WindowTest):
             f.write(original.replace(first, "F5 it is", 1))
         os.utime(content, ns=(stat.st_atime_ns, stat.st_mtime_ns))
         time.sleep(1)
-        self.session.x("xdotool", "key", "--window", wid, "F5")
+        self.session.x("xdotool", "windowactivate", "--sync", wid)
+
+        def pressed():
+            # A key sent while the window manager is still busy with the window can be lost.
+            self.session.x("xdotool", "key", "--window", wid, "F5")
+            time.sleep(0.5)
+            return "reload: F5" in stream()
+        until(pressed, "F5's reload")
         self.assertEqual(game.finish(), 0, stream() + game.stderr)
 
     def test_closing_the_window_stops_the_script(self):

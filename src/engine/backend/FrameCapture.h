@@ -3,7 +3,7 @@
 // the app's frame capture: true once the file is written, otherwise false with the reason.
 #include <string>
 
-#include "engine/core/Picture.h"
+#include "engine/backend/Picture.h"
 
 namespace engine {
 

@@ -2,7 +2,6 @@
 
 #include <SDL2/SDL.h>
 
-#include "engine/backend/PictureFiles.h"
 #include "engine/backend/headless/OffscreenRenderer.h"
 
 namespace engine::backend {
@@ -22,8 +21,9 @@ void showMessage(const std::string& title, const std::string& text) {
   SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, title.c_str(), text.c_str(), nullptr);
 }
 
-constexpr Media kMedia{&displayNamed, &reportNoWindow, &runDesktop, &runShowingFrames, &offscreen, &setClipboard, &showMessage,
-                        &loadPicture, &savePicture};
+constexpr Media kMedia{&displayNamed,  &reportNoWindow, &runDesktop,  &runShowingFrames,
+                       &offscreen,     &setClipboard,   &showMessage, &loadPicture,
+                       &savePicture,   &shrinkPicture,  &comparePictures};
 
 }  // namespace
 

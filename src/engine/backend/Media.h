@@ -1,6 +1,5 @@
 #pragma once
-// What the app asks of SDL (the window, the offscreen renderer, the clipboard, a message box,
-// golden pictures' files) as
+// What the app asks of SDL (the window, the offscreen renderer, the clipboard, a message box) as
 // one table. The game's binary loads it from its media module when it first needs a window or
 // a screenshot, so a headless run that takes none maps none of SDL's libraries; tests and
 // benchmarks link it in.
@@ -10,7 +9,7 @@
 
 #include "engine/Runtime.h"
 #include "engine/backend/FrameCapture.h"
-#include "engine/core/Picture.h"
+#include "engine/backend/PictureCompare.h"
 #include "engine/backend/sdl/DesktopWindow.h"
 
 namespace engine::backend {
@@ -24,9 +23,12 @@ struct Media {
   std::unique_ptr<FrameCapture> (*offscreen)(Runtime& runtime, std::string& error);
   void (*setClipboard)(const std::string& text);
   void (*showMessage)(const std::string& title, const std::string& text);
-  // Golden pictures as PNG files (engine/backend/PictureFiles.h).
+  // Golden pictures (PictureCompare.h): PNG in and out through SDL_image, shrinking, comparing.
   bool (*loadPicture)(const std::string& path, Picture& out, std::string& error);
   bool (*savePicture)(const std::string& path, const Picture& picture, std::string& error);
+  Picture (*shrinkPicture)(const Picture& picture, int factor);
+  PictureDiff (*comparePictures)(const Picture& actual, const Picture& golden, int tolerance,
+                                 const std::vector<PixelBox>& ignored);
 };
 
 }  // namespace engine::backend

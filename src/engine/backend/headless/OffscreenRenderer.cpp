@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <system_error>
 
-#include "engine/backend/PictureFiles.h"
+#include "engine/backend/PictureCompare.h"
 
 namespace engine::backend {
 
