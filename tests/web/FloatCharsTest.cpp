@@ -1,0 +1,72 @@
+// The browser build's floating-point from_chars against the standard library's own, case by case:
+// where the two differ, a driver line or a size tag would read differently in the page.
+#include <gtest/gtest.h>
+
+#include <charconv>
+#include <clocale>
+#include <cmath>
+#include <string>
+
+#include "../../web/compat/float_chars.h"
+
+namespace {
+
+struct Case {
+  const char* text;
+  std::chars_format fmt;
+};
+
+const Case kCases[] = {
+    {"0", std::chars_format::general},       {"1.5", std::chars_format::general},
+    {"-2.25e3", std::chars_format::general}, {"1e5", std::chars_format::fixed},
+    {"1e5", std::chars_format::scientific},  {"7", std::chars_format::scientific},
+    {".5", std::chars_format::general},      {"5.", std::chars_format::general},
+    {".", std::chars_format::general},       {"-", std::chars_format::general},
+    {"+1", std::chars_format::general},      {" 1", std::chars_format::general},
+    {"1e", std::chars_format::general},      {"1e+", std::chars_format::general},
+    {"1.5e-3x", std::chars_format::general}, {"inf", std::chars_format::general},
+    {"-Infinity", std::chars_format::general}, {"infinit", std::chars_format::general},
+    {"nan", std::chars_format::general},     {"nan(abc)", std::chars_format::general},
+    {"nan(", std::chars_format::general},    {"1e999", std::chars_format::general},
+    {"1e-999", std::chars_format::general},  {"0x1p3", std::chars_format::general},
+    {"12abc", std::chars_format::fixed},     {"", std::chars_format::general},
+    {"3.40282e39", std::chars_format::general},
+};
+
+template <class T>
+void compareAll() {
+  for (const Case& c : kCases) {
+    const std::string s = c.text;
+    T want = 42, got = 42;
+    const auto w = std::from_chars(s.data(), s.data() + s.size(), want, c.fmt);
+    const auto g = sir_compat::fromChars(s.data(), s.data() + s.size(), got, c.fmt);
+    SCOPED_TRACE("\"" + s + "\" as " + (sizeof(T) == 4 ? "float" : "double"));
+    EXPECT_EQ(g.ec, w.ec);
+    EXPECT_EQ(g.ptr - s.data(), w.ptr - s.data());
+    if (std::isnan(want)) EXPECT_TRUE(std::isnan(got));
+    else EXPECT_EQ(got, want);
+  }
+}
+
+TEST(FloatChars, ReadsAsTheStandardLibraryDoes) {
+  compareAll<double>();
+  compareAll<float>();
+}
+
+// A locale with a decimal comma must not change what "1.5" is.
+TEST(FloatChars, IgnoresTheDecimalPointOfTheLocale) {
+  const std::string before = std::setlocale(LC_NUMERIC, nullptr);
+  const char* comma = nullptr;
+  for (const char* name : {"de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8", "ru_RU.UTF-8"})
+    if (std::setlocale(LC_NUMERIC, name)) { comma = name; break; }
+  if (!comma) GTEST_SKIP() << "no locale with a decimal comma is installed";
+  double v = 0;
+  const std::string s = "1.5";
+  const auto r = sir_compat::fromChars(s.data(), s.data() + s.size(), v);
+  std::setlocale(LC_NUMERIC, before.c_str());
+  EXPECT_EQ(r.ec, std::errc());
+  EXPECT_EQ(r.ptr, s.data() + s.size());
+  EXPECT_EQ(v, 1.5);
+}
+
+}  // namespace
