@@ -13,7 +13,7 @@ set(P "${SIR_WEB_PREFIX}")
 add_compile_options(-fexceptions)
 add_link_options(-fexceptions)
 # Two things this libc++ lacks: <coroutine> under its final name, and floating-point from_chars.
-include_directories(BEFORE SYSTEM "${CMAKE_SOURCE_DIR}/web/compat")
+include_directories(BEFORE SYSTEM "${CMAKE_SOURCE_DIR}/webpage/compat")
 
 function(sir_web_library target)
   cmake_parse_arguments(L "" "" "LIBS;INCLUDES" ${ARGN})
@@ -47,7 +47,7 @@ function(sir_web_page)
     DEPENDS "${CMAKE_SOURCE_DIR}/tools/web-fonts.py" "${CMAKE_SOURCE_DIR}/src/game/Languages.cpp" ${data_files}
     COMMENT "Cutting the fonts down to the game's characters")
   add_custom_target(sir_page_fonts DEPENDS "${fonts}/sans-regular.ttf")
-  configure_file("${CMAKE_SOURCE_DIR}/web/index.html" "${site}/index.html" COPYONLY)
+  configure_file("${CMAKE_SOURCE_DIR}/webpage/index.html" "${site}/index.html" COPYONLY)
 
   add_executable(sayitright src/app/BrowserMain.cpp)
   target_link_libraries(sayitright PRIVATE sir_app)
@@ -56,10 +56,10 @@ function(sir_web_page)
   target_link_options(sayitright PRIVATE
     -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=67108864 -sENVIRONMENT=web -sEXIT_RUNTIME=0
     -sEXPORTED_FUNCTIONS=_main,_sir_run -sEXPORTED_RUNTIME_METHODS=ccall,FS
-    -lidbfs.js "SHELL:--pre-js ${CMAKE_SOURCE_DIR}/web/pre.js"
+    -lidbfs.js "SHELL:--pre-js ${CMAKE_SOURCE_DIR}/webpage/pre.js"
     "SHELL:--exclude-file *.md"
     "SHELL:--preload-file ${SIR_DATA_DIR}@/data"
     "SHELL:--preload-file ${fonts}@/fonts"
     "SHELL:--preload-file ${SIR_WEB_PREFIX}/share/icu/icudt72l.dat@/icu/icudt72l.dat")
-  set_property(TARGET sayitright APPEND PROPERTY LINK_DEPENDS "${CMAKE_SOURCE_DIR}/web/pre.js")
+  set_property(TARGET sayitright APPEND PROPERTY LINK_DEPENDS "${CMAKE_SOURCE_DIR}/webpage/pre.js")
 endfunction()

@@ -21,11 +21,15 @@ SIR_WEB_SOURCES=(
 # Raised whenever a build step below changes, so that the cache is made anew.
 SIR_WEB_RECIPE=1
 
+# Emscripten's JavaScript optimiser needs Debian's node-acorn, which a node from elsewhere than
+# Debian does not look for.
+export NODE_PATH="/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}"
+
 sir_web_cache_root() { echo "${SIR_WEB_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/sayitright-web}"; }
 
 sir_web_cache_key() {
   local here; here="$(dirname "${BASH_SOURCE[0]}")"
-  { emcc --version | head -1; echo "$SIR_WEB_RECIPE"; printf '%s\n' "${SIR_WEB_SOURCES[@]}"; cat "$here/icu-data.txt"; } |
+  { emcc --version | sed -n 1p; echo "$SIR_WEB_RECIPE"; printf '%s\n' "${SIR_WEB_SOURCES[@]}"; cat "$here/icu-data.txt"; } |
     sha256sum | cut -c1-16
 }
 
@@ -88,10 +92,14 @@ sir_web_icu() {
   [ -f "$root/stamps/icu" ] && return 0
   s="$(sir_web_src_dir "$root" icu)/source"
   b="$root/build/icu"
-  mkdir -p "$b/host" "$b/web"
-  (cd "$b/host" && "$s/configure" --disable-tests --disable-samples --disable-extras \
-     --disable-icuio --disable-layoutex >"$root/logs/icu-host.configure" 2>&1 &&
-   make -j "$SIR_WEB_JOBS" >"$root/logs/icu-host.build" 2>&1)
+  # The cross build needs a build for this machine beside it (its tools and settings).
+  mkdir -p "$b/host" "$b/web/lib" "$b/web/bin"
+  if [ ! -f "$root/stamps/icu-host" ]; then
+    (cd "$b/host" && "$s/configure" --disable-tests --disable-samples --disable-extras \
+       --disable-icuio --disable-layoutex >"$root/logs/icu-host.configure" 2>&1 &&
+     make -j "$SIR_WEB_JOBS" >"$root/logs/icu-host.build" 2>&1)
+    touch "$root/stamps/icu-host"
+  fi
   (cd "$b/web" && emconfigure "$s/configure" --host=wasm32-unknown-linux-gnu --with-cross-build="$b/host" \
      --enable-static --disable-shared --disable-tools --disable-tests --disable-samples --disable-extras \
      --disable-icuio --disable-layoutex --with-data-packaging=archive --prefix="$prefix" \

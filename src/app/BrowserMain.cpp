@@ -1,4 +1,4 @@
-// The game in a browser page. main() takes the arguments the page gives it (web/index.html reads
+// The game in a browser page. main() takes the arguments the page gives it (webpage/index.html reads
 // them from the address's query) and hands the loop to the browser; it returns while the page
 // plays on. sir_run() is what the page exposes for driver scripts: the same command line as the
 // desktop's, run to its end inside the page, its stream on the page's output.
@@ -8,6 +8,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/App.h"
@@ -27,6 +28,12 @@ int startInPage(int argc, const char* const* argv) {
   game::installServices(a, [](const std::string& text) {
     EM_ASM({ if (Module.sirCopyText) Module.sirCopyText(UTF8ToString($0)); }, text.c_str());
   });
+  // The game's stream lines, stamped with game time, for the page's tests (Module.sirStream).
+  a.runtime().stream.subscribe([&a](std::string_view line) {
+    const std::string text(line);
+    EM_ASM({ if (Module.sirStreamLine) Module.sirStreamLine($0, UTF8ToString($1)); },
+           a.runtime().world ? a.world().time() : 0.0, text.c_str());
+  });
   std::string error;
   if (!a.init(error) || !a.start(error)) {
     std::cerr << "sayitright: " << error << "\n";
@@ -43,7 +50,7 @@ int startInPage(int argc, const char* const* argv) {
   };
   // A write to the store is in the page's memory first; the page copies it to its persistent
   // storage after the frame that made it.
-  page.afterFrame = [] { EM_ASM({ if (Module.sirPersist) Module.sirPersist(); }); };
+  page.afterFrame = [] { EM_ASM({ if (Module.sirAfterFrame) Module.sirAfterFrame(); }); };
   if (!engine::backend::runInPage(a.runtime(), std::move(page), error)) {
     std::cerr << "sayitright: " << error << "\n";
     return 1;

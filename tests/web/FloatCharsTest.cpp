@@ -4,10 +4,11 @@
 
 #include <charconv>
 #include <clocale>
+#include <cstdlib>
 #include <cmath>
 #include <string>
 
-#include "../../web/compat/float_chars.h"
+#include "../../webpage/compat/float_chars.h"
 
 namespace {
 
@@ -53,13 +54,24 @@ TEST(FloatChars, ReadsAsTheStandardLibraryDoes) {
   compareAll<float>();
 }
 
+// A German locale, installed or else compiled into a folder of the test's own with localedef.
+bool useGermanNumbers() {
+  if (std::setlocale(LC_NUMERIC, "de_DE.UTF-8")) return true;
+  const std::string folder = ::testing::TempDir() + "float-chars-locales";
+  const std::string make = "mkdir -p '" + folder + "' && localedef -i de_DE -f UTF-8 '" + folder +
+                           "/de_DE.UTF-8' >/dev/null 2>&1";
+  if (std::system(make.c_str()) != 0) return false;
+  ::setenv("LOCPATH", folder.c_str(), 1);
+  const bool ok = std::setlocale(LC_NUMERIC, "de_DE.UTF-8") != nullptr;
+  ::unsetenv("LOCPATH");
+  return ok;
+}
+
 // A locale with a decimal comma must not change what "1.5" is.
 TEST(FloatChars, IgnoresTheDecimalPointOfTheLocale) {
   const std::string before = std::setlocale(LC_NUMERIC, nullptr);
-  const char* comma = nullptr;
-  for (const char* name : {"de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8", "ru_RU.UTF-8"})
-    if (std::setlocale(LC_NUMERIC, name)) { comma = name; break; }
-  if (!comma) GTEST_SKIP() << "no locale with a decimal comma is installed";
+  if (!useGermanNumbers()) GTEST_SKIP() << "no German locale, and localedef could not make one";
+  ASSERT_STREQ(std::localeconv()->decimal_point, ",");
   double v = 0;
   const std::string s = "1.5";
   const auto r = sir_compat::fromChars(s.data(), s.data() + s.size(), v);

@@ -118,12 +118,17 @@ EM_BOOL PageSession::onVisibility(int, const EmscriptenVisibilityChangeEvent* e,
   return EM_TRUE;
 }
 
+// Hidden, the game is away: the pause is delivered with one more frame, and no game time passes
+// until the page shows again (browsers stop a hidden page's frames too, but not always at once).
 void PageSession::setHidden(bool hidden) {
   if (hidden == hidden_) return;
   hidden_ = hidden;
   if (audio_) audio_->pauseAll(hidden);
   if (opt_.onApp) opt_.onApp(hidden ? "pause" : "resume");
-  // The frames stop while the page is hidden; the time away is not game time.
+  if (hidden) {
+    noteWorld();
+    world().frame();
+  }
   last_ = emscripten_get_now() / 1000.0;
   pending_ = 0;
 }
@@ -166,6 +171,7 @@ void PageSession::handle(const SDL_Event& e) {
 }
 
 void PageSession::frame() {
+  if (hidden_) return;
   fitToPage();
   SDL_Event e;
   while (SDL_PollEvent(&e)) {

@@ -12,7 +12,7 @@ Module.preRun.push(function () {
   });
 });
 
-// Called after every frame: when a file of /store changed, it is copied to IndexedDB. One copy
+// Called after every frame (sirFrames counts them): when a file of /store changed, it is copied to IndexedDB. One copy
 // runs at a time; changes made meanwhile go in the next. sirStoreSaved() resolves once
 // everything written so far is in IndexedDB.
 (function () {
@@ -36,6 +36,11 @@ Module.preRun.push(function () {
       done.forEach(function (f) { f(); });
     });
   }
+  Module.sirFrames = 0;
+  Module.sirAfterFrame = function () {
+    Module.sirFrames++;
+    Module.sirPersist();
+  };
   Module.sirPersist = function () {
     var now = stamp();
     if (now === seen) return;
@@ -50,3 +55,11 @@ Module.preRun.push(function () {
     if (document.hidden && Module.calledRun) Module.sirPersist();
   });
 })();
+
+// The playing game's stream lines ({time, line}), the last few thousand, for tests and for
+// looking at a page from the browser's console.
+Module.sirStream = [];
+Module.sirStreamLine = function (time, line) {
+  Module.sirStream.push({ time: time, line: line });
+  if (Module.sirStream.length > 5000) Module.sirStream.splice(0, 1000);
+};
