@@ -10,7 +10,7 @@ endif()
 set(P "${SIR_WEB_PREFIX}")
 
 # The game throws and catches (a bad scene field, a bad script line): the browser build keeps that.
-add_compile_options(-fexceptions)
+add_compile_options(-fexceptions -Wno-deprecated-experimental-coroutine)
 add_link_options(-fexceptions)
 # Two things this libc++ lacks: <coroutine> under its final name, and floating-point from_chars.
 include_directories(BEFORE SYSTEM "${CMAKE_SOURCE_DIR}/webpage/compat")
@@ -23,7 +23,7 @@ function(sir_web_library target)
                                              INTERFACE_INCLUDE_DIRECTORIES "${P}/include;${L_INCLUDES}")
 endfunction()
 
-sir_web_library(PkgConfig::ICU LIBS libicui18n.a libicuuc.a libicudata.a)
+sir_web_library(PkgConfig::ICU LIBS libicuuc.a libicudata.a)
 sir_web_library(PkgConfig::SDL2 LIBS libSDL2_ttf.a libSDL2_image.a libSDL2_mixer.a libharfbuzz.a libfreetype.a libSDL2.a
                 INCLUDES "${P}/include/SDL2")
 sir_web_library(SQLite::SQLite3 LIBS libsqlite3.a)
@@ -56,10 +56,15 @@ function(sir_web_page)
   target_link_options(sayitright PRIVATE
     -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=67108864 -sENVIRONMENT=web -sEXIT_RUNTIME=0
     -sEXPORTED_FUNCTIONS=_main,_sir_run -sEXPORTED_RUNTIME_METHODS=ccall,FS
+    -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=sir_sdl_helpers "SHELL:--js-library ${CMAKE_SOURCE_DIR}/webpage/sdl-helpers.js"
     -lidbfs.js "SHELL:--pre-js ${CMAKE_SOURCE_DIR}/webpage/pre.js"
     "SHELL:--exclude-file *.md"
     "SHELL:--preload-file ${SIR_DATA_DIR}@/data"
     "SHELL:--preload-file ${fonts}@/fonts"
     "SHELL:--preload-file ${SIR_WEB_PREFIX}/share/icu/icudt72l.dat@/icu/icudt72l.dat")
-  set_property(TARGET sayitright APPEND PROPERTY LINK_DEPENDS "${CMAKE_SOURCE_DIR}/webpage/pre.js")
+  # Emscripten's JavaScript optimiser needs Debian's node-acorn, where a node from elsewhere
+  # than Debian does not look.
+  set_property(TARGET sayitright PROPERTY RULE_LAUNCH_LINK "env NODE_PATH=/usr/share/nodejs")
+  set_property(TARGET sayitright APPEND PROPERTY LINK_DEPENDS "${CMAKE_SOURCE_DIR}/webpage/pre.js"
+                                                            "${CMAKE_SOURCE_DIR}/webpage/sdl-helpers.js")
 endfunction()

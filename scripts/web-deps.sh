@@ -85,7 +85,8 @@ sir_web_sqlite() {
   touch "$root/stamps/sqlite3"
 }
 
-# ICU: the libraries cross-built without tools or data; the data file is Debian's own, cut down
+# ICU: its common library cross-built without tools or data (the game breaks lines, reorders
+# bidi text and normalises; nothing of i18n); the data file is Debian's own, cut down
 # to the items scripts/icu-data.txt names with Debian's icupkg of the same version.
 sir_web_icu() {
   local root="$1" prefix="$1/prefix" s b
@@ -105,18 +106,27 @@ sir_web_icu() {
      --disable-icuio --disable-layoutex --with-data-packaging=archive --prefix="$prefix" \
      CFLAGS="-O2" CXXFLAGS="-O2" >"$root/logs/icu.configure" 2>&1 &&
    emmake make -j "$SIR_WEB_JOBS" -C common >"$root/logs/icu.build" 2>&1 &&
-   emmake make -j "$SIR_WEB_JOBS" -C i18n >>"$root/logs/icu.build" 2>&1 &&
    emmake make -j "$SIR_WEB_JOBS" -C stubdata >>"$root/logs/icu.build" 2>&1 &&
    emmake make -C common install >"$root/logs/icu.install" 2>&1 &&
-   emmake make -C i18n install >>"$root/logs/icu.install" 2>&1 &&
    emmake make -C stubdata install >>"$root/logs/icu.install" 2>&1)
+  touch "$root/stamps/icu"
+}
+
+# The data the game's text needs, out of Debian's full file. Break rules for scripts the game
+# never writes (Thai, Lao, Khmer, Burmese dictionaries; sentence and title breaks) are left out
+# though the root resource names them: such text would break by the plain rules.
+sir_web_icu_data() {
+  local root="$1" prefix="$1/prefix" s b
+  [ -f "$root/stamps/icu-data" ] && return 0
+  s="$(sir_web_src_dir "$root" icu)/source"
+  b="$root/build/icu"
   local dat="$s/data/in/icudt72l.dat" keep="$b/keep.txt"
   "$b/host/bin/icupkg" -l "$dat" | grep -E -f "$(dirname "${BASH_SOURCE[0]}")/icu-data.txt" >"$keep"
   mkdir -p "$prefix/share/icu" "$b/items"
   "$b/host/bin/icupkg" -x "$keep" -d "$b/items" "$dat"
   rm -f "$prefix/share/icu/icudt72l.dat"
-  "$b/host/bin/icupkg" -a "$keep" -s "$b/items" new "$prefix/share/icu/icudt72l.dat"
-  touch "$root/stamps/icu"
+  "$b/host/bin/icupkg" --ignore-deps -a "$keep" -s "$b/items" new "$prefix/share/icu/icudt72l.dat"
+  touch "$root/stamps/icu-data"
 }
 
 # Header-only libraries come as Debian installs them.
@@ -162,7 +172,7 @@ sir_web_deps() {
   local sdl=$!
   sir_web_font_chain "$root" &
   local fonts=$!
-  sir_web_icu "$root" &
+  { sir_web_icu "$root" && sir_web_icu_data "$root"; } &
   local icu=$!
   { sir_web_cmake box2d "$(sir_web_src_dir "$root" box2d)" "$root" -DBOX2D_BUILD_UNIT_TESTS=OFF \
       -DBOX2D_BUILD_TESTBED=OFF -DBOX2D_BUILD_DOCS=OFF && sir_web_sqlite "$root"; } &

@@ -54,6 +54,22 @@ TEST(FloatChars, ReadsAsTheStandardLibraryDoes) {
   compareAll<float>();
 }
 
+// The shortest text of a double, as the standard library writes it.
+TEST(FloatChars, WritesAsTheStandardLibraryDoes) {
+  const double values[] = {0.0, -0.0, 1.0, 0.0125, 1e-7, 123456789.0, 1e21, 1e22, 1.5e300, 5e-324,
+                           0.1 + 0.2, 1.0 / 3, -2.5, 100.0, 1234.5678, 1e15, 1e16, 123e-20,
+                           1.7976931348623157e308, 1761234567890.125};
+  for (double v : values) {
+    char want[64], got[64];
+    const auto w = std::to_chars(want, want + sizeof want, v);
+    const auto g = sir_compat::toChars(got, got + sizeof got, v);
+    ASSERT_EQ(g.ec, std::errc());
+    EXPECT_EQ(std::string(got, g.ptr), std::string(want, w.ptr));
+  }
+  char small[3];
+  EXPECT_EQ(sir_compat::toChars(small, small + sizeof small, 0.0125).ec, std::errc::value_too_large);
+}
+
 // A German locale, installed or else compiled into a folder of the test's own with localedef.
 bool useGermanNumbers() {
   if (std::setlocale(LC_NUMERIC, "de_DE.UTF-8")) return true;
@@ -67,7 +83,7 @@ bool useGermanNumbers() {
   return ok;
 }
 
-// A locale with a decimal comma must not change what "1.5" is.
+// A locale with a decimal comma must not change what "1.5" is, read or written.
 TEST(FloatChars, IgnoresTheDecimalPointOfTheLocale) {
   const std::string before = std::setlocale(LC_NUMERIC, nullptr);
   if (!useGermanNumbers()) GTEST_SKIP() << "no German locale, and localedef could not make one";
@@ -75,7 +91,10 @@ TEST(FloatChars, IgnoresTheDecimalPointOfTheLocale) {
   double v = 0;
   const std::string s = "1.5";
   const auto r = sir_compat::fromChars(s.data(), s.data() + s.size(), v);
+  char text[16];
+  const auto written = sir_compat::toChars(text, text + sizeof text, 1.5);
   std::setlocale(LC_NUMERIC, before.c_str());
+  EXPECT_EQ(std::string(text, written.ptr), "1.5");
   EXPECT_EQ(r.ec, std::errc());
   EXPECT_EQ(r.ptr, s.data() + s.size());
   EXPECT_EQ(v, 1.5);

@@ -1,13 +1,16 @@
 #pragma once
-// Floating-point from_chars for a standard library that has only the integer ones: the same
-// grammar and results (the longest number at the start, no leading space or '+', "inf" and
-// "nan", the exponent as the format asks), read with strtod whatever the C locale's decimal
-// point is. Hexadecimal floats are refused; the game never writes them.
+// Floating-point from_chars and the shortest to_chars for a standard library that has only the
+// integer ones. from_chars: the same grammar and results (the longest number at the start, no
+// leading space or '+', "inf" and "nan", the exponent as the format asks), read with strtod
+// whatever the C locale's decimal point is; hexadecimal floats are refused, the game never
+// writes them. toChars: the fewest digits that read back as the same double, fixed or
+// scientific, whichever is shorter (fixed on a tie), as std::to_chars(first, last, double).
 #include <cctype>
 #include <cerrno>
 #include <charconv>
 #include <clocale>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -80,6 +83,53 @@ std::from_chars_result fromChars(const char* first, const char* last, T& value,
   if (errno == ERANGE && !special && (std::isinf(parsed) || parsed == 0)) return {first + n, std::errc::result_out_of_range};
   value = parsed;
   return {first + n, std::errc()};
+}
+
+// The shortest digits of a finite, non-zero |value| and its decimal exponent: value is
+// d.ddd x 10^exponent.
+inline void shortestDigits(double value, std::string& digits, int& exponent) {
+  char buf[40];
+  for (int precision = 1; precision <= 17; ++precision) {
+    std::snprintf(buf, sizeof buf, "%.*e", precision - 1, value);
+    if (std::strtod(buf, nullptr) == value) break;
+  }
+  // "d[<point>ddd]e<sign>xx", whatever the locale's point is.
+  digits.clear();
+  const char* p = buf;
+  for (; *p && *p != 'e'; ++p)
+    if (std::isdigit(static_cast<unsigned char>(*p))) digits += *p;
+  exponent = std::atoi(p + 1);
+  while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
+}
+
+inline std::to_chars_result toChars(char* first, char* last, double value) {
+  std::string text;
+  if (std::signbit(value) && !std::isnan(value)) text = "-";
+  if (std::isnan(value)) {
+    text = std::signbit(value) ? "-nan" : "nan";
+  } else if (std::isinf(value)) {
+    text += "inf";
+  } else if (value == 0) {
+    text += "0";
+  } else {
+    std::string digits;
+    int e = 0;
+    shortestDigits(std::fabs(value), digits, e);
+    std::string scientific = digits.substr(0, 1);
+    if (digits.size() > 1) scientific += "." + digits.substr(1);
+    char exp[8];
+    std::snprintf(exp, sizeof exp, "e%c%02d", e < 0 ? '-' : '+', e < 0 ? -e : e);
+    scientific += exp;
+    std::string fixed;
+    const int n = static_cast<int>(digits.size());
+    if (e < 0) fixed = "0." + std::string(static_cast<std::size_t>(-e - 1), '0') + digits;
+    else if (n <= e + 1) fixed = digits + std::string(static_cast<std::size_t>(e + 1 - n), '0');
+    else fixed = digits.substr(0, static_cast<std::size_t>(e + 1)) + "." + digits.substr(static_cast<std::size_t>(e + 1));
+    text += fixed.size() <= scientific.size() ? fixed : scientific;
+  }
+  if (static_cast<std::size_t>(last - first) < text.size()) return {last, std::errc::value_too_large};
+  std::memcpy(first, text.data(), text.size());
+  return {first + text.size(), std::errc()};
 }
 
 }  // namespace sir_compat

@@ -91,6 +91,11 @@ bool PageSession::open(std::string& error) {
   text_ = std::make_unique<text::TextEngine>(rt_.log);
   renderer_ = std::make_unique<Renderer>(sdl_, *text_, rt_.log);
   emscripten_set_visibilitychange_callback(this, false, &PageSession::onVisibility);
+  // A link opens in a new tab of the player's browser.
+  if (!rt_.app.openURLHandler)
+    rt_.app.openURLHandler = [](const std::string& url) {
+      EM_ASM({ window.open(UTF8ToString($0), '_blank', 'noopener'); }, url.c_str());
+    };
   fitToPage();
   last_ = emscripten_get_now() / 1000.0;
   noteWorld();
