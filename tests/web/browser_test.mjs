@@ -173,36 +173,49 @@ position Canvas/HomeUI/Play
 tap Canvas/HomeUI/Play
 waitfor 20 active Canvas/GameUIC/2 1
 position Canvas/GameUIC/2
+tap Canvas/GameUIC/2
+frames 1
+waitfor 20 interactable Canvas/GameUIC/2 1
+tap Canvas/GameUIC/2
+waitfor 10 active LvCandLvF/LevelComplete 1
+wait 2
+position LvCandLvF/LevelComplete/Card/AllBTNDisable/Claim
+tap LvCandLvF/LevelComplete/Card/AllBTNDisable/Claim
+waitfor 10 active LvCandLvF/LevelComplete/Card/NextBtn 1
+position LvCandLvF/LevelComplete/Card/NextBtn/Next
 quit
 `);
     const positions = where.lines.filter((l) => l.startsWith('position ')).map((l) => l.split(' = ')[1].split(' ').map(Number));
-    check('a driver script runs inside the page', where.status === 0 && positions.length === 2,
+    check('a driver script runs inside the page', where.status === 0 && positions.length === 4,
       `status ${where.status}, last lines: ${where.lines.slice(-3).join(' | ')}`);
 
-    // A level won with the mouse: PLAY, then the right answer (the second) twice.
+    // A level won with the mouse: PLAY, the right answer (the second) twice, the coins claimed,
+    // on to the next level. Each button is clicked until the game shows it took the click.
+    const [play, answer, claim, next] = positions.map(([x, y]) => onPage(x, y));
     const coinsBefore = await storedInt(page, 'Money');
-    const play = onPage(positions[0][0], positions[0][1]);
-    const answer = onPage(positions[1][0], positions[1][1]);
-    await page.mouse.click(play.x, play.y);
-    let won = null;
+    const clickUntil = (what, at, done, timeoutMs) => until(what, async () => {
+      await page.mouse.click(at.x, at.y);
+      await sleep(300);
+      return done();
+    }, timeoutMs);
+    let won = false;
     try {
-      won = await until('the level complete panel', async () => {
-        await page.mouse.click(answer.x, answer.y);
-        await sleep(400);
-        return streamHas(page, 'services save-level');
-      }, 60000);
+      await clickUntil('the level started', play, () => streamHas(page, 'sound tap'), 20000);
+      await clickUntil('the level won', answer, () => streamHas(page, 'services save-level'), 60000);
+      await sleep(2000);  // the panel comes in
+      const frames0 = await page.evaluate(() => Module.sirFrames);
+      await sleep(2000);
+      figures.framesPerSecond = ((await page.evaluate(() => Module.sirFrames)) - frames0) / 2;
+      await clickUntil('the coins claimed', claim, async () => (await storedInt(page, 'Money')) > coinsBefore, 20000);
+      await sleep(1500);
+      await clickUntil('the next level', next, () => streamHas(page, 'scene Level2'), 20000);
+      won = true;
+      check('a level is won through pointer events', true);
     } catch (e) {
       check('a level is won through pointer events', false, e.message);
     }
-    if (won) check('a level is won through pointer events', true);
-
-    // The frame rate on the level view, as the browser's frames go.
-    const frames0 = await page.evaluate(() => Module.sirFrames);
-    await sleep(2000);
-    figures.framesPerSecond = ((await page.evaluate(() => Module.sirFrames)) - frames0) / 2;
 
     // Coins and progress through a reload.
-    await sleep(3000);  // the panel's coins land
     await page.evaluate(() => Module.sirStoreSaved());
     const coinsWon = await storedInt(page, 'Money');
     await page.reload();
@@ -210,7 +223,7 @@ quit
     const coinsAfter = await storedInt(page, 'Money');
     const nextLevel = await until('a level scene after the reload', () => streamHas(page, 'scene Level'), 30000);
     check('coins and progress survive a reload',
-      coinsWon > coinsBefore && coinsAfter === coinsWon && !nextLevel.line.includes('scene Level1'),
+      won && coinsWon > coinsBefore && coinsAfter === coinsWon && nextLevel.line.includes('scene Level2'),
       `coins ${coinsBefore} -> ${coinsWon}, after the reload ${coinsAfter}; ${nextLevel.line}`);
 
     // Another tab in front hides the page: the pause comes, and no game time passes until it shows.
