@@ -168,6 +168,8 @@ void App::prepareWorld() {
   w.setStep(1.0 / options_.fps);
   w.setService<engine::PreferenceStore>(&store_);
   w.setService<AppEvents>(&events_);
+  focus_.clear();
+  w.setService<engine::FocusRing>(&focus_);
   w.setService<game::LevelTable>(&levels_);
   auto hooks = newWorldHooks_;
   for (auto& h : hooks) h(*this);

@@ -14,6 +14,7 @@
 #include "app/FrameCapture.h"
 #include "engine/Runtime.h"
 #include "engine/store/PreferenceStore.h"
+#include "engine/ui/FocusRing.h"
 #include "level/LevelTable.h"
 
 namespace app {
@@ -48,6 +49,7 @@ class App {
   engine::World& world() { return *runtime_->world; }
   engine::PreferenceStore& store() { return store_; }
   AppEvents& events() { return events_; }
+  engine::FocusRing& focus() { return focus_; }
   // The --services file's JSON (null without the flag). The game's services read it.
   const nlohmann::json& servicesConfig() const { return servicesConfig_; }
   // The level table, read once by init(); every world gets it as a service.
@@ -90,6 +92,7 @@ class App {
   std::unique_ptr<engine::FileLogSink> logFile_;
   engine::PreferenceStore store_;
   AppEvents events_;
+  engine::FocusRing focus_;
   bool quitRequested_ = false;
   bool muted_ = false;
   nlohmann::json servicesConfig_;
@@ -102,7 +105,8 @@ class App {
 
 // The desktop window loop (the SDL backend plugs in here).
 int runDesktop(App& app);
-// Keys press the buttons bound to them (KeyBinding); M mutes; Esc that no panel takes asks the
+// Keys press the buttons bound to them (KeyBinding); Tab, Shift+Tab and the arrows move the
+// focus ring, Enter/Space tap the focused button; M mutes; Esc that no panel takes asks the
 // desktop to quit.
 void installKeyboard(App& app);
 // The driver plays the --script: headless, or in a window that shows each frame at real time

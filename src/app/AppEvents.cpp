@@ -9,7 +9,8 @@
 namespace app {
 
 bool AppEvents::knownKey(std::string_view name) {
-  static constexpr std::array<std::string_view, 7> kKeys = {"back", "enter", "space", "1", "2", "m", "f11"};
+  static constexpr std::array<std::string_view, 14> kKeys = {"back", "enter", "space", "1",    "2",     "m",   "f11",
+                                                               "tab",  "backtab", "up", "down", "left", "right", "a"};
   return std::find(kKeys.begin(), kKeys.end(), name) != kKeys.end();
 }
 

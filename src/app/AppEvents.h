@@ -18,9 +18,10 @@ namespace app {
 class AppEvents {
  public:
   // The key names a script may use: back (Esc / the Android back button), enter, space, 1, 2,
-  // m, f11.
+  // m, f11; for the focus ring tab, backtab (Shift+Tab), up, down, left, right; a (the
+  // accessibility panel).
   static bool knownKey(std::string_view name);
-  static const char* keyList() { return "back, enter, space, 1, 2, m, f11"; }
+  static const char* keyList() { return "back, enter, space, 1, 2, m, f11, tab, backtab, up, down, left, right, a"; }
 
   using KeyListener = std::function<void(engine::World&, const std::string& key)>;
   using PauseListener = std::function<void(engine::World&, bool paused)>;

@@ -8,6 +8,7 @@
 #include "app/App.h"
 #include "app/Driver.h"
 #include "engine/core/World.h"
+#include "home/AccessibilityPanel.h"
 #include "platform/BridgeObjects.h"
 #include "platform/BuildSettings.h"
 #include "platform/PlatformSdks.h"
@@ -182,6 +183,11 @@ void installServices(app::App& a, std::function<void(const std::string&)> setCli
   a.onFirstScene(moveToFirstScene);
   a.events().onPause([](engine::World& w, bool paused) {
     if (auto* services = SingletonPersistent<GameApplication>::Instance(w)) services->OnApplicationPause(paused);
+  });
+  // A opens the accessibility panel wherever the scene has one, settings open or not.
+  a.events().onKey([](engine::World& w, const std::string& key) {
+    if (key != "a") return;
+    if (auto* panel = w.findObjectOfType<AccessibilityPanel>()) panel->Open();
   });
 }
 

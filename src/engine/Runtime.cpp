@@ -46,6 +46,7 @@ void Runtime::wire() {
   world->setService<Haptics>(&haptics);
   world->setService<AppServices>(&app);
   world->setService<UiLanguage>(&uiLanguage);
+  world->setService<Readability>(&readability);
   world->setService<Canvas>(&canvas);
   world->setService<AudioDevice>(audioDevice ? audioDevice : &silentAudio);
   attachPhysics(*world, *physics);

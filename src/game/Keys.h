@@ -16,6 +16,13 @@ inline constexpr const char* Money = "Money";                      // int, the c
 inline constexpr const char* LevelComplete = "LevelComplete";      // int flag
 inline constexpr const char* LevelFailed = "LevelFailed";          // int flag
 
+// The player's accessibility choices (all 0 or unset by default: the game as it always looked).
+inline constexpr const char* A11yTextSize = "A11yTextSize";            // int percent: 125, 150; else 100
+inline constexpr const char* A11yReducedMotion = "A11yReducedMotion";  // int, on only when 1
+inline constexpr const char* A11yHighContrast = "A11yHighContrast";    // int, on only when 1
+inline constexpr const char* A11yCaptions = "A11yCaptions";            // int, on only when 1
+inline constexpr const char* A11ySelfVoicing = "A11ySelfVoicing";      // int, on only when 1
+
 // Per-level keys; n is the level number 1..39 in decimal.
 inline std::string QuestionsLevel(int n) { return "QuestionsLevel" + std::to_string(n); }  // int
 inline std::string LevelFill(int n) { return "Level" + std::to_string(n) + "Fill"; }       // float %

@@ -19,7 +19,10 @@ namespace game {
 
 void Controller::Created() {
   Prefs prefs(world());
-  if (prefs.getInt(keys::CurrentLanguage) == 0) prefs.setInt(keys::CurrentLanguage, 1);
+  if (prefs.getInt(keys::CurrentLanguage) == 0) {
+    const auto saved = prefs.group(Prefs::Sync::Later);  // a default, set again if a power cut lost it
+    prefs.setInt(keys::CurrentLanguage, 1);
+  }
   auto* app = SingletonPersistent<GameApplication>::Instance(world());
   if (engine::Object* s = skipbtn.get()) s->setActive(app && app->IsRewardedVideoReady());
   if (auto* promo = SingletonPersistent<CrossPromo>::Instance(world())) promo->UpdateButton(crossPromoButton.get(), true);

@@ -11,6 +11,8 @@ namespace game {
 void SoundManager::Created() {
   Prefs prefs(world());
   if (prefs.getString(keys::Ads).empty()) {
+    // First-run defaults: a start after a power cut that lost them sets the same ones again.
+    const auto saved = prefs.group(Prefs::Sync::Later);
     prefs.setString(keys::Ads, keys::AdsMarker);
     for (const char* k : {keys::Sound, keys::Music, keys::Haptic})
       if (prefs.getInt(k) == 0) prefs.setInt(k, 1);

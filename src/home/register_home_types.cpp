@@ -1,4 +1,5 @@
 #include "engine/core/Registry.h"
+#include "home/AccessibilityPanel.h"
 #include "home/ChangeLanguage.h"
 #include "home/Controller.h"
 #include "home/PremiumFeaturesManager.h"
@@ -38,6 +39,12 @@ void register_home_types(engine::Registry& reg) {
   reg.type<LanguageSelection>("LanguageSelection")
       .field("SelfText", &LanguageSelection::SelfText)
       .field("txt", &LanguageSelection::txt);
+  using A = AccessibilityPanel;
+  reg.type<A>("AccessibilityPanel")
+      .field("panel", &A::panel).field("TextSize", &A::TextSize).field("Motion", &A::Motion)
+      .field("Contrast", &A::Contrast).field("Captions", &A::Captions).field("Voice", &A::Voice)
+      .op("Open", &A::Open).op("Close", &A::Close).op("OnTextSize", &A::OnTextSize).op("OnMotion", &A::OnMotion)
+      .op("OnContrast", &A::OnContrast).op("OnCaptions", &A::OnCaptions).op("OnVoice", &A::OnVoice);
   using C = Controller;
   reg.type<C>("Controller")
       .field("soundbtn", &C::soundbtn).field("musicbtn", &C::musicbtn).field("Haptic", &C::Haptic)

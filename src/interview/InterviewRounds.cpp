@@ -203,6 +203,7 @@ void GameManager::OnQuestion_Ans(int temp) {
   }
   str = tapped->name();
   Prefs p(w);
+  const auto saved = p.group(Prefs::Sync::Later);  // the round's state rides on the next synced commit
   const int q = p.getInt(keys::Question);
   const int right = rightAnswer(q);
   float fill = p.getFloat(keys::Fillabout);
@@ -242,6 +243,7 @@ void GameManager::OnQuestion_Ans(int temp) {
   ans_bool = true;
   // An answer that empties the meter loses the round even when it lights the fifth dot.
   if (dots == kDotsPerRound && fill > 0.0f) {
+    const auto won = p.group(Prefs::Sync::Now);  // a round won is progress: the whole answer is synced
     p.setInt(keys::Rounds, p.getInt(keys::Rounds) + 1);
     p.setInt(keys::Dots, 0);
     p.setString(keys::Lvcc, "Yes");

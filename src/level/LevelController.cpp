@@ -68,6 +68,7 @@ void LevelController::Created() {
   PluseFill = r.rightStep;
   if (GameUI* ui = gameUIOn(LvCandLvF)) ui->setEnabled(false);
   Prefs p(world());
+  const auto saved = p.group(Prefs::Sync::Later);
   p.setInt(keys::QuestionsLevel(N), 1);
   p.setFloat(keys::LevelFill(N), FillAmount);
   p.setInt(keys::LevelDots(N), 0);
@@ -170,6 +171,7 @@ void LevelController::QuestionsAnswer(int temp) {
   setTrigger(tapped, "OnTap", true);
 
   Prefs p(w);
+  const auto saved = p.group(Prefs::Sync::Later);  // the answer's state rides on the next synced commit
   const int q = p.getInt(keys::QuestionsLevel(N));
   const int right = q >= 0 && q < static_cast<int>(AnsAt.size()) ? AnsAt[static_cast<std::size_t>(q)] : 0;
   if (right == 0) w.log().error("LevelController: level " + std::to_string(N) + " has no right answer for question " + std::to_string(q));
@@ -178,11 +180,14 @@ void LevelController::QuestionsAnswer(int temp) {
   const std::string fillKey = keys::LevelFill(N);
   if (temp == right) {
     if (img && controller) img->sprite = controller->AnsSelect;
+    // The mark sits beside the button's end, where no label can run under it.
+    setActive(tapped->findChild("Right"), true);
     p.setFloat(fillKey, p.getFloat(fillKey) + rightStep());
     showEmoji(1);
     invoke("HappyGirlM", r.happyAfter);
   } else {
     if (img && controller) img->sprite = controller->AnsWrong;
+    setActive(tapped->findChild("Wrong"), true);
     p.setFloat(fillKey, p.getFloat(fillKey) - FillMinus);
     showEmoji(2);
     invoke("AngeryGirlM", r.sadAfter);
@@ -377,9 +382,13 @@ void LevelController::Level1AnsLoad() {
   if (auto* b = b1.get()) b->setEnabled(true);
   if (auto* b = b2.get()) b->setEnabled(true);
   ChooseLangauseAns();
-  if (engine::Object* c = Cobj.get())
+  if (engine::Object* c = Cobj.get()) {
     if (auto* img = c->get<engine::Image>())
       if (auto* controller = world().findObjectOfType<Controller>()) img->sprite = controller->AnsNone;
+    // The mark badge beside the button goes with the colour it came with.
+    setActive(c->findChild("Right"), false);
+    setActive(c->findChild("Wrong"), false);
+  }
   setActive(Ans1Base, true);
   setActive(Ans2Base, true);
   const int q = Prefs(world()).getInt(keys::QuestionsLevel(N));

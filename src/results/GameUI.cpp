@@ -448,6 +448,7 @@ void GameUI::AfterLVFContinueVideo(bool success) {
 void GameUI::continueLevel(int price) {
   engine::World& w = world();
   Prefs p(w);
+  const auto saved = p.group(Prefs::Sync::Now);  // coins paid
   const int n = LevelDataController::GetLevelID(w);
   p.setInt(keys::LevelDots(n), p.getInt(keys::LevelDots(n)) - 1);
   p.setInt(keys::LevelFailed, 0);

@@ -362,7 +362,7 @@ TEST(DriverApp, KeysAndPauseReachListenersInTheNextFrame) {
   EXPECT_EQ(d.run(script), 2);
   EXPECT_EQ(heard, (std::vector<std::string>{"back@2", "pause@2", "f11@2", "resume@3"}));
   EXPECT_TRUE(contains(out.str(), "@0.033 key back\n@0.033 app quit\n@0.033 app pause\n@0.033 key f11\n@0.050 app resume")) << out.str();
-  EXPECT_TRUE(contains(err.str(), ":8: key: unknown key \"home\" (keys: back, enter, space, 1, 2, m, f11)")) << err.str();
+  EXPECT_TRUE(contains(err.str(), ":8: key: unknown key \"home\" (keys: back, enter, space, 1, 2, m, f11, tab, backtab, up, down, left, right, a)")) << err.str();
 }
 
 TEST(DriverApp, SceneFlagOpensThatSceneFirstAndGameCommandsWaitForTheGame) {

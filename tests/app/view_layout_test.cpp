@@ -194,18 +194,19 @@ std::string check(const std::string& view) { return "set LayoutProbe.view " + vi
 
 class ViewLayout : public ::testing::TestWithParam<int> {};
 
-// Home, the picker, settings, a question typing, the answers and the failed panel of level 1;
+// Home, the picker, settings and its accessibility panel, a question typing, the answers and the failed panel of level 1;
 // the complete panel of level 10 (one question); the end scene.
 TEST_P(ViewLayout, EveryLabelAndButtonFitsItsCardAndTheScreen) {
   const std::string lang = "setpref int CurrentLanguage " + std::to_string(GetParam()) + "\nservices loaded now\n";
   std::vector<std::string> faults = runViews(
       lang + "waitfor 5 scene Level1\nframes 2\n" + check("home") +
       "tap Canvas/HomeUI/Language\nwait 0.6\n" + check("picker") + "tap LanguagesPop/Card/Close\nwait 0.3\n" +
-      "tap Canvas/HomeUI/Settings\nwait 0.6\n" + check("settings") + "tap Settingsop/Card/Close\nwait 0.3\n" +
+      "tap Canvas/HomeUI/Settings\nwait 0.6\n" + check("settings") + "tap Settingsop/Card/Access/Button\nwait 0.6\n" +
+      check("accessibility") + "tap A11yPop/Card/Close\nwait 0.3\ntap Settingsop/Card/Close\nwait 0.3\n" +
       "tap Canvas/HomeUI/Play\nwait 1.2\n" + check("typing") + "waitfor 20 active Canvas/GameUIC/2 1\nframes 2\n" +
       check("answers") + "tap Canvas/GameUIC/" + std::to_string(3 - rightAnswer(1)) + "\nwaitfor 10 active LvCandLvF/LevelFailed 1\nwait 0.6\n" +
       check("failed") + "quit\n");
-  EXPECT_EQ(LayoutProbe::checks(), 6);
+  EXPECT_EQ(LayoutProbe::checks(), 7);
   std::vector<std::string> more = runViews(lang + "services level 10\nwaitfor 5 scene Level10\nframes 2\n"
                                                   "tap Canvas/HomeUI/Play\nwaitfor 20 active Canvas/GameUIC/2 1\n"
                                                   "tap Canvas/GameUIC/" + std::to_string(rightAnswer(10)) + "\n"

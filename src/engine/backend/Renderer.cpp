@@ -6,6 +6,7 @@
 #include "engine/core/World.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/CanvasGroup.h"
+#include "engine/ui/FocusRing.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 
@@ -130,6 +131,7 @@ void Renderer::draw(World& world, const Canvas& canvas) {
   check(SDL_SetRenderDrawColor(target_, background_.r, background_.g, background_.b, 255), "SDL_SetRenderDrawColor");
   check(SDL_RenderClear(target_), "SDL_RenderClear");
   world.forEachObject([this](Object& o) { drawObject(o); });
+  drawFocusRing(world);
   if (drawCount_ % kMemoPruneEvery == 0) pruneTextMemos();
 }
 
@@ -228,6 +230,24 @@ void Renderer::drawPicture(SDL_Texture* tex, const TextureInfo& info, const Imag
   src.w = std::max(1, static_cast<int>(std::lround(u1 * tw)) - src.x);
   src.h = std::max(1, static_cast<int>(std::lround(v1 * th)) - src.y);
   copy(tex, &src, dst, box);
+}
+
+// A yellow frame inside a dark one, so the ring shows on light and dark pictures alike; on top of
+// everything, as the player must see where Enter goes.
+void Renderer::drawFocusRing(World& world) {
+  const FocusRing* ring = world.service<FocusRing>();
+  const Object* o = ring ? ring->shown() : nullptr;
+  if (!o || !o->activeInTree() || !buttonTakesTaps(*o) || groupAlpha(*o) <= 0) return;
+  const WorldRect& r = o->worldRect;
+  const auto frame = [this](float x, float y, float w, float h, float t, SDL_Color c) {
+    fill({x, y, w, t}, c);
+    fill({x, y + h - t, w, t}, c);
+    fill({x, y + t, t, h - 2 * t}, c);
+    fill({x + w - t, y + t, t, h - 2 * t}, c);
+  };
+  constexpr float kOuter = 16, kInner = 8;
+  frame(r.x - kOuter, r.y - kOuter, r.w + 2 * kOuter, r.h + 2 * kOuter, kOuter - kInner, {20, 20, 20, 255});
+  frame(r.x - kInner, r.y - kInner, r.w + 2 * kInner, r.h + 2 * kInner, kInner, {255, 214, 0, 255});
 }
 
 void Renderer::fill(const SDL_FRect& dst, SDL_Color c) {

@@ -12,6 +12,7 @@
 // Text: laid out and drawn by the text engine in the unscaled rect, the label's language or the
 // interface language (UiLanguage) as hint; an outline is the label drawn in outlineColor around
 // itself.
+// Focus: the button the FocusRing service holds gets a yellow and dark frame, drawn last.
 //
 // Textures are made once per (sprite, pixel size) and per label, so a frame that changes
 // nothing allocates nothing.
@@ -110,6 +111,7 @@ class Renderer {
   void drawImage(const Image& img, const Object& o, const Button* button);
   void drawPicture(SDL_Texture* tex, const TextureInfo& info, const Image& img, const Box& box, SDL_Color tint);
   void fill(const SDL_FRect& dst, SDL_Color c);
+  void drawFocusRing(World& world);
   void drawRadial(SDL_Texture* tex, const Box& box, float amount, SDL_Color tint);
   void drawText(const Text& t, const Object& o, const Button* button);
   bool textTextures(const Text& t, float w, float h, TextMemo*& memo);

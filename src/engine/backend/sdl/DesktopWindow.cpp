@@ -93,15 +93,37 @@ bool startVideo(Runtime& runtime, std::string& why) {
   return true;
 }
 
-const char* keyName(SDL_Keycode k) {
+const char* keyName(SDL_Keycode k, Uint16 mod) {
   switch (k) {
+    case SDLK_TAB: return (mod & KMOD_SHIFT) ? "backtab" : "tab";
+    case SDLK_UP: return "up";
+    case SDLK_DOWN: return "down";
+    case SDLK_LEFT: return "left";
+    case SDLK_RIGHT: return "right";
     case SDLK_ESCAPE: case SDLK_AC_BACK: return "back";
     case SDLK_RETURN: case SDLK_KP_ENTER: return "enter";
     case SDLK_SPACE: return "space";
     case SDLK_1: case SDLK_KP_1: return "1";
     case SDLK_2: case SDLK_KP_2: return "2";
     case SDLK_m: return "m";
+    case SDLK_a: return "a";
     case SDLK_F11: return "f11";
+    default: return nullptr;
+  }
+}
+
+// A controller plays as the keys do: the d-pad moves focus, A taps it, B goes back, Start plays.
+const char* padButtonName(Uint8 b) {
+  switch (b) {
+    case SDL_CONTROLLER_BUTTON_DPAD_UP: return "up";
+    case SDL_CONTROLLER_BUTTON_DPAD_DOWN: return "down";
+    case SDL_CONTROLLER_BUTTON_DPAD_LEFT: return "left";
+    case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: return "right";
+    case SDL_CONTROLLER_BUTTON_A: return "enter";
+    case SDL_CONTROLLER_BUTTON_B: return "back";
+    case SDL_CONTROLLER_BUTTON_START: return "space";
+    case SDL_CONTROLLER_BUTTON_LEFTSHOULDER: return "backtab";
+    case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER: return "tab";
     default: return nullptr;
   }
 }
@@ -348,7 +370,10 @@ void DesktopSession::handle(const SDL_Event& e) {
       break;
     case SDL_KEYDOWN:
       if (e.key.repeat) break;
-      if (const char* k = keyName(e.key.keysym.sym); k && opt_.onKey) opt_.onKey(k);
+      if (const char* k = keyName(e.key.keysym.sym, e.key.keysym.mod); k && opt_.onKey) opt_.onKey(k);
+      break;
+    case SDL_CONTROLLERBUTTONDOWN:
+      if (const char* k = padButtonName(e.cbutton.button); k && opt_.onKey) opt_.onKey(k);
       break;
     default: break;
   }

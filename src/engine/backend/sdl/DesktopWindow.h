@@ -11,7 +11,9 @@
 // touch as a mouse too; only the mouse events are used, so a touch counts once. The cursor is a
 // hand over buttons that take taps.
 // Keys: Esc and Android back -> "back", Return -> "enter", Space -> "space", 1, 2, M -> "1",
-// "2", "m", F11 -> "f11" (F11 also toggles fullscreen). Focus lost or minimised -> onApp("pause"),
+// "2", "m", F11 -> "f11" (F11 also toggles fullscreen), Tab / Shift+Tab -> "tab" / "backtab",
+// the arrows -> "up", "down", "left", "right", A -> "a". A game controller's d-pad gives the arrows, A
+// "enter", B "back", Start "space", the shoulders "backtab" / "tab". Focus lost or minimised -> onApp("pause"),
 // back -> onApp("resume"); sound pauses with it.
 // Video drivers: SDL_VIDEODRIVER, when the user sets it, is taken as it is (offscreen included).
 // Otherwise only the drivers the environment names are tried (x11 for DISPLAY, wayland for
