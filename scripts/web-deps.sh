@@ -49,8 +49,8 @@ sir_web_fetch_sources() {
   local root="$1" src="$1/src"
   mkdir -p "$src"
   [ -f "$src/.fetched" ] && return 0
-  sir_web_apt "$root/apt" update
-  (cd "$src" && sir_web_apt "$root/apt" source "${SIR_WEB_SOURCES[@]}" >/dev/null)
+  sir_web_apt "$root/apt" update || return 1
+  (cd "$src" && sir_web_apt "$root/apt" source "${SIR_WEB_SOURCES[@]}" >/dev/null) || return 1
   touch "$src/.fetched"
 }
 
@@ -63,9 +63,9 @@ sir_web_cmake() {
   [ -f "$root/stamps/$name" ] && return 0
   emcmake cmake -S "$srcdir" -B "$root/build/$name" -G Ninja -DCMAKE_BUILD_TYPE=Release \
     -DCMAKE_INSTALL_PREFIX="$prefix" -DCMAKE_PREFIX_PATH="$prefix" -DCMAKE_FIND_ROOT_PATH="$prefix" \
-    -DBUILD_SHARED_LIBS=OFF "$@" >"$root/logs/$name.configure" 2>&1
-  cmake --build "$root/build/$name" -j "$SIR_WEB_JOBS" >"$root/logs/$name.build" 2>&1
-  cmake --install "$root/build/$name" >"$root/logs/$name.install" 2>&1
+    -DBUILD_SHARED_LIBS=OFF "$@" >"$root/logs/$name.configure" 2>&1 || return 1
+  cmake --build "$root/build/$name" -j "$SIR_WEB_JOBS" >"$root/logs/$name.build" 2>&1 || return 1
+  cmake --install "$root/build/$name" >"$root/logs/$name.install" 2>&1 || return 1
   touch "$root/stamps/$name"
 }
 
@@ -77,11 +77,11 @@ sir_web_sqlite() {
   # One page, one owner: exclusive locking lets WAL keep its index in memory, without the shared
   # memory file a browser's file system cannot map.
   # The amalgamation is made by the source tree's own host tools (tclsh), then compiled once.
-  (cd "$root/build/sqlite3" && "$s/configure" >/dev/null && make sqlite3.c >/dev/null)
+  (cd "$root/build/sqlite3" && "$s/configure" >/dev/null && make sqlite3.c >/dev/null) || return 1
   emcc -O2 -DSQLITE_THREADSAFE=0 -DSQLITE_OMIT_LOAD_EXTENSION -DSQLITE_DEFAULT_LOCKING_MODE=1 \
-    -c "$root/build/sqlite3/sqlite3.c" -o "$root/build/sqlite3/sqlite3.o"
-  emar rcs "$prefix/lib/libsqlite3.a" "$root/build/sqlite3/sqlite3.o"
-  cp "$root/build/sqlite3/sqlite3.h" "$prefix/include/"
+    -c "$root/build/sqlite3/sqlite3.c" -o "$root/build/sqlite3/sqlite3.o" || return 1
+  emar rcs "$prefix/lib/libsqlite3.a" "$root/build/sqlite3/sqlite3.o" || return 1
+  cp "$root/build/sqlite3/sqlite3.h" "$prefix/include/" || return 1
   touch "$root/stamps/sqlite3"
 }
 
@@ -98,7 +98,7 @@ sir_web_icu() {
   if [ ! -f "$root/stamps/icu-host" ]; then
     (cd "$b/host" && "$s/configure" --disable-tests --disable-samples --disable-extras \
        --disable-icuio --disable-layoutex >"$root/logs/icu-host.configure" 2>&1 &&
-     make -j "$SIR_WEB_JOBS" >"$root/logs/icu-host.build" 2>&1)
+     make -j "$SIR_WEB_JOBS" >"$root/logs/icu-host.build" 2>&1) || return 1
     touch "$root/stamps/icu-host"
   fi
   (cd "$b/web" && emconfigure "$s/configure" --host=wasm32-unknown-linux-gnu --with-cross-build="$b/host" \
@@ -108,7 +108,7 @@ sir_web_icu() {
    emmake make -j "$SIR_WEB_JOBS" -C common >"$root/logs/icu.build" 2>&1 &&
    emmake make -j "$SIR_WEB_JOBS" -C stubdata >>"$root/logs/icu.build" 2>&1 &&
    emmake make -C common install >"$root/logs/icu.install" 2>&1 &&
-   emmake make -C stubdata install >>"$root/logs/icu.install" 2>&1)
+   emmake make -C stubdata install >>"$root/logs/icu.install" 2>&1) || return 1
   touch "$root/stamps/icu"
 }
 
@@ -121,11 +121,11 @@ sir_web_icu_data() {
   s="$(sir_web_src_dir "$root" icu)/source"
   b="$root/build/icu"
   local dat="$s/data/in/icudt72l.dat" keep="$b/keep.txt"
-  "$b/host/bin/icupkg" -l "$dat" | grep -E -f "$(dirname "${BASH_SOURCE[0]}")/icu-data.txt" >"$keep"
+  "$b/host/bin/icupkg" -l "$dat" | grep -E -f "$(dirname "${BASH_SOURCE[0]}")/icu-data.txt" >"$keep" || return 1
   mkdir -p "$prefix/share/icu" "$b/items"
-  "$b/host/bin/icupkg" -x "$keep" -d "$b/items" "$dat"
+  "$b/host/bin/icupkg" -x "$keep" -d "$b/items" "$dat" || return 1
   rm -f "$prefix/share/icu/icudt72l.dat"
-  "$b/host/bin/icupkg" --ignore-deps -a "$keep" -s "$b/items" new "$prefix/share/icu/icudt72l.dat"
+  "$b/host/bin/icupkg" --ignore-deps -a "$keep" -s "$b/items" new "$prefix/share/icu/icudt72l.dat" || return 1
   touch "$root/stamps/icu-data"
 }
 
@@ -133,16 +133,18 @@ sir_web_icu_data() {
 sir_web_headers() {
   local prefix="$1/prefix"
   mkdir -p "$prefix/include"
-  cp -r /usr/include/nlohmann /usr/include/CLI "$prefix/include/"
+  cp -r /usr/include/nlohmann /usr/include/CLI "$prefix/include/" || return 1
 }
 
+# Each step returns 1 on failure by itself: errexit does not hold in the && lists and background
+# groups these run in.
 sir_web_sdl_chain() {
   local root="$1"
-  sir_web_cmake sdl2 "$(sir_web_src_dir "$root" libsdl2)" "$root" -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF
+  sir_web_cmake sdl2 "$(sir_web_src_dir "$root" libsdl2)" "$root" -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF || return 1
   sir_web_cmake sdl2_image "$(sir_web_src_dir "$root" libsdl2-image)" "$root" -DSDL2IMAGE_VENDORED=OFF \
     -DSDL2IMAGE_SAMPLES=OFF -DSDL2IMAGE_BACKEND_STB=ON -DSDL2IMAGE_SVG=ON -DSDL2IMAGE_PNG=ON \
     -DSDL2IMAGE_JPG=OFF -DSDL2IMAGE_AVIF=OFF -DSDL2IMAGE_JXL=OFF -DSDL2IMAGE_TIF=OFF -DSDL2IMAGE_WEBP=OFF \
-    -DSDL2IMAGE_DEPS_SHARED=OFF
+    -DSDL2IMAGE_DEPS_SHARED=OFF || return 1
   sir_web_cmake sdl2_mixer "$(sir_web_src_dir "$root" libsdl2-mixer)" "$root" -DSDL2MIXER_VENDORED=OFF \
     -DSDL2MIXER_SAMPLES=OFF -DSDL2MIXER_DEPS_SHARED=OFF -DSDL2MIXER_VORBIS=STB -DSDL2MIXER_WAVE=ON \
     -DSDL2MIXER_FLAC=OFF -DSDL2MIXER_MOD=OFF -DSDL2MIXER_MP3=OFF -DSDL2MIXER_MIDI=OFF -DSDL2MIXER_OPUS=OFF \
@@ -152,7 +154,7 @@ sir_web_sdl_chain() {
 sir_web_font_chain() {
   local root="$1"
   sir_web_cmake freetype "$(sir_web_src_dir "$root" freetype)" "$root" -DFT_DISABLE_ZLIB=ON \
-    -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_PNG=ON -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BROTLI=ON
+    -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_PNG=ON -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BROTLI=ON || return 1
   sir_web_cmake harfbuzz "$(sir_web_src_dir "$root" harfbuzz)" "$root" -DHB_HAVE_FREETYPE=ON \
     -DHB_BUILD_SUBSET=OFF -DHB_HAVE_GLIB=OFF -DHB_HAVE_ICU=OFF -DHB_BUILD_UTILS=OFF -DHB_HAVE_GOBJECT=OFF
 }
@@ -166,7 +168,7 @@ sir_web_deps() {
   if [ -f "$root/stamps/all" ]; then echo "$root/prefix"; return 0; fi
   mkdir -p "$root/stamps" "$root/logs" "$root/prefix/lib" "$root/prefix/include"
   echo "Building the WebAssembly libraries once into $root (logs in $root/logs)" >&2
-  sir_web_fetch_sources "$root"
+  sir_web_fetch_sources "$root" || return 1
   # Four independent chains at once; each step waits only for what it links.
   sir_web_sdl_chain "$root" &
   local sdl=$!
@@ -190,7 +192,7 @@ sir_web_deps() {
     echo "error: a WebAssembly library did not build; its log is in $root/logs" >&2
     return 1
   fi
-  sir_web_headers "$root"
+  sir_web_headers "$root" || return 1
   touch "$root/stamps/all"
   echo "$root/prefix"
 }

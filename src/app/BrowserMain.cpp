@@ -40,14 +40,8 @@ int startInPage(int argc, const char* const* argv) {
     return 2;
   }
   engine::backend::PageOptions page;
-  page.onKey = [&a](const std::string& key) {
-    engine::World& w = a.world();
-    w.queueInput([&a, &w, key] { a.events().key(w, key); });
-  };
-  page.onApp = [&a](const std::string& event) {
-    engine::World& w = a.world();
-    w.queueInput([&a, &w, event] { a.events().pause(w, event == "pause"); });
-  };
+  page.onKey = [&a](const std::string& key) { a.queueKey(key); };
+  page.onApp = [&a](const std::string& event) { a.queueAppEvent(event); };
   // A write to the store is in the page's memory first; the page copies it to its persistent
   // storage after the frame that made it.
   page.afterFrame = [] { EM_ASM({ if (Module.sirAfterFrame) Module.sirAfterFrame(); }); };

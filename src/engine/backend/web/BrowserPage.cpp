@@ -9,6 +9,7 @@
 
 #include "engine/backend/Letterbox.h"
 #include "engine/backend/Renderer.h"
+#include "engine/backend/sdl/CanvasRenderer.h"
 #include "engine/backend/sdl/MixerAudioDevice.h"
 #include "engine/text/TextEngine.h"
 #include "engine/ui/PointerInput.h"
@@ -78,16 +79,8 @@ bool PageSession::open(std::string& error) {
     error = std::string("SDL_CreateWindow: ") + SDL_GetError();
     return false;
   }
-  sdl_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
-  if (!sdl_) sdl_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
-  if (!sdl_) {
-    error = std::string("SDL_CreateRenderer: ") + SDL_GetError();
-    return false;
-  }
-  if (SDL_RenderSetLogicalSize(sdl_, static_cast<int>(rt_.canvas.width), static_cast<int>(rt_.canvas.height)) != 0) {
-    error = std::string("SDL_RenderSetLogicalSize: ") + SDL_GetError();
-    return false;
-  }
+  sdl_ = createCanvasRenderer(window_, SDL_RENDERER_ACCELERATED, true, rt_.canvas, error);
+  if (!sdl_) return false;
   text_ = std::make_unique<text::TextEngine>(rt_.log);
   renderer_ = std::make_unique<Renderer>(sdl_, *text_, rt_.log);
   emscripten_set_visibilitychange_callback(this, false, &PageSession::onVisibility);
