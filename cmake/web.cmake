@@ -50,7 +50,7 @@ function(sir_web_page)
   configure_file("${CMAKE_SOURCE_DIR}/webpage/index.html" "${site}/index.html" COPYONLY)
 
   add_executable(sayitright src/app/BrowserMain.cpp)
-  target_link_libraries(sayitright PRIVATE sir_app)
+  target_link_libraries(sayitright PRIVATE sir_app_linked)
   add_dependencies(sayitright sir_page_fonts)
   set_target_properties(sayitright PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${site}" SUFFIX ".js")
   target_link_options(sayitright PRIVATE

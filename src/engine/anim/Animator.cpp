@@ -1,11 +1,13 @@
 #include "engine/anim/Animator.h"
 
 #include <cmath>
+#include <utility>
 
 #include "engine/anim/AnimatorController.h"
 #include "engine/core/World.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/Presentation.h"
 #include "engine/ui/Text.h"
 
 namespace engine {
@@ -52,6 +54,17 @@ void Animator::setController(const AnimatorController* c) {
   if (c) enter(c->defaultState);
 }
 
+void Animator::setSpriteSwaps(std::map<const Sprite*, const Sprite*> swaps) {
+  swaps_ = std::move(swaps);
+  if (auto* img = object().get<Image>()) img->sprite.asset = swapped(img->sprite.asset);
+  apply();
+}
+
+const Sprite* Animator::swapped(const Sprite* s) const {
+  auto it = swaps_.find(s);
+  return it == swaps_.end() ? s : it->second;
+}
+
 void Animator::Created() {
   if (controller && state_.empty()) enter(controller->defaultState);
 }
@@ -95,6 +108,8 @@ void Animator::apply() {
   if (!st) return;
   double t = stateTime_;
   if (st->loop && st->duration > 0) t = std::fmod(t, st->duration);
+  const auto* shown = world().service<Presentation>();
+  const bool still = shown && shown->reducedMotion;
   for (const auto& tr : st->tracks) {
     Object* o = trackTarget(tr.target);
     if (!o) continue;
@@ -105,12 +120,15 @@ void Animator::apply() {
     if (p == "sprite") {
       std::size_t i;
       stepKey(tr, t, i);
-      if (auto* img = o->get<Image>(); img && i < tr.sprites.size()) img->sprite.asset = tr.sprites[i];
+      if (auto* img = o->get<Image>(); img && i < tr.sprites.size()) img->sprite.asset = swapped(tr.sprites[i]);
     } else if (p == "active") {
       std::size_t i;
       o->setActive(stepKey(tr, t, i).text == "1");
     } else {
-      const float v = numberAt(tr, t);
+      // Held still, the object keeps (or goes back to) the pose its scene gives it: no offset, no
+      // turn, scale 1; fades and fills run as ever.
+      const bool motion = p != "alpha" && p != "fillAmount";
+      const float v = still && motion ? (p.starts_with("scale") ? 1.0f : 0.0f) : numberAt(tr, t);
       if (p == "alpha") {
         if (auto* img = o->get<Image>()) img->alpha = v;
         else if (auto* g = o->get<CanvasGroup>()) g->alpha = v;
