@@ -10,6 +10,7 @@
 #include "engine/device/AppServices.h"
 #include "engine/ui/Layout.h"
 #include "game/Keys.h"
+#include "game/Objects.h"
 #include "game/Store.h"
 #include "home/SoundManager.h"
 #include "results/GameUI.h"
@@ -19,11 +20,6 @@ namespace game {
 namespace {
 constexpr float kForceScale = 100000;
 constexpr float kLandingDistance = 10;
-
-engine::Canvas canvasOf(engine::World& w) {
-  auto* c = w.service<engine::Canvas>();
-  return c ? *c : engine::Canvas{};
-}
 }  // namespace
 
 void MoneyMover::FirstFrame() {
