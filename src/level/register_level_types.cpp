@@ -1,6 +1,7 @@
 #include "engine/core/Registry.h"
 #include "level/LevelContent.h"
 #include "level/LevelController.h"
+#include "level/LevelPlace.h"
 #include "level/TypeWriterEffect.h"
 
 namespace game {
@@ -60,6 +61,11 @@ void registerLevelController(engine::Registry& reg) {
 void register_level_types(engine::Registry& reg) {
   reg.type<LevelContent>("LevelContent").field("Files", &LevelContent::Files);
   registerLevelController(reg);
+  reg.type<LevelPlace>("LevelPlace")
+      .field("Level", &LevelPlace::Level)
+      .field("Background", &LevelPlace::Background)
+      .field("Man", &LevelPlace::Man)
+      .field("Girl", &LevelPlace::Girl);
   reg.type<TypeWriterEffect>("TypeWriterEffect")
       .field("delay", &TypeWriterEffect::delay)
       .field("fullText", &TypeWriterEffect::fullText)
