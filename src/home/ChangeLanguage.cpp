@@ -56,9 +56,15 @@ void LanguageSelection::refresh() {
   const int lang = Prefs(world()).getInt(keys::CurrentLanguage);
   syncUiLanguage(world(), lang);
   if (lang < 0 || lang >= static_cast<int>(SelfText.size())) return;
+  t->text = ownText(world(), SelfText);
+}
+
+std::string ownText(engine::World& w, const std::vector<std::string>& texts) {
+  const int lang = Prefs(w).getInt(keys::CurrentLanguage);
+  if (lang < 0 || lang >= static_cast<int>(texts.size())) return "";
   // A language whose file could not be read has empty texts here: show English (entry 1).
-  const std::string& own = SelfText[static_cast<std::size_t>(lang)];
-  t->text = own.empty() && SelfText.size() > 1 ? SelfText[1] : own;
+  const std::string& own = texts[static_cast<std::size_t>(lang)];
+  return own.empty() && texts.size() > 1 ? texts[1] : own;
 }
 
 }  // namespace game

@@ -5,6 +5,7 @@
 #include "engine/data/Assets.h"
 #include "game/Keys.h"
 #include "game/Store.h"
+#include "home/SoundCaptions.h"
 
 namespace game {
 
@@ -58,15 +59,18 @@ void SoundManager::onButtonTapRetry() {
   if (soundOn()) play(buttonClipRetry.get());
 }
 void SoundManager::onLevelClear() {
+  SoundCaptions::say(world(), &SoundCaptions::Clear);
   if (!soundOn()) return;
   world().log().info("LVVVV");
   play(LevelClearClip.get());
 }
 void SoundManager::onLevelFailed() {
+  SoundCaptions::say(world(), &SoundCaptions::Failed);
   if (soundOn()) play(LevelFailed.get());
 }
 
 void SoundManager::onAnsVoice(bool isman) {
+  SoundCaptions::say(world(), isman ? &SoundCaptions::Man : &SoundCaptions::Girl);
   if (!soundOn()) return;
   const auto& list = isman ? Manvoice : GirlVoice;
   if (list.empty()) {

@@ -3,6 +3,7 @@
 #include "home/ChangeLanguage.h"
 #include "home/Controller.h"
 #include "home/PremiumFeaturesManager.h"
+#include "home/SoundCaptions.h"
 #include "home/SoundManager.h"
 #include "home/VibrationManager.h"
 
@@ -46,6 +47,12 @@ void register_home_types(engine::Registry& reg) {
   reg.type<LanguageSelection>("LanguageSelection")
       .field("SelfText", &LanguageSelection::SelfText)
       .field("txt", &LanguageSelection::txt);
+  using S = SoundCaptions;
+  reg.type<S>("SoundCaptions")
+      .field("girlBox", &S::girlBox).field("manBox", &S::manBox).field("panelBox", &S::panelBox)
+      .field("GirlText", &S::GirlText).field("ManText", &S::ManText)
+      .field("CoinsText", &S::CoinsText).field("ClearText", &S::ClearText).field("FailedText", &S::FailedText)
+      .op("Girl", &S::Girl).op("Man", &S::Man).op("Coins", &S::Coins).op("Clear", &S::Clear).op("Failed", &S::Failed);
   using A = AccessibilityPanel;
   reg.type<A>("AccessibilityPanel")
       .field("panel", &A::panel).field("TextSize", &A::TextSize).field("Motion", &A::Motion)

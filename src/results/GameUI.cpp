@@ -14,6 +14,7 @@
 #include "game/Store.h"
 #include "game/TrackingEvents.h"
 #include "home/Controller.h"
+#include "home/SoundCaptions.h"
 #include "home/SoundManager.h"
 #include "home/VibrationManager.h"
 #include "level/LevelController.h"
@@ -348,6 +349,7 @@ void GameUI::payCoins(const char* coinTemplate, int coinValue) {
     mover->IncreaseValue = coinValue;
     ++made;
   }
+  if (made > 0) SoundCaptions::say(w, &SoundCaptions::Coins);
   if (made < kCoinsPerReward) {
     // The money is credited already; without coins to carry it the label catches up at once.
     w.log().error(std::string("GameUI: the coin template \"") + coinTemplate + "\" could not be made with a MoneyMover");

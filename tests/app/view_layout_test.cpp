@@ -1,4 +1,4 @@
-// Every view of the game in every language, laid out headless: each visible label and button
+// Every view of the game in every language at every text size, laid out headless: each visible label and button
 // stays on the screen and inside its card, does not overlap a label or button of its own layout
 // group (the children of one parent), and no label's text is cut by its box. A label on a pill
 // button's picture reads at a contrast of at least 4.5:1 against it; a row of the home view's
@@ -12,6 +12,7 @@
 #include <cmath>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "DriverFixture.h"
@@ -21,6 +22,7 @@
 #include "engine/text/TextEngine.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Layout.h"
+#include "engine/ui/Presentation.h"
 #include "engine/ui/Text.h"
 #include "game/Languages.h"
 #include "home/ChangeLanguage.h"
@@ -234,7 +236,8 @@ struct LayoutProbe : engine::Component {
     const engine::WorldRect& r = o.worldRect;
     if (r.rotation != 0 || r.scale.x <= 0 || r.scale.y <= 0) return std::nullopt;
     const float w = r.w / r.scale.x, h = r.h / r.scale.y;
-    const auto style = engine::backend::labelStyle(t, world().service<engine::UiLanguage>());
+    const auto style = engine::backend::labelStyle(t, world().service<engine::UiLanguage>(),
+                                                   world().service<engine::Presentation>());
     const engine::text::Layout layout = textEngine().layout(engine::backend::labelText(t), style, w, h);
     if (layout.lines.empty()) return std::nullopt;
     if (layout.truncated) fault(o, "text does not fit its box: \"" + t.text + "\"");
@@ -257,7 +260,9 @@ struct LayoutProbe : engine::Component {
 
   void fault(const engine::Object& o, const std::string& what) {
     const std::string& lang = world().service<engine::UiLanguage>() ? world().service<engine::UiLanguage>()->code : "?";
-    faults().push_back(view + " [" + lang + "] " + pathOf(o) + ": " + what);
+    const auto* shown = world().service<engine::Presentation>();
+    const std::string size = std::to_string(static_cast<int>(std::lround((shown ? shown->textScale : 1) * 100)));
+    faults().push_back(view + " [" + lang + " " + size + "%] " + pathOf(o) + ": " + what);
   }
 };
 
@@ -297,12 +302,15 @@ int rightAnswer(int level) {
 
 std::string check(const std::string& view) { return "set LayoutProbe.view " + view + "\ncall LayoutProbe.Check\n"; }
 
-class ViewLayout : public ::testing::TestWithParam<int> {};
+// (language, text size in percent)
+class ViewLayout : public ::testing::TestWithParam<std::tuple<int, int>> {};
 
 // Home, the picker, settings and its accessibility panel, a question typing, the answers and the failed panel of level 1;
 // the complete panel of level 10 (one question); the end scene.
 TEST_P(ViewLayout, EveryLabelAndButtonFitsItsCardAndTheScreen) {
-  const std::string lang = "setpref int CurrentLanguage " + std::to_string(GetParam()) + "\nservices loaded now\n";
+  const auto [language, size] = GetParam();
+  const std::string lang = "setpref int CurrentLanguage " + std::to_string(language) + "\nsetpref int A11yTextSize " +
+                           std::to_string(size) + "\nservices loaded now\n";
   std::vector<std::string> faults = runViews(
       lang + "waitfor 5 scene Level1\nframes 2\n" + check("home") +
       "tap Canvas/HomeUI/Language\nwait 0.6\n" + check("picker") + "tap LanguagesPop/Card/Close\nwait 0.3\n" +
@@ -325,7 +333,10 @@ TEST_P(ViewLayout, EveryLabelAndButtonFitsItsCardAndTheScreen) {
   EXPECT_TRUE(faults.empty()) << all;
 }
 
-INSTANTIATE_TEST_SUITE_P(Languages, ViewLayout, ::testing::Range(1, 12),
-                         [](const auto& info) { return std::string(game::languageCode(info.param)); });
+INSTANTIATE_TEST_SUITE_P(Languages, ViewLayout, ::testing::Combine(::testing::Range(1, 12), ::testing::Values(100, 125, 150)),
+                         [](const auto& info) {
+                           return std::string(game::languageCode(std::get<0>(info.param))) + "_" +
+                                  std::to_string(std::get<1>(info.param));
+                         });
 
 }  // namespace
