@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "engine/backend/SpriteCache.h"
+#include "engine/backend/StretchCache.h"
 #include "engine/core/Log.h"
 #include "engine/text/TextEngine.h"
 #include "engine/ui/Color.h"
@@ -35,12 +36,23 @@ class Text;
 class Button;
 class World;
 struct UiLanguage;
+struct Presentation;
 }  // namespace engine
 
 namespace engine::backend {
 
-// The text style a label is drawn with; `language` is the interface language, or null.
-text::TextStyle labelStyle(const Text& t, const UiLanguage* language);
+// The text style a label is drawn with; `language` is the interface language, or null; `shown`
+// the player's presentation choices, or null. A larger text size grows each label under 60 px as
+// far as its box lets it, never below the size it has at 100 % (a label without best fit gets
+// it, from its own size up); high contrast draws light labels white and dark ones black.
+text::TextStyle labelStyle(const Text& t, const UiLanguage* language, const Presentation* shown = nullptr);
+// The outline a label is drawn with: its own, or under high contrast at least 3 px in black
+// around white text and white around black, so every glyph meets its outline at 21:1.
+struct LabelOutline {
+  float width = 0;
+  Color color{255, 255, 255};
+};
+LabelOutline labelOutline(const Text& t, const Presentation* shown);
 // What the label lays out: its text, or all of the text it is typing (labelStyle then reveals
 // the typed part).
 const std::string& labelText(const Text& t);
@@ -115,7 +127,9 @@ class Renderer {
   void drawRadial(SDL_Texture* tex, const Box& box, float amount, SDL_Color tint);
   void drawText(const Text& t, const Object& o, const Button* button);
   bool textTextures(const Text& t, float w, float h, TextMemo*& memo);
-  void copy(SDL_Texture* tex, const SDL_Rect* src, const SDL_FRect& dst, const Box& box);
+  void copy(SDL_Texture* tex, const SDL_Rect* src, const SDL_FRect& dst, const Box& box, bool sprite = false);
+  SDL_Texture* stretchedOnce(SDL_Texture* tex, const SDL_FRect& dst);
+  SDL_FRect snapped(SDL_Texture* tex, const SDL_FRect& dst) const;
   void modulate(SDL_Texture* tex, SDL_Color c, SDL_BlendMode blend = SDL_BLENDMODE_BLEND);
   void pruneTextMemos();
   // Reports a failed SDL call once per distinct error, not once per frame.
@@ -125,6 +139,9 @@ class Renderer {
   text::TextEngine& text_;
   Log& log_;
   SpriteCache sprites_;
+  StretchCache stretched_;
+  bool software_ = false;  // SDL stretches on the CPU: worth keeping stretched pictures
+  std::uint64_t spriteEvictions_ = 0;
   SDL_Texture* white_ = nullptr;  // plain rects and the missing-sprite mark
   float pixelScale_ = 1;
   Color background_{43, 32, 36};
@@ -135,6 +152,7 @@ class Renderer {
   std::string lastError_;
 
   const UiLanguage* language_ = nullptr;
+  const Presentation* shown_ = nullptr;
   std::uint64_t drawCount_ = 0;
   text::TextStyle scratchStyle_;
   std::unordered_map<ComponentId, TextMemo> textMemos_;
