@@ -18,6 +18,7 @@
 #include "engine/backend/sdl/ControllerRumble.h"
 #include "engine/backend/sdl/MixerAudioDevice.h"
 #include "engine/backend/sdl/WindowPlacement.h"
+#include "engine/core/UserFolders.h"
 #include "engine/data/DataFile.h"
 #include "engine/text/TextEngine.h"
 #include "engine/ui/PointerInput.h"
@@ -246,6 +247,8 @@ bool DesktopSession::open(std::string& error) {
   }
   text_ = std::make_unique<text::TextEngine>(rt_.log);
   renderer_ = std::make_unique<Renderer>(sdl_, *text_, rt_.log);
+  renderer_->sprites().keepOnDisk(SpriteDiskCache(
+      opt_.spriteCacheFolder.empty() ? userFolder("XDG_CACHE_HOME", ".cache") + "/sprites" : opt_.spriteCacheFolder));
   arrow_ = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_ARROW);
   hand_ = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_HAND);
   if (opt_.audio) openAudio();
@@ -390,7 +393,7 @@ void DesktopSession::present() {
 void DesktopSession::run(const std::function<void()>& afterFrame) {
   const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
   Uint64 last = SDL_GetPerformanceCounter();
-  double pending = 0;
+  double pending = world().step();  // the first pass draws a frame rather than the empty boot
   noteWorld();
   while (running_) {
     const Uint64 passStart = SDL_GetPerformanceCounter();

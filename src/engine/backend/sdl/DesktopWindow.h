@@ -39,6 +39,9 @@ struct DesktopOptions {
   bool soundNote = true;
   // Where the window's size and position are remembered ("": the user's config folder).
   std::string placementFile;
+  // Where rasterised sprites are kept between runs; empty: $XDG_CACHE_HOME/sayitright/sprites
+  // (~/.cache/... without it).
+  std::string spriteCacheFolder;
   std::function<void(const std::string& key)> onKey;
   std::function<void(const std::string& event)> onApp;  // "pause" / "resume"
   // Asked once per pass; false closes the window (null: run until the window is closed).
