@@ -1,4 +1,5 @@
 #include "app/App.h"
+#include "app/LiveReload.h"
 
 #include <unistd.h>
 
@@ -118,6 +119,13 @@ bool App::init(std::string& error) {
   return acceptFirstScene(error);
 }
 
+bool App::rereadLevels(std::string& error) {
+  game::LevelTable fresh;
+  if (!game::LevelTable::load(runtime_->assets, fresh, error)) return false;
+  levels_ = std::move(fresh);  // worlds hold the table's address, which stays
+  return true;
+}
+
 bool App::acceptFirstScene(std::string& error) {
   const std::string name = firstScene();
   auto hooks = firstSceneHooks_;
@@ -222,7 +230,10 @@ int runDesktop(App& app) {
     w.queueInput([&app, &w, event] { app.events().pause(w, event == "pause"); });
   };
   desktop.keepRunning = [&app] { return !app.quitRequested(); };
-  return shown->runDesktop(app.runtime(), desktop, nullptr);
+  if (!app.options().watch) return shown->runDesktop(app.runtime(), desktop, nullptr);
+  LiveReload live(app);
+  desktop.onReload = [&live] { live.reload("F5"); };
+  return shown->runDesktop(app.runtime(), desktop, [&live] { live.afterFrame(); });
 }
 
 int runMain(int argc, const char* const* argv) {
