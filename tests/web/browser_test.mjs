@@ -1,7 +1,7 @@
 // The browser build in Debian's headless Chromium, driven over the DevTools protocol:
 //   node browser_test.mjs SITE_DIR NODE_MODULES DESKTOP_BINARY OUT_DIR
 // The page is served from SITE_DIR on 127.0.0.1 (a port of its own). Checks: the page loads with
-// no console error; the driver runs inside the page; a level is won with real pointer events on
+// no console error; the driver runs inside the page and prints what the desktop prints; a level is won with real pointer events on
 // the canvas; the answers view in Arabic and Japanese looks as the desktop's headless picture
 // does; coins and progress survive a reload; a hidden page passes no game time. Prints one line a
 // check, the figures (size, first frame, frame rate) and "N passed, N failed".
@@ -188,6 +188,20 @@ quit
     const positions = where.lines.filter((l) => l.startsWith('position ')).map((l) => l.split(' = ')[1].split(' ').map(Number));
     check('a driver script runs inside the page', where.status === 0 && positions.length === 4,
       `status ${where.status}, last lines: ${where.lines.slice(-3).join(' | ')}`);
+
+    // A scenario of the desktop's prints the same stream in the page, but for the store's path.
+    const scenario = fs.readFileSync(path.join(path.dirname(new URL(import.meta.url).pathname), '..', 'scenarios', 'demo.txt'), 'utf8');
+    const own = (lines) => lines.filter((l) => !l.includes('prefs: opened'));
+    for (const f of fs.readdirSync(outDir)) if (f.startsWith('demo.db')) fs.rmSync(path.join(outDir, f));
+    const desktopLines = own(execFileSync(desktopBinary, ['--headless', '--script', '-', '--prefs', path.join(outDir, 'demo.db')],
+      { input: scenario, encoding: 'utf8' }).split('\n').filter((l) => l !== ''));
+    const pageRun = await runInPage(page, scenario);
+    const pageLines = own(pageRun.lines);
+    const differs = pageLines.findIndex((l, i) => l !== desktopLines[i]);
+    check('a scenario prints in the page what it prints on the desktop',
+      pageRun.status === 0 && differs < 0 && pageLines.length === desktopLines.length,
+      `status ${pageRun.status}; ${pageLines.length} lines against ${desktopLines.length}; first difference: ` +
+      `${JSON.stringify(pageLines[differs])} against ${JSON.stringify(desktopLines[differs])}`);
 
     // A level won with the mouse: PLAY, the right answer (the second) twice; the coins claimed
     // and on to the next level with a finger. Each button is clicked until the game shows it took the click.
