@@ -1,10 +1,11 @@
 // The browser build in Debian's headless Chromium, driven over the DevTools protocol:
 //   node browser_test.mjs SITE_DIR NODE_MODULES DESKTOP_BINARY OUT_DIR
 // The page is served from SITE_DIR on 127.0.0.1 (a port of its own). Checks: the page loads with
-// no console error; the driver runs inside the page and prints what the desktop prints; a level is won with real pointer events on
-// the canvas; the answers view in Arabic and Japanese looks as the desktop's headless picture
-// does; coins and progress survive a reload; a hidden page passes no game time. Prints one line a
-// check, the figures (size, first frame, frame rate) and "N passed, N failed".
+// no console error; the driver runs inside the page and prints what the desktop prints; sound
+// starts at the first tap; a level is won with real pointer events on the canvas; coins and
+// progress survive a reload; a hidden page passes no game time; the answers view in Arabic and
+// Japanese looks as the desktop's headless picture does. Prints one line a check, the figures
+// (size, first frame, frame rate) and "N passed, N failed".
 import fs from 'node:fs';
 import http from 'node:http';
 import path from 'node:path';
