@@ -1,4 +1,5 @@
 #include "app/App.h"
+#include "app/LiveReload.h"
 
 #include <unistd.h>
 
@@ -118,6 +119,13 @@ bool App::init(std::string& error) {
   return acceptFirstScene(error);
 }
 
+bool App::rereadLevels(std::string& error) {
+  game::LevelTable fresh;
+  if (!game::LevelTable::load(runtime_->assets, fresh, error)) return false;
+  levels_ = std::move(fresh);  // worlds hold the table's address, which stays
+  return true;
+}
+
 bool App::acceptFirstScene(std::string& error) {
   const std::string name = firstScene();
   auto hooks = firstSceneHooks_;
@@ -226,7 +234,10 @@ int runDesktop(App& app) {
   desktop.onKey = [&app](const std::string& key) { app.queueKey(key); };
   desktop.onApp = [&app](const std::string& event) { app.queueAppEvent(event); };
   desktop.keepRunning = [&app] { return !app.quitRequested(); };
-  return shown->runDesktop(app.runtime(), desktop, nullptr);
+  if (!app.options().watch) return shown->runDesktop(app.runtime(), desktop, nullptr);
+  LiveReload live(app);
+  desktop.onReload = [&live] { live.reload("F5"); };
+  return shown->runDesktop(app.runtime(), desktop, [&live] { live.afterFrame(); });
 }
 
 int runMain(int argc, const char* const* argv) {

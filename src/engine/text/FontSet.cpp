@@ -30,37 +30,50 @@ FontSet::FontSet(Log& log) : log_(log) {}
 
 FontSet::FontSet(Log& log, std::vector<fs::path> folders) : log_(log), folders_(std::move(folders)) {}
 
-TTF_Font* FontSet::font(int face, int pixelSize, bool bold, bool italic) {
+TTF_Font* FontSet::font(int face, int pixelSize, bool bold, bool italic) { return find(face, pixelSize, bold, italic, true); }
+
+TTF_Font* FontSet::find(int face, int pixelSize, bool bold, bool italic, bool sized) {
   if (face < 0 || face >= FontFaceCount) face = Sans;
   const int px = std::clamp(pixelSize, 1, kLargestPixelSize);
   // Layout asks for the same few fonts many times: skip resolving then.
   const uint64_t request = static_cast<uint64_t>(face) << 32 | static_cast<uint64_t>(px) << 2 |
                            static_cast<uint64_t>(bold) << 1 | static_cast<uint64_t>(italic);
   if (auto known = requests_.find(request); known != requests_.end()) {
-    if (auto it = fonts_.find(known->second); it != fonts_.end()) {
-      it->second.lastUse = ++useClock_;
-      return it->second.font;
-    }
+    if (auto it = fonts_.find(known->second); it != fonts_.end()) return use(it->second, sized ? px : it->second.size);
   }
   const std::optional<Resolved>& resolved = resolve(face, bold, italic);
   if (!resolved) return nullptr;
+  // Every face opened of the CJK collection holds 2-3 MB of its own, so its sizes share one
+  // face, sized for each use; the other fonts keep a face per size (no glyph cache flushed).
+  const bool shared = isCjkFace(face);
   const std::string key = resolved->path.string() + '|' + std::to_string(resolved->index) + '|' +
-                          std::to_string(px) + '|' + std::to_string(resolved->syntheticStyle);
+                          (shared ? std::string("any") : std::to_string(px)) + '|' +
+                          std::to_string(resolved->syntheticStyle);
   requests_[request] = key;
-  if (auto it = fonts_.find(key); it != fonts_.end()) {
-    it->second.lastUse = ++useClock_;
-    return it->second.font;
-  }
+  if (auto it = fonts_.find(key); it != fonts_.end()) return use(it->second, sized ? px : it->second.size);
   TTF_Font* font = open(resolved->path, px, resolved->index);
   if (!font) return nullptr;
   TTF_SetFontHinting(font, TTF_HINTING_LIGHT);
   TTF_SetFontStyle(font, resolved->syntheticStyle);
-  fonts_.emplace(key, Cached{font, ++useClock_});
+  fonts_.emplace(key, Cached{font, ++useClock_, px});
   return font;
 }
 
+TTF_Font* FontSet::use(Cached& cached, int pixelSize) {
+  cached.lastUse = ++useClock_;
+  if (cached.size != pixelSize) {
+    if (TTF_SetFontSize(cached.font, pixelSize) != 0) {
+      reportOnce(LogLevel::Error, std::string("text: cannot size a font to ") + std::to_string(pixelSize) + " px: " + TTF_GetError());
+      return nullptr;
+    }
+    cached.size = pixelSize;
+  }
+  return cached.font;
+}
+
 bool FontSet::hasGlyph(int face, char32_t codePoint) {
-  TTF_Font* probe = font(face, kProbeSize, false, false);
+  // Coverage does not depend on the size: a shared face is not resized (its glyphs stay cached).
+  TTF_Font* probe = find(face, kProbeSize, false, false, false);
   return probe && TTF_GlyphIsProvided32(probe, codePoint) != 0;
 }
 
@@ -88,6 +101,9 @@ TTF_Font* FontSet::open(const fs::path& path, int pixelSize, long index) {
   SDL_RWops* rw = SDL_RWFromConstMem(file->data(), static_cast<int>(file->size()));
   TTF_Font* font = rw ? TTF_OpenFontIndexRW(rw, 1, pixelSize, index) : nullptr;
   if (!font) reportOnce(LogLevel::Error, "text: cannot open font " + path.string() + ": " + TTF_GetError());
+  // Opening a face of the CJK collection reads megabytes of its tables into FreeType's own
+  // memory; the file's pages it went through are not needed again.
+  else file->releasePages();
   return font;
 }
 

@@ -19,6 +19,7 @@
 #include "engine/backend/sdl/ControllerRumble.h"
 #include "engine/backend/sdl/MixerAudioDevice.h"
 #include "engine/backend/sdl/WindowPlacement.h"
+#include "engine/core/UserFolders.h"
 #include "engine/data/DataFile.h"
 #include "engine/text/TextEngine.h"
 #include "engine/ui/PointerInput.h"
@@ -217,6 +218,7 @@ void DesktopSession::setIcon() {
 }
 
 bool DesktopSession::open(std::string& error) {
+  if (opt_.onTap) pointer_.setTapHandler(opt_.onTap);
   placementFile_ = opt_.placementFile.empty() ? defaultWindowPlacementPath() : opt_.placementFile;
   const double scale = windowScale();
   const WindowSize first = usableFirstSize(scale);
@@ -239,6 +241,8 @@ bool DesktopSession::open(std::string& error) {
   if (!sdl_) return false;
   text_ = std::make_unique<text::TextEngine>(rt_.log);
   renderer_ = std::make_unique<Renderer>(sdl_, *text_, rt_.log);
+  renderer_->sprites().keepOnDisk(SpriteDiskCache(
+      opt_.spriteCacheFolder.empty() ? userFolder("XDG_CACHE_HOME", ".cache") + "/sprites" : opt_.spriteCacheFolder));
   arrow_ = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_ARROW);
   hand_ = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_HAND);
   if (opt_.audio) openAudio();
@@ -306,7 +310,8 @@ void DesktopSession::noteWorld() {
 }
 
 void DesktopSession::setPaused(bool paused) {
-  if (watched_ || paused == paused_) return;  // a watched run's frames are the script's alone
+  // A watched run's frames are the script's alone, unless the player is being recorded.
+  if ((watched_ && !opt_.passInput) || paused == paused_) return;
   paused_ = paused;
   if (audio_) audio_->pauseAll(paused);
   if (opt_.onApp) opt_.onApp(paused ? "pause" : "resume");
@@ -343,11 +348,12 @@ void DesktopSession::handle(const SDL_Event& e) {
     case SDL_WINDOWEVENT: handleWindow(e.window); return;
     case SDL_KEYDOWN:
       if (e.key.keysym.sym == SDLK_F11 && !e.key.repeat) toggleFullscreen();
+      if (e.key.keysym.sym == SDLK_F5 && !e.key.repeat && opt_.onReload) opt_.onReload();
       break;
     case SDL_CONTROLLERDEVICEADDED: case SDL_CONTROLLERDEVICEREMOVED: rumble_->handle(e); return;
     default: break;
   }
-  if (watched_) return;  // the player's input would change what the script sees
+  if (watched_ && !opt_.passInput) return;  // the player's input would change what the script sees
   switch (e.type) {
     case SDL_APP_WILLENTERBACKGROUND: setPaused(true); break;
     case SDL_APP_DIDENTERFOREGROUND: setPaused(false); break;
@@ -383,7 +389,7 @@ void DesktopSession::present() {
 void DesktopSession::run(const std::function<void()>& afterFrame) {
   const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
   Uint64 last = SDL_GetPerformanceCounter();
-  double pending = 0;
+  double pending = world().step();  // the first pass draws a frame rather than the empty boot
   noteWorld();
   while (running_) {
     const Uint64 passStart = SDL_GetPerformanceCounter();
