@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Takes the screenshot matrix: for each of the eleven languages the home view, a typed question,
-# the answers and both result panels, on a few levels. Writes one contact sheet per view
+# the answers and both result panels, on a few levels; the answers and the failed panel again at
+# 150 % text and in high contrast; and the moments between (the splash at its peak, the picker,
+# a win's confetti and coins a few frames apart, the finale). Writes one contact sheet per view
 # (docs/images/matrix-VIEW.jpg) and a few full pictures at half size (docs/images/matrix/).
 # Needs build/sayitright and ImageMagick.
 set -euo pipefail
@@ -47,9 +49,93 @@ SCRIPT
   fi
 }
 
+# The answers and the failed panel of level 1 with an accessibility choice set (KEY VALUE VIEW).
+shoot_a11y() {  # shoot_a11y LANG_NUMBER KEY VALUE NAME
+  local n=$1 key=$2 value=$3 name=$4 code=${langs[$(($1 - 1))]}
+  cat >"$tmp/a.txt" <<SCRIPT
+setpref int CurrentLanguage $n
+setpref int $key $value
+services loaded now
+services level 1
+waitfor 5 scene Level1
+frames 2
+tap Canvas/HomeUI/Play
+waitfor 20 active Canvas/GameUIC/2 1
+frames 2
+screenshot $out/A-$code-$name-answers.png
+tap Canvas/GameUIC/1
+waitfor 10 active LvCandLvF/LevelFailed 1
+wait 0.5
+screenshot $out/A-$code-$name-failed.png
+quit
+SCRIPT
+  "$bin" --headless --script "$tmp/a.txt" --prefs "$tmp/a-$code-$name.db" >/dev/null
+}
+
+# The moments between the views, in English and one more language each.
+shoot_moments() {
+  cat >"$tmp/m.txt" <<SCRIPT
+wait 1.0
+screenshot $out/M01-splash.png
+services loaded now
+services level 1
+waitfor 5 scene Level1
+frames 2
+tap Canvas/HomeUI/Language
+wait 0.6
+screenshot $out/M02-picker.png
+tap LanguagesPop/Card/Close
+wait 0.4
+tap Canvas/HomeUI/Play
+waitfor 20 active Canvas/GameUIC/2 1
+tap Canvas/GameUIC/2
+frames 1
+waitfor 20 interactable Canvas/GameUIC/2 1
+tap Canvas/GameUIC/2
+waitfor 10 active LvCandLvF/LevelComplete 1
+wait 0.3
+screenshot $out/M03-confetti.png
+wait 0.4
+screenshot $out/M04-confetti.png
+wait 0.4
+screenshot $out/M05-confetti.png
+tap LvCandLvF/LevelComplete/Card/AllBTNDisable/Claim
+wait 0.35
+screenshot $out/M06-coins.png
+wait 0.35
+screenshot $out/M07-coins.png
+quit
+SCRIPT
+  "$bin" --headless --script "$tmp/m.txt" --prefs "$tmp/m.db" >/dev/null
+  for n in 6 3; do
+    cat >"$tmp/e.txt" <<SCRIPT
+setpref int CurrentLanguage $n
+services loaded now
+frames 2
+wait 1
+screenshot $out/M1$n-finale.png
+wait 0.8
+screenshot $out/M2$n-finale.png
+quit
+SCRIPT
+    "$bin" --headless --scene EndGame --script "$tmp/e.txt" --prefs "$tmp/e-$n.db" >/dev/null
+  done
+}
+
 for n in $(seq 1 11); do
   for level in "${levels[@]}"; do shoot "$n" "$level"; done
+  shoot_a11y "$n" A11yTextSize 150 text150
 done
+for n in 1 8 3 2; do shoot_a11y "$n" A11yHighContrast 1 contrast; done
+shoot_moments
+for view in text150 contrast; do
+  files=$(ls "$out"/A-*-"$view"-*.png 2>/dev/null | sort -V)
+  # shellcheck disable=SC2086
+  montage $files -alpha off -tile 11x -geometry 216x384+6+6 -background '#2b2024' -quality 82 "docs/images/matrix-$view.jpg"
+done
+# shellcheck disable=SC2046
+montage $(ls "$out"/M*.png | sort -V) -alpha off -tile 11x -geometry 216x384+6+6 -background '#2b2024' -quality 82 \
+  docs/images/matrix-moments.jpg
 for view in home typing answers failed complete; do
   files=$(ls "$out"/L*-*-"$view".png 2>/dev/null | sort -V)
   [[ -n $files ]] || continue
