@@ -30,7 +30,7 @@ MAX_SECONDS = 30
 # src/level/LevelTable.cpp. A place P is drawn by the sprite bg_P; a frame NAME in outfit O
 # is NAME_O ("everyday" is NAME itself).
 PLACES = ("cafe", "restaurant", "park", "beach", "city_night", "living_room", "winter", "wedding",
-          "cinema", "campsite")
+          "cinema", "campsite", "hill", "fair", "kitchen")
 OUTFITS = ("everyday", "winter", "wedding")
 DRESSED = ("Man", "Girl")  # the animations whose frames each outfit redraws
 

@@ -54,6 +54,9 @@ class App {
   const nlohmann::json& servicesConfig() const { return servicesConfig_; }
   // The level table, read once by init(); every world gets it as a service.
   const game::LevelTable& levels() const { return levels_; }
+  // Reads and checks the level table again (a designer changed it); a broken one keeps the
+  // table in use and says why.
+  bool rereadLevels(std::string& error);
   FrameCapture* frameCapture() const { return capture_; }
   void setFrameCapture(FrameCapture* c) { capture_ = c; }
   // The scene a start opens: --scene, else the build's first.

@@ -8,6 +8,7 @@
 #include "app/App.h"
 #include "app/Driver.h"
 #include "engine/core/World.h"
+#include "game/Accessibility.h"
 #include "home/AccessibilityPanel.h"
 #include "platform/BridgeObjects.h"
 #include "platform/BuildSettings.h"
@@ -179,6 +180,8 @@ void installServices(app::App& a, std::function<void(const std::string&)> setCli
     engine::World& w = app.world();
     w.setService<ServicesSettings>(settings.get());
     ensureServices(w, registerBridgeObjects);
+    applyPresentation(w);
+    w.addFrameHook(engine::FramePhase::Input, [&w] { applyPresentation(w); });
   });
   a.onFirstScene(moveToFirstScene);
   a.events().onPause([](engine::World& w, bool paused) {

@@ -9,8 +9,10 @@
 #include "engine/core/World.h"
 #include "engine/device/AppServices.h"
 #include "engine/ui/Layout.h"
+#include "game/Accessibility.h"
 #include "game/Keys.h"
 #include "game/Store.h"
+#include "home/SoundManager.h"
 #include "results/GameUI.h"
 
 namespace game {
@@ -18,6 +20,7 @@ namespace game {
 namespace {
 constexpr float kForceScale = 100000;
 constexpr float kLandingDistance = 10;
+constexpr double kStillExtra = 0.3;
 
 engine::Canvas canvasOf(engine::World& w) {
   auto* c = w.service<engine::Canvas>();
@@ -37,21 +40,33 @@ void MoneyMover::FirstFrame() {
     speed = 120;
     forceVal = 1;
   }
-  coinbody::add(object());
   engine::Random& rnd = w.random();
   const float x = rnd.range(-1.0f, 0.5f);
   const float y = rnd.range(0.0f, 1.0f);
   const float r = rnd.range(0.1f, 0.5f);
   const float k = r * forceVal * kForceScale;
+  const float burst = rnd.range(0.2f, 0.5f);
+  // Held still, the coin shows where it appeared for about as long as a burst and a flight take,
+  // then lands; the draws above are made all the same, so every later random pick (voices,
+  // reactions) stays what it would have been.
+  if (reducedMotion(w)) {
+    stillUntil_ = w.time() + burst + kStillExtra;
+    return;
+  }
+  coinbody::add(object());
   // Upwards on the screen is negative y on the canvas.
   coinbody::applyForce(object(), {x * k, -y * k});
-  invoke("destroyRb", rnd.range(0.2f, 0.5f));
+  invoke("destroyRb", burst);
 }
 
 void MoneyMover::destroyRb() { coinbody::remove(object()); }
 
 void MoneyMover::Update() {
   if (coinbody::has(object())) return;  // the burst is still flying on its body
+  if (stillUntil_ >= 0) {
+    if (world().time() >= stillUntil_) land();
+    return;
+  }
   engine::Object* to = target.get();
   if (!to) {
     // Nowhere to fly: show the step at once rather than leave a coin hanging.
@@ -76,6 +91,7 @@ void MoneyMover::land() {
   if (auto* ui = w.findObjectOfType<GameUI>())
     if (auto* label = ui->TotalRV.get())
       label->text = std::to_string(shownAfterLanding(label->text, IncreaseValue, Prefs(w).getInt(keys::Money)));
+  if (auto* s = w.findObjectOfType<SoundManager>()) s->onCoin();
   object().destroy();
 }
 

@@ -1,8 +1,9 @@
 #pragma once
 // One flying coin of a coin reward. It bursts out in a random direction, then flies to the
-// coin counter. The reward itself is credited to "Money" when it is granted; a landing coin only
-// raises the balance label by its value, never past the stored balance, so a coin that never
-// lands (the scene changed under it) costs the player nothing.
+// coin counter (with reduced motion it stays where it appeared, then lands). The reward itself
+// is credited to "Money" when it is granted; a landing coin only raises the balance label by its
+// value, never past the stored balance, so a coin that never lands (the scene changed under it)
+// costs the player nothing.
 #include <string>
 
 #include "engine/core/Component.h"
@@ -29,6 +30,7 @@ class MoneyMover : public engine::Component {
 
  private:
   void land();
+  double stillUntil_ = -1;  // with reduced motion: when the still coin lands
 };
 
 }  // namespace game

@@ -46,7 +46,7 @@ void Runtime::wire() {
   world->setService<Haptics>(&haptics);
   world->setService<AppServices>(&app);
   world->setService<UiLanguage>(&uiLanguage);
-  world->setService<Readability>(&readability);
+  world->setService<Presentation>(&presentation);
   world->setService<Canvas>(&canvas);
   world->setService<AudioDevice>(audioDevice ? audioDevice : &silentAudio);
   attachPhysics(*world, *physics);

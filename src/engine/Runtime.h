@@ -17,7 +17,7 @@
 #include "engine/device/Haptics.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/ui/Layout.h"
-#include "engine/ui/Readability.h"
+#include "engine/ui/Presentation.h"
 #include "engine/ui/Text.h"
 
 namespace engine {
@@ -37,7 +37,7 @@ struct Runtime {
   Haptics haptics;
   AppServices app;
   UiLanguage uiLanguage;
-  Readability readability;
+  Presentation presentation;
   Canvas canvas;
   SilentAudioDevice silentAudio;
   // The sound device worlds get; the silent one while null (headless).

@@ -2,6 +2,7 @@
 // The player's accessibility choices as the scene components read them: from the store, so a
 // change in the panel applies at once everywhere.
 #include "engine/core/World.h"
+#include "engine/ui/Presentation.h"
 #include "game/Keys.h"
 #include "game/Store.h"
 
@@ -25,5 +26,16 @@ inline AccessOptions accessOptions(engine::World& w) {
 }
 
 inline bool reducedMotion(engine::World& w) { return Prefs(w).getInt(keys::A11yReducedMotion) == 1; }
+
+// Puts the stored choices into the engine's drawing and animation; the app does it every frame,
+// so a change applies at once wherever it was made.
+inline void applyPresentation(engine::World& w) {
+  auto* shown = w.service<engine::Presentation>();
+  if (!shown) return;
+  const AccessOptions o = accessOptions(w);
+  shown->textScale = o.textSize / 100.0f;
+  shown->highContrast = o.highContrast;
+  shown->reducedMotion = o.reducedMotion;
+}
 
 }  // namespace game

@@ -1,7 +1,6 @@
 #include "home/AccessibilityPanel.h"
 
 #include "engine/core/Object.h"
-#include "engine/ui/Readability.h"
 #include "engine/ui/Text.h"
 #include "game/Accessibility.h"
 #include "home/SoundManager.h"
@@ -17,16 +16,8 @@ void showState(engine::Object* button, bool on) {
 }
 }  // namespace
 
-void AccessibilityPanel::apply(engine::World& w) {
-  auto* r = w.service<engine::Readability>();
-  if (!r) return;
-  const AccessOptions o = accessOptions(w);
-  r->textScale = o.textSize / 100.0f;
-  r->highContrast = o.highContrast;
-}
-
 void AccessibilityPanel::Created() {
-  apply(world());
+  applyPresentation(world());
   refresh();
 }
 
@@ -50,7 +41,7 @@ void AccessibilityPanel::toggle(const char* key) {
   tapFeedback();
   Prefs prefs(world());
   prefs.setInt(key, prefs.getInt(key) == 1 ? 0 : 1);
-  apply(world());
+  applyPresentation(world());
   refresh();
 }
 
@@ -71,7 +62,7 @@ void AccessibilityPanel::OnTextSize() {
   Prefs prefs(world());
   const int now = textSizeOf(prefs.getInt(keys::A11yTextSize));
   prefs.setInt(keys::A11yTextSize, now == 100 ? 125 : now == 125 ? 150 : 100);
-  apply(world());
+  applyPresentation(world());
   refresh();
 }
 

@@ -27,9 +27,6 @@ class AccessibilityPanel : public engine::Component {
 
   void Created() override;
 
-  // Puts the stored choices into the engine's drawing (text size, contrast).
-  static void apply(engine::World& w);
-
  private:
   void toggle(const char* key);
   void refresh();

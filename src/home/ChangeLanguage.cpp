@@ -44,19 +44,27 @@ void ChangeLanguage::LanguageCheck() {
   }
 }
 
-void LanguageSelection::FirstFrame() {
-  if (!txt) txt = engine::Ref<engine::Text>(object().get<engine::Text>());
-}
+// The caption is written as the scene is made, so the first frame drawn already shows it.
+void LanguageSelection::Created() { refresh(); }
 
-void LanguageSelection::Update() {
+void LanguageSelection::Update() { refresh(); }
+
+void LanguageSelection::refresh() {
+  if (!txt) txt = engine::Ref<engine::Text>(object().get<engine::Text>());
   engine::Text* t = txt.get();
   if (!t) return;
   const int lang = Prefs(world()).getInt(keys::CurrentLanguage);
   syncUiLanguage(world(), lang);
   if (lang < 0 || lang >= static_cast<int>(SelfText.size())) return;
+  t->text = ownText(world(), SelfText);
+}
+
+std::string ownText(engine::World& w, const std::vector<std::string>& texts) {
+  const int lang = Prefs(w).getInt(keys::CurrentLanguage);
+  if (lang < 0 || lang >= static_cast<int>(texts.size())) return "";
   // A language whose file could not be read has empty texts here: show English (entry 1).
-  const std::string& own = SelfText[static_cast<std::size_t>(lang)];
-  t->text = own.empty() && SelfText.size() > 1 ? SelfText[1] : own;
+  const std::string& own = texts[static_cast<std::size_t>(lang)];
+  return own.empty() && texts.size() > 1 ? texts[1] : own;
 }
 
 }  // namespace game

@@ -1,6 +1,9 @@
 #pragma once
 // The language panel: stores the language of the tapped button (buttons are named "1".."11")
 // and marks the button of the stored language.
+#include <string>
+#include <vector>
+
 #include "engine/core/Component.h"
 #include "engine/core/Refs.h"
 #include "engine/ui/Text.h"
@@ -25,8 +28,15 @@ class LanguageSelection : public engine::Component {
   std::vector<std::string> SelfText;
   engine::Ref<engine::Text> txt;
 
-  void FirstFrame() override;
+  void Created() override;
   void Update() override;
+
+ private:
+  void refresh();
 };
+
+// The entry of a twelve-entry text list for the stored language (English for an empty entry);
+// "" when the stored language is out of the list's range.
+std::string ownText(engine::World& w, const std::vector<std::string>& texts);
 
 }  // namespace game

@@ -5,6 +5,7 @@
 #include "engine/data/Assets.h"
 #include "game/Keys.h"
 #include "game/Store.h"
+#include "home/SoundCaptions.h"
 
 namespace game {
 
@@ -58,15 +59,18 @@ void SoundManager::onButtonTapRetry() {
   if (soundOn()) play(buttonClipRetry.get());
 }
 void SoundManager::onLevelClear() {
+  SoundCaptions::say(world(), &SoundCaptions::Clear);
   if (!soundOn()) return;
   world().log().info("LVVVV");
   play(LevelClearClip.get());
 }
 void SoundManager::onLevelFailed() {
+  SoundCaptions::say(world(), &SoundCaptions::Failed);
   if (soundOn()) play(LevelFailed.get());
 }
 
 void SoundManager::onAnsVoice(bool isman) {
+  SoundCaptions::say(world(), isman ? &SoundCaptions::Man : &SoundCaptions::Girl);
   if (!soundOn()) return;
   const auto& list = isman ? Manvoice : GirlVoice;
   if (list.empty()) {
@@ -74,6 +78,23 @@ void SoundManager::onAnsVoice(bool isman) {
     return;
   }
   play(list[static_cast<std::size_t>(world().random().range(0, static_cast<int>(list.size())))].get());
+}
+
+
+void SoundManager::onCoin() {
+  if (!soundOn()) return;
+  const double now = world().time();
+  if (lastCoin_ >= 0 && now < lastCoin_ + coinGap - 1e-9) return;
+  lastCoin_ = now;
+  play(CoinClip.get());
+}
+
+void SoundManager::onWhoosh() {
+  if (soundOn()) play(WhooshClip.get());
+}
+
+void SoundManager::onConfetti() {
+  if (soundOn()) play(ConfettiClip.get());
 }
 
 }  // namespace game

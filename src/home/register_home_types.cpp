@@ -3,6 +3,7 @@
 #include "home/ChangeLanguage.h"
 #include "home/Controller.h"
 #include "home/PremiumFeaturesManager.h"
+#include "home/SoundCaptions.h"
 #include "home/SoundManager.h"
 #include "home/VibrationManager.h"
 
@@ -18,12 +19,19 @@ void register_home_types(engine::Registry& reg) {
       .field("Manvoice", &SoundManager::Manvoice)
       .field("GirlVoice", &SoundManager::GirlVoice)
       .field("LevelFailed", &SoundManager::LevelFailed)
+      .field("CoinClip", &SoundManager::CoinClip)
+      .field("WhooshClip", &SoundManager::WhooshClip)
+      .field("ConfettiClip", &SoundManager::ConfettiClip)
+      .field("coinGap", &SoundManager::coinGap)
       .op("onButtonTap", &SoundManager::onButtonTap)
       .op("onButtonTapBack", &SoundManager::onButtonTapBack)
       .op("onButtonTapRetry", &SoundManager::onButtonTapRetry)
       .op("onLevelClear", &SoundManager::onLevelClear)
       .op("onLevelFailed", &SoundManager::onLevelFailed)
-      .op("onAnsVoice", &SoundManager::onAnsVoice);
+      .op("onAnsVoice", &SoundManager::onAnsVoice)
+      .op("onCoin", &SoundManager::onCoin)
+      .op("onWhoosh", &SoundManager::onWhoosh)
+      .op("onConfetti", &SoundManager::onConfetti);
   reg.type<VibrationManager>("VibrationManager")
       .op("OnButton", &VibrationManager::OnButton)
       .op("OnTrueandFalse", &VibrationManager::OnTrueandFalse)
@@ -39,6 +47,12 @@ void register_home_types(engine::Registry& reg) {
   reg.type<LanguageSelection>("LanguageSelection")
       .field("SelfText", &LanguageSelection::SelfText)
       .field("txt", &LanguageSelection::txt);
+  using S = SoundCaptions;
+  reg.type<S>("SoundCaptions")
+      .field("girlBox", &S::girlBox).field("manBox", &S::manBox).field("panelBox", &S::panelBox)
+      .field("GirlText", &S::GirlText).field("ManText", &S::ManText)
+      .field("CoinsText", &S::CoinsText).field("ClearText", &S::ClearText).field("FailedText", &S::FailedText)
+      .op("Girl", &S::Girl).op("Man", &S::Man).op("Coins", &S::Coins).op("Clear", &S::Clear).op("Failed", &S::Failed);
   using A = AccessibilityPanel;
   reg.type<A>("AccessibilityPanel")
       .field("panel", &A::panel).field("TextSize", &A::TextSize).field("Motion", &A::Motion)
@@ -53,6 +67,7 @@ void register_home_types(engine::Registry& reg) {
       .field("AnsSelect", &C::AnsSelect).field("AnsNone", &C::AnsNone).field("AnsWrong", &C::AnsWrong)
       .field("crossPromoButton", &C::crossPromoButton).field("crossPromoButtonSettings", &C::crossPromoButtonSettings)
       .field("Settingsop", &C::Settingsop).field("LanguagesPop", &C::LanguagesPop).field("skipbtn", &C::skipbtn)
+      .field("HomeButtons", &C::HomeButtons).field("homeButtonGap", &C::homeButtonGap)
       .field("Homemoney", &C::Homemoney)
       .op("onmusic", &C::onmusic).op("onSound", &C::onSound).op("onHapticbtn", &C::onHapticbtn)
       .op("OnSettings", &C::OnSettings).op("OnSettingsClose", &C::OnSettingsClose)

@@ -14,6 +14,7 @@
 #include "game/Store.h"
 #include "game/TrackingEvents.h"
 #include "home/Controller.h"
+#include "home/SoundCaptions.h"
 #include "home/SoundManager.h"
 #include "home/VibrationManager.h"
 #include "level/LevelController.h"
@@ -74,6 +75,11 @@ void GameUI::tapSound() {
   if (auto* s = world().findObjectOfType<SoundManager>()) s->onButtonTap();
 }
 
+// The result panel swoops in with its pop.
+void GameUI::whooshSound() {
+  if (auto* s = world().findObjectOfType<SoundManager>()) s->onWhoosh();
+}
+
 void GameUI::backSound() {
   if (auto* s = world().findObjectOfType<SoundManager>()) s->onButtonTapBack();
 }
@@ -111,6 +117,7 @@ void GameUI::buildComplete() {
   if (auto* t = SingletonPersistentAutoCreate<TrackingManager>::Instance(w))
     t->SendEvent(events::completedLevel(levelIndex(w)), levelName(w));
   setActive(LevelComplete, true);
+  whooshSound();
   setActive(AllBTNDisable, true);
   setActive(NextBtn, false);
   setActive(childOf(x3Button, 0), false);
@@ -156,6 +163,7 @@ void GameUI::buildFailed() {
   w.log().info("Player the scenes: " + levelName(w) + " Level index: " + std::to_string(levelIndex(w)));
   if (auto* v = w.findObjectOfType<VibrationManager>()) v->OnFailed();
   setActive(LevelFailed, true);
+  whooshSound();
 }
 
 void GameUI::showOfferView() {
@@ -341,6 +349,7 @@ void GameUI::payCoins(const char* coinTemplate, int coinValue) {
     mover->IncreaseValue = coinValue;
     ++made;
   }
+  if (made > 0) SoundCaptions::say(w, &SoundCaptions::Coins);
   if (made < kCoinsPerReward) {
     // The money is credited already; without coins to carry it the label catches up at once.
     w.log().error(std::string("GameUI: the coin template \"") + coinTemplate + "\" could not be made with a MoneyMover");

@@ -76,7 +76,8 @@ fs::path runFolder() { return fs::path(::testing::TempDir()) / ("seeded-run-" + 
 
 // What one run leaves: "stdout", "stderr", "store" and each other file by its path in the run's
 // folder. The folder is the same for both runs, so paths printed in the output match too.
-std::map<std::string, std::string> playOnce(const std::string& seed) {
+std::map<std::string, std::string> playOnce(const std::string& seed,
+                                            const std::string& script = SIR_TEST_DIR "/app/seeded_run.txt") {
   const fs::path root = runFolder();
   const fs::path home = root / "home";
   fs::remove_all(root);
@@ -87,7 +88,7 @@ std::map<std::string, std::string> playOnce(const std::string& seed) {
                           (home / "config").string() + "' XDG_CACHE_HOME='" + (home / "cache").string() +
                           "' '" SIR_GAME_BINARY "' --headless --seed " + seed +
                           " --data '" SIR_DATA_DIR_FOR_TESTS "' --prefs '" + (root / "prefs.db").string() +
-                          "' --services '" SIR_TEST_DIR "/scenarios/classic_pacing.json' --script '" SIR_TEST_DIR "/app/seeded_run.txt' >'" + out.string() + "' 2>'" +
+                          "' --services '" SIR_TEST_DIR "/scenarios/classic_pacing.json' --script '" + script + "' >'" + out.string() + "' 2>'" +
                           err.string() + "' </dev/null";
   const int raw = std::system(cmd.c_str());
   std::map<std::string, std::string> left;
@@ -158,6 +159,33 @@ TEST(SeededRun, TwoRunsOfOneScriptWithOneSeedLeaveTheSameBytes) {
   const auto other = playOnce("43");
   EXPECT_EQ(other.at("status"), "0");
   EXPECT_NE(revenues(other.at("stdout")), revenues(first.at("stdout")));
+}
+
+// Reduced motion holds the camera, the bounces and the coins still and changes nothing else: the
+// same stretch of play with it on prints the same lines at the same times, draws the same random
+// picks and leaves the same store but for the choice itself.
+TEST(SeededRun, ReducedMotionChangesNoOutcome) {
+  const std::string script = runFolder().string() + ".script";
+  struct Cleanup {
+    std::string script;
+    ~Cleanup() {
+      for (const char* end : {"", ".out", ".err"}) fs::remove_all(runFolder().string() + end);
+      fs::remove(script);
+    }
+  } cleanup{script};
+  std::ofstream(script) << "setpref int A11yReducedMotion 1\n" << slurp(SIR_TEST_DIR "/app/seeded_run.txt");
+  const auto moving = playOnce("42");
+  const auto still = playOnce("42", script);
+  ASSERT_EQ(moving.at("status"), "0") << moving.at("stdout") << moving.at("stderr");
+  ASSERT_EQ(still.at("status"), "0") << still.at("stdout") << still.at("stderr");
+  EXPECT_EQ(firstDifference(moving.at("stdout"), still.at("stdout")), "");
+  const auto withoutChoice = [](std::string store) {
+    const std::size_t at = store.find("A11yReducedMotion");
+    if (at != std::string::npos) store.erase(store.rfind('\n', at) + 1, store.find('\n', at) - store.rfind('\n', at));
+    return store;
+  };
+  EXPECT_NE(still.at("store").find("A11yReducedMotion"), std::string::npos);
+  EXPECT_EQ(firstDifference(moving.at("store"), withoutChoice(still.at("store"))), "");
 }
 
 // The clock each way of running gets: a script's game is stamped with game time, a window's with

@@ -191,6 +191,8 @@ def man_head(face, c=MAN, outfit="everyday"):
 def man_face(mood):
     if mood == "embarrassed":
         return _man_embarrassed_face()
+    if mood == "sad":
+        return _man_sad_face()
     brows_y = 214 if mood == "happy" else 222
     brows = (path(f"M220 {brows_y + 6} Q240 {brows_y - 6} 260 {brows_y + 4}", None, INK, 8) +
              path(f"M308 {brows_y + 4} Q328 {brows_y - 6} 348 {brows_y + 6}", None, INK, 8))
@@ -220,11 +222,35 @@ def _man_embarrassed_face():
     return brows + eyes + nose + cheeks + lines + mouth
 
 
+def tear(x, y, s=1.0):
+    return (path(f"M{x} {y} Q{x + 13 * s} {y + 18 * s} {x + 13 * s} {y + 27 * s} "
+                 f"Q{x + 13 * s} {y + 40 * s} {x} {y + 40 * s} Q{x - 13 * s} {y + 40 * s} "
+                 f"{x - 13 * s} {y + 27 * s} Q{x - 13 * s} {y + 18 * s} {x} {y} Z", "#9fd6ff") +
+            path(f"M{x - 6 * s} {y + 24 * s} Q{x - 6 * s} {y + 32 * s} {x} {y + 34 * s}",
+                 None, "#ffffff", 3))
+
+
+def _man_sad_face():
+    # Brows raised at the inner ends, eyes cast down under heavy lids, a downturned mouth, pale
+    # cheeks and one tear: let down, not cross.
+    brows = (path("M220 226 Q240 220 258 208", None, INK, 8) +
+             path("M310 208 Q328 220 348 226", None, INK, 8))
+    eyes = eye(240, 272, 11, 14) + eye(328, 272, 11, 14)
+    lids = (path("M226 266 Q240 256 254 266", None, INK, 6) +
+            path("M314 266 Q328 256 342 266", None, INK, 6))
+    nose = path("M300 296 Q314 310 298 318", None, INK, 5)
+    cheeks = blush(206, 314, 18, 9, 0.3) + blush(366, 314, 18, 9, 0.3)
+    mouth = path("M268 352 Q292 330 316 350", None, INK, 7)
+    return brows + eyes + lids + nose + cheeks + mouth + tear(348, 292, 0.9)
+
+
 MAN_ARMS = {
     # (shoulder, elbow, hand) for the left and right arm
     "idle": (((176, 484), (134, 600), (132, 704)), ((346, 484), (388, 600), (390, 704))),
     "talk": (((176, 484), (134, 600), (132, 704)), ((346, 484), (412, 584), (466, 516))),
     "happy": (((176, 484), (98, 400), (70, 296)), ((346, 484), (424, 400), (452, 296))),
+    # Shoulders let go: the arms hang close in, the hands a little lower than at rest.
+    "sad": (((176, 484), (146, 606), (150, 716)), ((346, 484), (376, 606), (372, 716))),
 }
 
 

@@ -7,6 +7,7 @@
 #include "engine/core/World.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/Presentation.h"
 #include "engine/ui/Text.h"
 
 namespace engine {
@@ -107,6 +108,8 @@ void Animator::apply() {
   if (!st) return;
   double t = stateTime_;
   if (st->loop && st->duration > 0) t = std::fmod(t, st->duration);
+  const auto* shown = world().service<Presentation>();
+  const bool still = shown && shown->reducedMotion;
   for (const auto& tr : st->tracks) {
     Object* o = trackTarget(tr.target);
     if (!o) continue;
@@ -122,7 +125,10 @@ void Animator::apply() {
       std::size_t i;
       o->setActive(stepKey(tr, t, i).text == "1");
     } else {
-      const float v = numberAt(tr, t);
+      // Held still, the object keeps (or goes back to) the pose its scene gives it: no offset, no
+      // turn, scale 1; fades and fills run as ever.
+      const bool motion = p != "alpha" && p != "fillAmount";
+      const float v = still && motion ? (p.starts_with("scale") ? 1.0f : 0.0f) : numberAt(tr, t);
       if (p == "alpha") {
         if (auto* img = o->get<Image>()) img->alpha = v;
         else if (auto* g = o->get<CanvasGroup>()) g->alpha = v;

@@ -1,7 +1,9 @@
 #pragma once
 // Plays an AnimatorController on its object: one current state, moved by named triggers (set
 // until a transition consumes them, or reset) and by exit times. Every trigger set or reset is
-// reported on the stream as "trigger OBJECT NAME set|reset".
+// reported on the stream as "trigger OBJECT NAME set|reset". With the Presentation service's
+// reducedMotion, moves, scales and turns are left out (the object keeps its scene's pose) while
+// states, triggers, fades and fills run as ever.
 #include <map>
 #include <set>
 #include <string>

@@ -8,6 +8,7 @@
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/FocusRing.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/Presentation.h"
 #include "engine/ui/Text.h"
 
 namespace engine::backend {
@@ -130,6 +131,7 @@ void Renderer::draw(World& world, const Canvas& canvas) {
   ++drawCount_;
   stats_ = {};
   language_ = world.service<UiLanguage>();
+  shown_ = world.service<Presentation>();
   layoutAll(world, canvas);
   check(SDL_SetRenderDrawColor(target_, background_.r, background_.g, background_.b, 255), "SDL_SetRenderDrawColor");
   check(SDL_RenderClear(target_), "SDL_RenderClear");
@@ -391,16 +393,47 @@ bool typing(const Text& t) { return !t.fullText.empty() && t.fullText.starts_wit
 
 const std::string& labelText(const Text& t) { return typing(t) ? t.fullText : t.text; }
 
-text::TextStyle labelStyle(const Text& t, const UiLanguage* language) {
+namespace {
+bool lightColour(const Color& c) {
+  // Relative luminance (sRGB) above the point where white and black contrast equally with it.
+  const auto lin = [](std::uint8_t v) {
+    const double x = v / 255.0;
+    return x <= 0.04045 ? x / 12.92 : std::pow((x + 0.055) / 1.055, 2.4);
+  };
+  return 0.2126 * lin(c.r) + 0.7152 * lin(c.g) + 0.0722 * lin(c.b) > 0.179;
+}
+}  // namespace
+
+LabelOutline labelOutline(const Text& t, const Presentation* shown) {
+  if (!shown || !shown->highContrast) return {t.outline, t.outlineColor};
+  constexpr float kContrastOutline = 3;
+  const std::uint8_t around = lightColour(t.color) ? 0 : 255;
+  return {std::max(t.outline, kContrastOutline), Color{around, around, around}};
+}
+
+text::TextStyle labelStyle(const Text& t, const UiLanguage* language, const Presentation* shown) {
   text::TextStyle s;
   if (typing(t)) s.reveal = utf16Length(t.text);
   s.size = t.fontSize;
   s.color = {t.color.r, t.color.g, t.color.b, 255};
+  if (shown && shown->highContrast) {
+    const std::uint8_t v = lightColour(t.color) ? 255 : 0;
+    s.color = {v, v, v, 255};
+  }
   s.halign = hAlign(t.alignment);
   s.valign = vAlign(t.alignment);
   s.wrap = t.wrap;
   s.bestFit = t.bestFit;
   s.minSize = t.minSize;
+  // Text already large (titles, big numbers) keeps its size: it reads well and fills its place.
+  constexpr float kLargeText = 60;
+  if (shown && shown->textScale > 1 && t.fontSize < kLargeText) {
+    if (!t.bestFit) {
+      s.bestFit = true;
+      s.minSize = t.fontSize;
+    }
+    s.size = t.fontSize * shown->textScale;
+  }
   s.balance = t.balance;
   s.rich = t.rich;
   s.bold = t.bold;
@@ -412,7 +445,8 @@ text::TextStyle labelStyle(const Text& t, const UiLanguage* language) {
 
 bool Renderer::textTextures(const Text& t, float w, float h, TextMemo*& memo) {
   text::TextStyle& s = scratchStyle_;
-  s = labelStyle(t, language_);
+  s = labelStyle(t, language_, shown_);
+  const LabelOutline outline = labelOutline(t, shown_);
   const std::string& laid = labelText(t);
 
   auto [it, fresh] = textMemos_.try_emplace(t.id());
@@ -421,19 +455,19 @@ bool Renderer::textTextures(const Text& t, float w, float h, TextMemo*& memo) {
   m.lastDraw = drawCount_;
   const std::uint64_t generation = text_.stats().cacheMisses;
   const bool same = !fresh && m.generation == generation && m.text == laid && sameStyle(m.style, s) && m.w == w &&
-                    m.h == h && m.scale == pixelScale_ && m.outline == t.outline && m.outlineColor == t.outlineColor;
+                    m.h == h && m.scale == pixelScale_ && m.outline == outline.width && m.outlineColor == outline.color;
   if (same) return m.texture != nullptr;
 
   m.text = laid;
   m.style = s;
   m.w = w, m.h = h, m.scale = pixelScale_;
-  m.outline = t.outline;
-  m.outlineColor = t.outlineColor;
+  m.outline = outline.width;
+  m.outlineColor = outline.color;
   m.outlineTexture = nullptr;
   text::TextStyle os;
-  if (t.outline > 0) {
+  if (outline.width > 0) {
     os = s;
-    os.color = {t.outlineColor.r, t.outlineColor.g, t.outlineColor.b, 255};
+    os.color = {outline.color.r, outline.color.g, outline.color.b, 255};
     m.outlineTexture = text_.texture(target_, laid, os, w, h, pixelScale_);
   }
   m.texture = text_.texture(target_, laid, s, w, h, pixelScale_);
@@ -460,7 +494,7 @@ void Renderer::drawText(const Text& t, const Object& o, const Button* button) {
     static constexpr float kRing[8][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1},
                                           {0.7071f, 0.7071f}, {-0.7071f, 0.7071f}, {0.7071f, -0.7071f}, {-0.7071f, -0.7071f}};
     modulate(m->outlineTexture, {tint.r, tint.g, tint.b, a});
-    const float d = t.outline * std::fabs(r.scale.x);
+    const float d = m->outline * std::fabs(r.scale.x);
     for (const auto& k : kRing) {
       Box shifted = box;
       shifted.x += k[0] * d, shifted.y += k[1] * d;

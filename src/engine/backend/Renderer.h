@@ -36,12 +36,23 @@ class Text;
 class Button;
 class World;
 struct UiLanguage;
+struct Presentation;
 }  // namespace engine
 
 namespace engine::backend {
 
-// The text style a label is drawn with; `language` is the interface language, or null.
-text::TextStyle labelStyle(const Text& t, const UiLanguage* language);
+// The text style a label is drawn with; `language` is the interface language, or null; `shown`
+// the player's presentation choices, or null. A larger text size grows each label under 60 px as
+// far as its box lets it, never below the size it has at 100 % (a label without best fit gets
+// it, from its own size up); high contrast draws light labels white and dark ones black.
+text::TextStyle labelStyle(const Text& t, const UiLanguage* language, const Presentation* shown = nullptr);
+// The outline a label is drawn with: its own, or under high contrast at least 3 px in black
+// around white text and white around black, so every glyph meets its outline at 21:1.
+struct LabelOutline {
+  float width = 0;
+  Color color{255, 255, 255};
+};
+LabelOutline labelOutline(const Text& t, const Presentation* shown);
 // What the label lays out: its text, or all of the text it is typing (labelStyle then reveals
 // the typed part).
 const std::string& labelText(const Text& t);
@@ -141,6 +152,7 @@ class Renderer {
   std::string lastError_;
 
   const UiLanguage* language_ = nullptr;
+  const Presentation* shown_ = nullptr;
   std::uint64_t drawCount_ = 0;
   text::TextStyle scratchStyle_;
   std::unordered_map<ComponentId, TextMemo> textMemos_;

@@ -217,6 +217,7 @@ void DesktopSession::setIcon() {
 }
 
 bool DesktopSession::open(std::string& error) {
+  if (opt_.onTap) pointer_.setTapHandler(opt_.onTap);
   placementFile_ = opt_.placementFile.empty() ? defaultWindowPlacementPath() : opt_.placementFile;
   const double scale = windowScale();
   const WindowSize first = usableFirstSize(scale);
@@ -316,7 +317,8 @@ void DesktopSession::noteWorld() {
 }
 
 void DesktopSession::setPaused(bool paused) {
-  if (watched_ || paused == paused_) return;  // a watched run's frames are the script's alone
+  // A watched run's frames are the script's alone, unless the player is being recorded.
+  if ((watched_ && !opt_.passInput) || paused == paused_) return;
   paused_ = paused;
   if (audio_) audio_->pauseAll(paused);
   if (opt_.onApp) opt_.onApp(paused ? "pause" : "resume");
@@ -353,11 +355,12 @@ void DesktopSession::handle(const SDL_Event& e) {
     case SDL_WINDOWEVENT: handleWindow(e.window); return;
     case SDL_KEYDOWN:
       if (e.key.keysym.sym == SDLK_F11 && !e.key.repeat) toggleFullscreen();
+      if (e.key.keysym.sym == SDLK_F5 && !e.key.repeat && opt_.onReload) opt_.onReload();
       break;
     case SDL_CONTROLLERDEVICEADDED: case SDL_CONTROLLERDEVICEREMOVED: rumble_->handle(e); return;
     default: break;
   }
-  if (watched_) return;  // the player's input would change what the script sees
+  if (watched_ && !opt_.passInput) return;  // the player's input would change what the script sees
   switch (e.type) {
     case SDL_APP_WILLENTERBACKGROUND: setPaused(true); break;
     case SDL_APP_DIDENTERFOREGROUND: setPaused(false); break;
