@@ -207,6 +207,16 @@ void App::restart() {
   prepareWorld();
 }
 
+void App::queueKey(const std::string& key) {
+  engine::World& w = world();
+  w.queueInput([this, &w, key] { events_.key(w, key); });
+}
+
+void App::queueAppEvent(const std::string& event) {
+  engine::World& w = world();
+  w.queueInput([this, &w, event] { events_.pause(w, event == "pause"); });
+}
+
 int runDesktop(App& app) {
   std::string error;
   const engine::backend::Media* shown = media(error);
@@ -221,14 +231,8 @@ int runDesktop(App& app) {
   engine::backend::DesktopOptions desktop;
   desktop.fps = app.options().fps;
   desktop.soundNote = app.options().verbosity == Verbosity::Normal;  // -q: no line; -v: the log's
-  desktop.onKey = [&app](const std::string& key) {
-    engine::World& w = app.world();
-    w.queueInput([&app, &w, key] { app.events().key(w, key); });
-  };
-  desktop.onApp = [&app](const std::string& event) {
-    engine::World& w = app.world();
-    w.queueInput([&app, &w, event] { app.events().pause(w, event == "pause"); });
-  };
+  desktop.onKey = [&app](const std::string& key) { app.queueKey(key); };
+  desktop.onApp = [&app](const std::string& event) { app.queueAppEvent(event); };
   desktop.keepRunning = [&app] { return !app.quitRequested(); };
   if (!app.options().watch) return shown->runDesktop(app.runtime(), desktop, nullptr);
   LiveReload live(app);

@@ -49,6 +49,10 @@ class App {
   engine::World& world() { return *runtime_->world; }
   engine::PreferenceStore& store() { return store_; }
   AppEvents& events() { return events_; }
+  // A key, or the app going to the background ("pause") or back ("resume"), delivered to the
+  // world before its next frame: what a window or a page hands on from the player.
+  void queueKey(const std::string& key);
+  void queueAppEvent(const std::string& event);
   engine::FocusRing& focus() { return focus_; }
   // The --services file's JSON (null without the flag). The game's services read it.
   const nlohmann::json& servicesConfig() const { return servicesConfig_; }

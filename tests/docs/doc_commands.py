@@ -28,6 +28,10 @@ ELSEWHERE = [  # the first line that matches counts
     (r"^\./play\b", "test", "packaging/chroot-play"),
     (r"^tools/bench-report\.py\b", "test", "bench/report"),
     (r"^\./test\b", "ci", ".ci/run:./test"),
+    # The browser build: ./web --build-only is the web/build test; serving waits for Ctrl-C.
+    (r"^\./web\b", "ci", "CMakeLists.txt:web --build-only"),
+    (r"^source scripts/web-deps\.sh && export SIR_WEB_PREFIX=", "ci", 'web:SIR_WEB_PREFIX="$(sir_web_deps)"'),
+    (r"^cmake --preset web && cmake --build --preset web$", "ci", "web:cmake --build --preset web"),
     (r"^cmake --preset release && cmake --build --preset release", "ci",
      'scripts/deps.sh:cmake --preset "$preset"'),
     (r"^cmake --preset release$", "ci", 'scripts/deps.sh:cmake --preset "$preset"'),

@@ -340,7 +340,7 @@ class FullHd(WindowTest):
 
         until(lambda: "scene Level1" in stream(), "the home view")
         time.sleep(0.5)
-        tap(540, 1510)  # PLAY
+        tap(540, 1645)  # PLAY
         until(lambda: "trigger" in stream() and "sound" in stream(), "the level to start")
         time.sleep(4)
         self.session.x("xdotool", "key", "--window", wid, "2")

@@ -15,6 +15,7 @@
 
 #include "engine/backend/Letterbox.h"
 #include "engine/backend/Renderer.h"
+#include "engine/backend/sdl/CanvasRenderer.h"
 #include "engine/backend/sdl/ControllerRumble.h"
 #include "engine/backend/sdl/MixerAudioDevice.h"
 #include "engine/backend/sdl/WindowPlacement.h"
@@ -236,16 +237,8 @@ bool DesktopSession::open(std::string& error) {
   if (opt_.softwareRenderer) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   Uint32 flags = opt_.softwareRenderer ? SDL_RENDERER_SOFTWARE : SDL_RENDERER_ACCELERATED;
   if (opt_.vsync) flags |= SDL_RENDERER_PRESENTVSYNC;
-  sdl_ = SDL_CreateRenderer(window_, -1, flags);
-  if (!sdl_ && !opt_.softwareRenderer) sdl_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
-  if (!sdl_) {
-    error = std::string("SDL_CreateRenderer: ") + SDL_GetError();
-    return false;
-  }
-  if (SDL_RenderSetLogicalSize(sdl_, static_cast<int>(rt_.canvas.width), static_cast<int>(rt_.canvas.height)) != 0) {
-    error = std::string("SDL_RenderSetLogicalSize: ") + SDL_GetError();
-    return false;
-  }
+  sdl_ = createCanvasRenderer(window_, flags, !opt_.softwareRenderer, rt_.canvas, error);
+  if (!sdl_) return false;
   text_ = std::make_unique<text::TextEngine>(rt_.log);
   renderer_ = std::make_unique<Renderer>(sdl_, *text_, rt_.log);
   renderer_->sprites().keepOnDisk(SpriteDiskCache(
