@@ -136,17 +136,19 @@ class Game:
 
     def geometry(self):
         """(x, y, width, height) of the drawing area on the screen, once it holds still."""
-        wid = self.window()
+        keys = ("Absolute upper-left X", "Absolute upper-left Y", "Width", "Height")
 
         def read():
-            info = self.session.x("xwininfo", "-id", wid)
+            # The window is looked up each time: one the game makes again (a move off every
+            # display) has a new id, and the old one reads as nothing.
+            info = self.session.x("xwininfo", "-id", self.window())
             field = {line.split(":")[0].strip(): line.split(":")[1].strip() for line in info.splitlines() if ":" in line}
-            return tuple(int(field[k]) for k in ("Absolute upper-left X", "Absolute upper-left Y", "Width", "Height"))
+            return tuple(int(field[k]) for k in keys) if all(k in field for k in keys) else None
 
         def still():
             first = read()
             time.sleep(0.3)
-            return first if read() == first else None
+            return first if first and read() == first else None
         return until(still, "the window to hold still")
 
     def close(self):
