@@ -16,6 +16,7 @@
 #include "engine/backend/Letterbox.h"
 #include "engine/backend/Renderer.h"
 #include "engine/backend/sdl/ControllerRumble.h"
+#include "engine/backend/sdl/EspeakVoice.h"
 #include "engine/backend/sdl/MixerAudioDevice.h"
 #include "engine/backend/sdl/WindowPlacement.h"
 #include "engine/data/DataFile.h"
@@ -183,6 +184,7 @@ class DesktopSession {
   std::unique_ptr<text::TextEngine> text_;
   std::unique_ptr<Renderer> renderer_;
   std::unique_ptr<AudioDevice> audio_;
+  std::unique_ptr<EspeakVoice> voice_;
   std::unique_ptr<ControllerRumble> rumble_;
   SDL_Cursor* arrow_ = nullptr;
   SDL_Cursor* hand_ = nullptr;
@@ -272,6 +274,10 @@ void DesktopSession::openAudio() {
     if (opt_.soundNote) std::cerr << "sayitright: " << whyNone << "; playing without sound" << std::endl;
   }
   rt_.setAudioDevice(audio_.get());
+  if (dynamic_cast<MixerAudioDevice*>(audio_.get())) {
+    voice_ = EspeakVoice::open(rt_.log);
+    rt_.setVoice(voice_.get());
+  }
 }
 
 DesktopSession::~DesktopSession() {
@@ -282,6 +288,8 @@ DesktopSession::~DesktopSession() {
   if (setUrlHandler_) rt_.app.openURLHandler = nullptr;
   if (rumble_) rumble_->detach(rt_.haptics);
   rumble_.reset();
+  if (voice_) rt_.setVoice(nullptr);
+  voice_.reset();  // before the mixer it speaks into
   if (audio_) rt_.setAudioDevice(nullptr);
   audio_.reset();
   renderer_.reset();
