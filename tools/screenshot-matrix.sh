@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Takes the screenshot matrix: for each of the eleven languages the home view, a typed question,
 # the answers and both result panels, on a few levels. Writes one contact sheet per view
-# (docs/images/matrix-VIEW.jpg) and a few full pictures at half size (docs/images/matrix/).
+# (docs/images/matrix-VIEW.jpg) and a few full pictures at half size (docs/images/matrix/). Then
+# the same views of levels 1 and 20 with text at 150 % and high contrast, one sheet each
+# (docs/images/matrix-access-VIEW.jpg).
 # Needs build/sayitright and ImageMagick.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -13,12 +15,13 @@ mkdir -p "$out"
 langs=(en vi ja pt zh fr de ar es ru ko)
 levels=(1 10 20 36)
 
-shoot() {  # shoot LANG_NUMBER LEVEL
-  local n=$1 level=$2 code=${langs[$(($1 - 1))]}
+shoot() {  # shoot LANG_NUMBER LEVEL [TAG SETPREF-LINES]
+  local n=$1 level=$2 code=${langs[$(($1 - 1))]}${3:-} extra=${4:-}
   local right
   right=$(python3 -c "import json;print(json.load(open('data/content/answers.json'))['levels']['$level'][0])")
   local wrong=$((3 - right))
   cat >"$tmp/s.txt" <<SCRIPT
+$extra
 setpref int CurrentLanguage $n
 services loaded now
 services level $level
@@ -47,8 +50,16 @@ SCRIPT
   fi
 }
 
+access=$'setpref int A11yTextSize 150\nsetpref int A11yHighContrast 1'
 for n in $(seq 1 11); do
   for level in "${levels[@]}"; do shoot "$n" "$level"; done
+  for level in 1 20; do shoot "$n" "$level" -access "$access"; done
+done
+for view in home typing answers failed; do
+  files=$(ls "$out"/L*-*-access-"$view".png 2>/dev/null | sort -V)
+  # shellcheck disable=SC2086
+  montage $files -alpha off -tile 11x -geometry 216x384+6+6 -background '#2b2024' -quality 82 "docs/images/matrix-access-$view.jpg"
+  rm -f $files
 done
 for view in home typing answers failed complete; do
   files=$(ls "$out"/L*-*-"$view".png 2>/dev/null | sort -V)
