@@ -58,8 +58,8 @@ using bench::RunFiles;
 
 std::string levelScene(int n) { return "Level" + std::to_string(n); }
 
-// Counts the commits made on the store's connection while it lives: each is one durable write
-// of the store, a transaction with its sync of the log.
+// Counts the commits made on the store's connection while it lives: each is one transaction of
+// the store, one game event's writes (synced or not: docs/store.md).
 class StoreWatch {
  public:
   StoreWatch(sqlite3* db, long& commits) : db_(db) {

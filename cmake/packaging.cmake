@@ -3,6 +3,7 @@
 # rules.
 #
 #   games/sayitright                                   the game
+#   lib/games/sayitright/sayitright-media.so           its window, drawing and sound (SDL), loaded when needed
 #   share/games/sayitright/                            the data folder, without its notes (*.md)
 #   share/applications/com.sayitright.game.desktop
 #   share/icons/hicolor/scalable/apps/com.sayitright.game.svg
@@ -24,6 +25,7 @@ set(SIR_PACKAGING_DIR "${CMAKE_SOURCE_DIR}/packaging")
 set(SIR_PACKAGING_OUT "${CMAKE_BINARY_DIR}/packaging")
 set(SIR_INSTALL_BINDIR games CACHE STRING "Where the game's binary installs, under the prefix")
 set(SIR_INSTALL_GAMEDIR share/games/sayitright)  # the binary looks here: keep it in step
+set(SIR_INSTALL_MODULEDIR lib/games/sayitright)  # and here, from its own folder (MediaLoaded.cpp)
 set(SIR_INSTALL_DOCDIR ${CMAKE_INSTALL_DATAROOTDIR}/doc/sayitright)
 # Folders made on the way are 0755 whatever the umask.
 set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
@@ -44,6 +46,7 @@ foreach(file sayitright.6 changelog.Debian)
 endforeach()
 
 install(TARGETS sayitright RUNTIME DESTINATION ${SIR_INSTALL_BINDIR})
+install(TARGETS sayitright_media LIBRARY DESTINATION ${SIR_INSTALL_MODULEDIR} PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
 install(DIRECTORY "${CMAKE_SOURCE_DIR}/data/" DESTINATION ${SIR_INSTALL_GAMEDIR}
   PATTERN "*.md" EXCLUDE)
 install(FILES "${SIR_PACKAGING_DIR}/${SIR_APP_ID}.desktop" DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
@@ -60,8 +63,10 @@ install(FILES "${SIR_PACKAGING_DIR}/debian/lintian-overrides"
 # as Debian's own packaging does.
 install(CODE "
   if(CMAKE_INSTALL_DO_STRIP)
-    execute_process(COMMAND \"${CMAKE_OBJCOPY}\" --remove-section=.comment
-      \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${SIR_INSTALL_BINDIR}/sayitright\" COMMAND_ERROR_IS_FATAL ANY)
+    foreach(elf ${SIR_INSTALL_BINDIR}/sayitright ${SIR_INSTALL_MODULEDIR}/sayitright-media.so)
+      execute_process(COMMAND \"${CMAKE_OBJCOPY}\" --remove-section=.comment
+        \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/\${elf}\" COMMAND_ERROR_IS_FATAL ANY)
+    endforeach()
   endif()")
 
 # ---- the Debian package ---------------------------------------------------------------------

@@ -6,9 +6,11 @@ Usage: python3 tools/check_levels.py [data/levels/levels.json]
 Checks what the game checks when it starts (it refuses to start on any of
 these): the sections "defaults", "levels" and "interview"; every field known,
 of its type and in its range; the defaults and the interview giving every
-field; 39 level rows numbered 1 to 39 in order; extras known and not repeated.
-Also checks that each level asks as many questions as data/content/en.json
-next to the data folder has for it. Exits 1 and prints one line per problem,
+field; 39 level rows numbered 1 to 39 in order; extras known and not repeated;
+places and outfits known. Also checks, against the data folder the table is
+in, that each level asks as many questions as data/content/en.json has for it,
+that each place's background sprite is there, and that every frame the man's
+and the girl's animations show is drawn in each outfit the table names. Exits 1 and prints one line per problem,
 naming the file, the level (or section) and the field.
 """
 
@@ -24,7 +26,15 @@ from check_content import load_json
 LEVEL_COUNT = 39
 MAX_SECONDS = 30
 
-# name: (kind, low, high). Kinds: "int", "number", "bool", "voice". The game
+# Where a level may play and what the couple may wear; the game holds the same lists in
+# src/level/LevelTable.cpp. A place P is drawn by the sprite bg_P; a frame NAME in outfit O
+# is NAME_O ("everyday" is NAME itself).
+PLACES = ("cafe", "restaurant", "park", "beach", "city_night", "living_room", "winter", "wedding",
+          "cinema", "campsite")
+OUTFITS = ("everyday", "winter", "wedding")
+DRESSED = ("Man", "Girl")  # the animations whose frames each outfit redraws
+
+# name: (kind, low, high). Kinds: "int", "number", "bool", "voice", "place", "outfit". The game
 # holds the same table in src/level/LevelTable.cpp: change both together.
 LEVEL_FIELDS = {
     "questions": ("int", 1, 10),
@@ -42,6 +52,8 @@ LEVEL_FIELDS = {
     "sadAfter": ("number", 0, MAX_SECONDS),
     "happyLasts": ("number", 0, MAX_SECONDS),
     "sadLasts": ("number", 0, MAX_SECONDS),
+    "place": ("place", None, None),
+    "outfit": ("outfit", None, None),
 }
 
 EXTRAS = ("angryMarks", "hearts", "shootMarks", "girlIdleAtEnd", "silent",
@@ -78,6 +90,9 @@ def value_problem(value, kind, low, high):
         return None if isinstance(value, bool) else "expected true or false, got %s" % shown(value)
     if kind == "voice":
         return None if value in VOICES else 'expected "man", "girl" or "none", got %s' % shown(value)
+    if kind in ("place", "outfit"):
+        names = PLACES if kind == "place" else OUTFITS
+        return None if value in names else "expected one of %s, got %s" % (", ".join(names), shown(value))
     number = isinstance(value, (int, float)) and not isinstance(value, bool)
     if kind == "int":
         ok = number and float(value).is_integer() and low <= value <= high
@@ -155,6 +170,39 @@ def check_questions(errors, where, doc, content_path):
                           (where, n, asked, os.path.relpath(content_path), len(texts)))
 
 
+def row_values(doc, field):
+    """The value of field in each row, the defaults' where a row says nothing."""
+    return [row.get(field, doc["defaults"].get(field)) for row in doc["levels"]]
+
+
+def check_pictures(errors, where, doc, data):
+    """The sprites the table's places and outfits stand for, when the data folder has sprites."""
+    sprites = os.path.join(data, "sprites")
+    if not os.path.isdir(sprites):
+        return
+    have = {name[:-4] for name in os.listdir(sprites) if name.endswith((".svg", ".png"))}
+    for n, place in enumerate(row_values(doc, "place"), start=1):
+        if "bg_" + place not in have:
+            errors.append("%s: level %d, place: %s has no background (data/sprites/bg_%s.svg is missing)" %
+                          (where, n, place, place))
+    frames = set()
+    for name in DRESSED:
+        controller, error = load_json(os.path.join(data, "anim", name + ".json"))
+        if error or not isinstance(controller, dict):
+            continue  # the game reports a broken controller when it loads it
+        for state in controller.get("states", {}).values():
+            for track in state.get("tracks", []):
+                if track.get("property") == "sprite":
+                    frames.update(key[1] for key in track.get("keys", []) if len(key) > 1)
+    used = sorted(set(row_values(doc, "outfit")) - {"everyday"})
+    for outfit in used:
+        first = row_values(doc, "outfit").index(outfit) + 1
+        for frame in sorted(frames):
+            if "%s_%s" % (frame, outfit) not in have:
+                errors.append("%s: level %d, outfit: %s has no %s_%s (tools/make_sprites.py draws every frame in "
+                              "every outfit)" % (where, first, outfit, frame, outfit))
+
+
 def check(path):
     """The problems of one table file, as lines."""
     doc, error = load_json(path)
@@ -178,6 +226,7 @@ def check(path):
     if not errors:
         data = os.path.dirname(os.path.dirname(os.path.abspath(path)))
         check_questions(errors, where, doc, os.path.join(data, "content", "en.json"))
+        check_pictures(errors, where, doc, data)
     return errors
 
 

@@ -53,6 +53,11 @@ CASES = [
      ": interview, startFill: expected a number from 1 to 99, got 100"),
     ("an interview timing missing", lambda d: d["interview"].pop("answersAfter"), ": interview, answersAfter: missing"),
     ("an unknown interview field", lambda d: d["interview"].__setitem__("extras", []), ": interview, extras: unknown field"),
+    ("an unknown place", setter(31, "place", "snow"),
+     ': level 31, place: expected one of cafe, restaurant, park, beach, city_night, living_room, winter, wedding, '
+     'cinema, campsite, got "snow"'),
+    ("an unknown outfit", lambda d: d["defaults"].__setitem__("outfit", "suit"),
+     ': defaults, outfit: expected one of everyday, winter, wedding, got "suit"'),
     ("questions that the texts do not have", setter(20, "questions", 9),
      ": level 20, questions: 9, but "),
 ]
@@ -93,6 +98,23 @@ class CheckLevelsTest(unittest.TestCase):
                 status, out = self.run_checker(path)
                 self.assertEqual(status, 1, out)
                 self.assertIn(path + expected, out)
+
+    def test_a_place_or_outfit_without_its_pictures_is_named(self):
+        # A sprites folder with one background and one wedding frame taken away.
+        sprites = os.path.join(self.dir, "sprites")
+        os.makedirs(sprites)
+        os.symlink(os.path.abspath(os.path.join(DATA, "anim")), os.path.join(self.dir, "anim"))
+        for name in os.listdir(os.path.join(DATA, "sprites")):
+            if name not in ("bg_winter.svg", "girl_sad_wedding.svg"):
+                os.symlink(os.path.abspath(os.path.join(DATA, "sprites", name)), os.path.join(sprites, name))
+        path = self.write(self.table)
+        status, out = self.run_checker(path)
+        self.assertEqual(status, 1, out)
+        self.assertEqual(out.splitlines(), [
+            path + ": level 31, place: winter has no background (data/sprites/bg_winter.svg is missing)",
+            path + ": level 39, outfit: wedding has no girl_sad_wedding "
+            "(tools/make_sprites.py draws every frame in every outfit)",
+        ])
 
     def test_unreadable_files_are_reported_with_place(self):
         path = os.path.join(self.dir, "levels", "levels.json")

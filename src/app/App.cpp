@@ -1,6 +1,5 @@
 #include "app/App.h"
 
-#include <SDL2/SDL.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -10,7 +9,7 @@
 #include <iostream>
 
 #include "app/GameAppHooks.h"
-#include "engine/backend/sdl/DesktopWindow.h"
+#include "app/Media.h"
 #include "engine/data/Assets.h"
 #include "engine/data/JsonPlace.h"
 #include "engine/register_engine_types.h"
@@ -202,6 +201,11 @@ void App::restart() {
 
 int runDesktop(App& app) {
   std::string error;
+  const engine::backend::Media* shown = media(error);
+  if (!shown) {
+    std::cerr << "sayitright: " << error << "\n";
+    return 1;
+  }
   if (!app.start(error)) {
     std::cerr << "sayitright: " << error << "\n";
     return 2;
@@ -218,7 +222,7 @@ int runDesktop(App& app) {
     w.queueInput([&app, &w, event] { app.events().pause(w, event == "pause"); });
   };
   desktop.keepRunning = [&app] { return !app.quitRequested(); };
-  return engine::backend::runDesktop(app.runtime(), desktop, nullptr);
+  return shown->runDesktop(app.runtime(), desktop, nullptr);
 }
 
 int runMain(int argc, const char* const* argv) {
@@ -227,12 +231,21 @@ int runMain(int argc, const char* const* argv) {
   if (parsed >= 0) return parsed;
   App app(options);
   game::installServices(app, options.scripted() ? std::function<void(const std::string&)>() : [](const std::string& text) {
-    SDL_SetClipboardText(text.c_str());
+    std::string error;
+    if (const engine::backend::Media* m = media(error)) m->setClipboard(text);
   });
   // No display named at all: said before anything is read or opened.
-  if (std::string why; !options.headless && !engine::backend::displayNamed(why)) {
-    engine::backend::reportNoWindow(why);
-    return 1;
+  if (!options.headless) {
+    std::string why;
+    const engine::backend::Media* m = media(why);
+    if (!m) {
+      std::cerr << "sayitright: " << why << "\n";
+      return 1;
+    }
+    if (!m->displayNamed(why)) {
+      m->reportNoWindow(why);
+      return 1;
+    }
   }
   if (options.scripted()) return runScript(app);
   std::string error;
@@ -241,7 +254,7 @@ int runMain(int argc, const char* const* argv) {
     if (!app.storeInUse()) return 2;
     // A player who opened the game twice sees why no second window comes.
     const std::string text = "Say It Right is already running.\n\nSwitch to its window, or close it before starting the game again.";
-    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, "Say It Right", text.c_str(), nullptr);
+    if (const engine::backend::Media* m = media(error)) m->showMessage("Say It Right", text);
     return 1;
   }
   return runDesktop(app);

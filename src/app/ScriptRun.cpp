@@ -6,28 +6,32 @@
 #include "app/App.h"
 #include "app/Driver.h"
 #include "app/GameAppHooks.h"
-#include "engine/backend/headless/OffscreenRenderer.h"
-#include "engine/backend/sdl/DesktopWindow.h"
+#include "app/Media.h"
 
 namespace app {
 
 namespace {
-// The offscreen renderer is made at the first screenshot, so runs without one never start SDL.
+// The offscreen renderer is made at the first screenshot, so runs without one never load SDL.
+// One that cannot be made gives the same reason at every screenshot.
 class LazyCapture : public FrameCapture {
  public:
   explicit LazyCapture(App& app) : app_(app) {}
   bool capture(const std::string& path, std::string& error) override {
-    if (!renderer_) renderer_ = std::make_unique<engine::backend::OffscreenRenderer>(app_.runtime());
-    if (!renderer_->ok()) {
-      error = renderer_->error();
+    if (!renderer_ && failure_.empty()) {
+      const engine::backend::Media* m = media(failure_);
+      if (m) renderer_ = m->offscreen(app_.runtime(), failure_);
+    }
+    if (!renderer_) {
+      error = failure_;
       return false;
     }
-    return renderer_->screenshot(path, error);
+    return renderer_->capture(path, error);
   }
 
  private:
   App& app_;
-  std::unique_ptr<engine::backend::OffscreenRenderer> renderer_;
+  std::unique_ptr<FrameCapture> renderer_;
+  std::string failure_;
 };
 
 // Runs the script from its file or standard input; 2 when the file cannot be read.
@@ -59,7 +63,12 @@ int runScript(App& app) {
     return 2;
   }
   if (o.headless) return runLines(o, driver);
-  return engine::backend::runShowingFrames(app.runtime(), {}, [&](const engine::backend::ShowFrame& shown) {
+  const engine::backend::Media* m = media(error);
+  if (!m) {
+    std::cerr << "sayitright: " << error << "\n";
+    return 1;
+  }
+  return m->runShowingFrames(app.runtime(), {}, [&](const engine::backend::ShowFrame& shown) {
     show = &shown;
     return runLines(o, driver);
   });

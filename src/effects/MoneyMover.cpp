@@ -12,6 +12,7 @@
 #include "game/Accessibility.h"
 #include "game/Keys.h"
 #include "game/Store.h"
+#include "home/SoundManager.h"
 #include "results/GameUI.h"
 
 namespace game {
@@ -90,6 +91,7 @@ void MoneyMover::land() {
   if (auto* ui = w.findObjectOfType<GameUI>())
     if (auto* label = ui->TotalRV.get())
       label->text = std::to_string(shownAfterLanding(label->text, IncreaseValue, Prefs(w).getInt(keys::Money)));
+  if (auto* s = w.findObjectOfType<SoundManager>()) s->onCoin();
   object().destroy();
 }
 

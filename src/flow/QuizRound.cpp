@@ -1,11 +1,13 @@
 #include "flow/QuizRound.h"
 
+#include "engine/anim/Animator.h"
 #include "engine/core/World.h"
 #include "engine/data/Assets.h"
 #include "flow/Game.h"
 #include "game/Keys.h"
 #include "game/Languages.h"
 #include "game/Store.h"
+#include "home/SoundManager.h"
 #include "services/GameApplication.h"
 #include "services/Singleton.h"
 
@@ -34,6 +36,8 @@ void setText(const engine::Ref<engine::Text>& label, const std::string& text, co
   }
 }
 
+engine::Animator* animatorOf(const engine::ObjectRef& o) { return o.get() ? o->get<engine::Animator>() : nullptr; }
+
 }  // namespace
 
 void QuizRound::Enabled() { LoadQuestion(); }
@@ -42,6 +46,7 @@ void QuizRound::LoadQuestion() {
   engine::World& w = world();
   answered_ = false;
   if (engine::Object* h = hint.get()) h->setActive(false);
+  restoreLooks();
   setButtons(true);
   auto* app = SingletonPersistent<GameApplication>::Instance(w);
   const int level = app ? app->GetLevelIndex() : 0;
@@ -61,6 +66,7 @@ void QuizRound::LoadQuestion() {
     item = assets ? firstQuestion(assets->json("content/en.json"), level) : nullptr;
   }
   if (!item) w.log().error("QuizRound: content/en.json has no question for level " + std::to_string(level));
+  if (auto* s = w.findObjectOfType<SoundManager>(); s && item) s->onAnsVoice(false);
   setText(question, textOf(item, "q"), code);
   setText(answer1, textOf(item, "a1"), code);
   setText(answer2, textOf(item, "a2"), code);
@@ -76,17 +82,62 @@ void QuizRound::LoadQuestion() {
 void QuizRound::OnAnswer(int n) {
   if (answered_) return;
   answered_ = true;
-  Game* game = world().findObjectOfType<Game>();
+  engine::World& w = world();
+  Game* game = w.findObjectOfType<Game>();
+  SoundManager* sound = w.findObjectOfType<SoundManager>();
+  if (sound) sound->onAnsVoice(true);
   if (n == right) {
+    if (sound) sound->onLevelClear();
     if (game) game->WinLevel();
     return;
   }
+  if (sound) sound->onLevelFailed();
+  reactWrong(n);
   if (engine::Object* h = hint.get()) h->setActive(true);
   setButtons(false);
+  retryAt_ = world().time() + hintSeconds;
   invoke("Retry", hintSeconds);
 }
 
+// The answer tapped wrong turns red and both characters look let down.
+void QuizRound::reactWrong(int n) {
+  const engine::Ref<engine::Button>& tapped = n == 1 ? answer1Button : answer2Button;
+  if (engine::Button* b = tapped.get())
+    if (auto* img = b->object().get<engine::Image>(); img && wrongLook) {
+      plainLook_ = img->sprite;
+      img->sprite = wrongLook;
+    }
+  if (engine::Animator* a = animatorOf(man); a && manSad) {
+    manRest_ = a->controller.get();
+    a->setController(manSad.get());
+  }
+  if (engine::Animator* a = animatorOf(girl); a && girlSad) {
+    girlRest_ = a->controller.get();
+    a->setController(girlSad.get());
+  }
+  looksChanged_ = true;
+}
+
+void QuizRound::restoreLooks() {
+  if (!looksChanged_) return;
+  looksChanged_ = false;
+  for (const engine::Ref<engine::Button>* b : {&answer1Button, &answer2Button})
+    if (engine::Button* button = b->get())
+      if (auto* img = button->object().get<engine::Image>(); img && plainLook_ && img->sprite.get() == wrongLook.get())
+        img->sprite = plainLook_;
+  if (engine::Animator* a = animatorOf(man); a && manRest_) a->setController(manRest_);
+  if (engine::Animator* a = animatorOf(girl); a && girlRest_) a->setController(girlRest_);
+}
+
+// By itself after the hint's time; the call of an earlier wrong answer, whose level was already
+// restarted from the button, does nothing.
 void QuizRound::Retry() {
+  if (answered_ && world().time() + 1e-9 >= retryAt_) RetryNow();
+}
+
+void QuizRound::RetryNow() {
+  if (!answered_) return;
+  answered_ = false;
   if (Game* game = world().findObjectOfType<Game>()) game->ResetLevel();
 }
 

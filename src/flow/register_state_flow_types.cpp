@@ -21,7 +21,10 @@ void register_state_flow_types(engine::Registry& reg) {
       .field("answer2", &QuizRound::answer2).field("answer1Button", &QuizRound::answer1Button)
       .field("answer2Button", &QuizRound::answer2Button).field("hint", &QuizRound::hint)
       .field("hintSeconds", &QuizRound::hintSeconds).field("right", &QuizRound::right)
-      .op("OnAnswer", &QuizRound::OnAnswer).op("LoadQuestion", &QuizRound::LoadQuestion).op("Retry", &QuizRound::Retry);
+      .field("wrongLook", &QuizRound::wrongLook).field("man", &QuizRound::man).field("girl", &QuizRound::girl)
+      .field("manSad", &QuizRound::manSad).field("girlSad", &QuizRound::girlSad)
+      .op("OnAnswer", &QuizRound::OnAnswer).op("LoadQuestion", &QuizRound::LoadQuestion).op("Retry", &QuizRound::Retry)
+      .op("RetryNow", &QuizRound::RetryNow);
 }
 
 }  // namespace game

@@ -1,6 +1,8 @@
 #pragma once
 // The game's access to the preference store: the six operations it uses, with the plain
 // defaults. Without a store (a broken set-up) reads give the defaults and writes are dropped.
+// group() puts the writes of one game event into one transaction: a level in play's own state
+// with Later (written at once, synced with the next synced commit), coins and progress with Now.
 #include <string>
 
 #include "engine/core/World.h"
@@ -10,6 +12,7 @@ namespace game {
 
 class Prefs {
  public:
+  using Sync = engine::PreferenceStore::Sync;
   explicit Prefs(engine::World& w) : store_(w.service<engine::PreferenceStore>()) {}
   int getInt(const std::string& k) const { return store_ ? store_->getInt(k) : 0; }
   float getFloat(const std::string& k) const { return store_ ? store_->getFloat(k) : 0.0f; }
@@ -17,6 +20,7 @@ class Prefs {
   void setInt(const std::string& k, int v) const { if (store_) store_->setInt(k, v); }
   void setFloat(const std::string& k, float v) const { if (store_) store_->setFloat(k, v); }
   void setString(const std::string& k, const std::string& v) const { if (store_) store_->setString(k, v); }
+  [[nodiscard]] engine::PreferenceStore::Group group(Sync sync) const { return {store_, sync}; }
 
  private:
   engine::PreferenceStore* store_;

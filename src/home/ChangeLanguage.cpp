@@ -44,11 +44,13 @@ void ChangeLanguage::LanguageCheck() {
   }
 }
 
-void LanguageSelection::FirstFrame() {
-  if (!txt) txt = engine::Ref<engine::Text>(object().get<engine::Text>());
-}
+// The caption is written as the scene is made, so the first frame drawn already shows it.
+void LanguageSelection::Created() { refresh(); }
 
-void LanguageSelection::Update() {
+void LanguageSelection::Update() { refresh(); }
+
+void LanguageSelection::refresh() {
+  if (!txt) txt = engine::Ref<engine::Text>(object().get<engine::Text>());
   engine::Text* t = txt.get();
   if (!t) return;
   const int lang = Prefs(world()).getInt(keys::CurrentLanguage);

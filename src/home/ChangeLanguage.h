@@ -28,8 +28,11 @@ class LanguageSelection : public engine::Component {
   std::vector<std::string> SelfText;
   engine::Ref<engine::Text> txt;
 
-  void FirstFrame() override;
+  void Created() override;
   void Update() override;
+
+ private:
+  void refresh();
 };
 
 // The entry of a twelve-entry text list for the stored language (English for an empty entry);

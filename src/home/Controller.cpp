@@ -19,9 +19,14 @@ namespace game {
 
 void Controller::Created() {
   Prefs prefs(world());
-  if (prefs.getInt(keys::CurrentLanguage) == 0) prefs.setInt(keys::CurrentLanguage, 1);
+  if (prefs.getInt(keys::CurrentLanguage) == 0) {
+    const auto saved = prefs.group(Prefs::Sync::Later);  // a default, set again if a power cut lost it
+    prefs.setInt(keys::CurrentLanguage, 1);
+  }
   auto* app = SingletonPersistent<GameApplication>::Instance(world());
   if (engine::Object* s = skipbtn.get()) s->setActive(app && app->IsRewardedVideoReady());
+  centreHomeButtons();
+  showBalance();  // so the frame drawn as the scene opens shows it
   if (auto* promo = SingletonPersistent<CrossPromo>::Instance(world())) promo->UpdateButton(crossPromoButton.get(), true);
   refreshHaptic();
   refreshSound();
@@ -32,7 +37,29 @@ void Controller::Created() {
   if (!problem.empty()) world().log().error("chat link: " + problem);
 }
 
-void Controller::Update() {
+// Without a video the skip button is hidden; the others close up so the row stays centred.
+void Controller::centreHomeButtons() {
+  std::vector<engine::Object*> shown;
+  float width = 0;
+  for (const engine::ObjectRef& r : HomeButtons)
+    if (engine::Object* o = r.get(); o && o->activeSelf()) {
+      shown.push_back(o);
+      width += o->rect.size.x * o->rect.scale.x;
+    }
+  if (shown.empty()) return;
+  width += homeButtonGap * static_cast<float>(shown.size() - 1);
+  float left = -width / 2;
+  for (engine::Object* o : shown) {
+    const float w = o->rect.size.x * o->rect.scale.x;
+    o->rect.anchorMin.x = o->rect.anchorMax.x = 0.5f;
+    o->rect.offset.x = left + w * o->rect.pivot.x;
+    left += w + homeButtonGap;
+  }
+}
+
+void Controller::Update() { showBalance(); }
+
+void Controller::showBalance() {
   if (auto* t = Homemoney.get()) t->text = std::to_string(Prefs(world()).getInt(keys::Money));
 }
 

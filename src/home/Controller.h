@@ -2,6 +2,8 @@
 // The home and settings controller of a level scene: the balance, the three toggles, the
 // settings and language panels, the chat link, the skip for a rewarded video, and the three
 // answer-button looks the level controller puts on a tapped answer.
+#include <vector>
+
 #include "engine/core/Component.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
@@ -28,6 +30,9 @@ class Controller : public engine::Component {
   engine::ObjectRef Settingsop;
   engine::ObjectRef LanguagesPop;
   engine::ObjectRef skipbtn;
+  // The home view's row of small buttons, left to right; those shown are centred as one row.
+  std::vector<engine::ObjectRef> HomeButtons;
+  float homeButtonGap = 30;
   engine::Ref<engine::Text> Homemoney;
 
   void onmusic();
@@ -45,6 +50,8 @@ class Controller : public engine::Component {
   void Update() override;
 
  private:
+  void centreHomeButtons();
+  void showBalance();
   void tapFeedback(bool sound);
   void refreshHaptic();
   void refreshSound();

@@ -27,6 +27,9 @@ void PremiumFeaturesManager::Created() {
   // Only a root can be kept; the holder's object is lifted out of its scene to survive.
   if (object().parent()) object().setParent(nullptr);
   object().keepAcrossLoads = true;
+  // A build of one scene (the interview, the single-scene flow) never leaves its first scene,
+  // where the volume is not followed; the music starts as the setting says instead of loud.
+  if (engine::AudioSource* src = music()) src->setVolume(Prefs(world()).getInt(keys::Music) == 1 ? 0.5f : 0.0f);
 }
 
 void PremiumFeaturesManager::Update() {

@@ -13,6 +13,8 @@ namespace game {
 void SoundManager::Created() {
   Prefs prefs(world());
   if (prefs.getString(keys::Ads).empty()) {
+    // First-run defaults: a start after a power cut that lost them sets the same ones again.
+    const auto saved = prefs.group(Prefs::Sync::Later);
     prefs.setString(keys::Ads, keys::AdsMarker);
     for (const char* k : {keys::Sound, keys::Music, keys::Haptic})
       if (prefs.getInt(k) == 0) prefs.setInt(k, 1);
@@ -79,6 +81,23 @@ void SoundManager::onAnsVoice(bool isman) {
     return;
   }
   play(list[static_cast<std::size_t>(world().random().range(0, static_cast<int>(list.size())))].get());
+}
+
+
+void SoundManager::onCoin() {
+  if (!soundOn()) return;
+  const double now = world().time();
+  if (lastCoin_ >= 0 && now < lastCoin_ + coinGap - 1e-9) return;
+  lastCoin_ = now;
+  play(CoinClip.get());
+}
+
+void SoundManager::onWhoosh() {
+  if (soundOn()) play(WhooshClip.get());
+}
+
+void SoundManager::onConfetti() {
+  if (soundOn()) play(ConfettiClip.get());
 }
 
 }  // namespace game

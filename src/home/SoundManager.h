@@ -1,6 +1,7 @@
 #pragma once
 // One-shot sounds of a level scene: taps, back, retry, the level jingles and the characters'
-// voice snippets. Silent unless "Sound" is exactly 1. Also writes the first-run defaults.
+// voice snippets, and the reward moments: a coin landing, a panel coming in, the confetti.
+// Silent unless "Sound" is exactly 1. Also writes the first-run defaults.
 #include <vector>
 
 #include "engine/audio/AudioSource.h"
@@ -18,6 +19,12 @@ class SoundManager : public engine::Component {
   std::vector<engine::ClipRef> Manvoice;
   std::vector<engine::ClipRef> GirlVoice;
   engine::ClipRef LevelFailed;
+  engine::ClipRef CoinClip;
+  engine::ClipRef WhooshClip;
+  engine::ClipRef ConfettiClip;
+  // Ten coins land within a few frames; one clink per this many seconds reads as a stream of
+  // coins instead of a single loud crash.
+  float coinGap = 0.07f;
 
   void onButtonTap();
   void onButtonTapBack();
@@ -25,12 +32,16 @@ class SoundManager : public engine::Component {
   void onLevelClear();
   void onLevelFailed();
   void onAnsVoice(bool isman);
+  void onCoin();
+  void onWhoosh();
+  void onConfetti();
 
   void Created() override;
 
  private:
   bool soundOn() const;
   void play(const engine::AudioClip* clip);
+  double lastCoin_ = -1;
 };
 
 }  // namespace game

@@ -7,6 +7,7 @@
 #include "game/Store.h"
 #include "game/Strings.h"
 #include "game/TrackingEvents.h"
+#include "home/SoundManager.h"
 #include "interview/CharacterAnimation.h"
 #include "interview/InterviewHome.h"
 #include "level/LevelContent.h"
@@ -174,8 +175,11 @@ void GameManager::Quastion_Ans_set(int q) {
   setText(Ans1, upper(entry(listFor(AnsTrue, AnsTrueByLanguage), q, "AnsTrue")));
   setText(Ans2, upper(entry(listFor(AnsFalse, AnsFalseByLanguage), q, "AnsFalse")));
   setActive(QuestionBase, true);
+  if (SoundManager* s = sounds()) s->onAnsVoice(false);  // the interviewer asks
   invoke("AnsWait", table().answersAfter);
 }
+
+SoundManager* GameManager::sounds() const { return world().findObjectOfType<SoundManager>(); }
 
 void GameManager::AnsWait() {
   setActive(Ans1Base, true);
@@ -202,7 +206,9 @@ void GameManager::OnQuestion_Ans(int temp) {
     return;
   }
   str = tapped->name();
+  if (SoundManager* s = sounds()) s->onAnsVoice(true);  // the candidate answers
   Prefs p(w);
+  const auto saved = p.group(Prefs::Sync::Later);  // the round's state rides on the next synced commit
   const int q = p.getInt(keys::Question);
   const int right = rightAnswer(q);
   float fill = p.getFloat(keys::Fillabout);
@@ -242,6 +248,7 @@ void GameManager::OnQuestion_Ans(int temp) {
   ans_bool = true;
   // An answer that empties the meter loses the round even when it lights the fifth dot.
   if (dots == kDotsPerRound && fill > 0.0f) {
+    const auto won = p.group(Prefs::Sync::Now);  // a round won is progress: the whole answer is synced
     p.setInt(keys::Rounds, p.getInt(keys::Rounds) + 1);
     p.setInt(keys::Dots, 0);
     p.setString(keys::Lvcc, "Yes");
@@ -283,6 +290,7 @@ void GameManager::onLevelCompleted() {
   WinLevel();
   setActive(waitOBJ, false);
   setActive(LevelCompleted, true);
+  if (SoundManager* s = sounds()) s->onLevelClear();
   const int rounds = Prefs(world()).getInt(keys::Rounds);
   setText(LevelCompletedTXT, upper("ROUND 0" + std::to_string(rounds - 1) + " COMPLETED!"));
   const float shownFill = LevelFill ? LevelFill->fillAmount() : 0.0f;
@@ -300,6 +308,7 @@ void GameManager::WinLevel() {
 void GameManager::OnLevelFailed() {
   ans_bool = false;
   setActive(LevelFailed, true);
+  if (SoundManager* s = sounds()) s->onLevelFailed();
   Prefs p(world());
   const int rounds = p.getInt(keys::Rounds);
   setText(LevelFaildTXT, upper("ROUND 0" + std::to_string(rounds) + " FAILED!"));
@@ -312,7 +321,10 @@ void GameManager::OnNextLevel() { world().loadScene(0); }
 
 void GameManager::OnRety() { world().loadScene(0); }
 
-void GameManager::Conffite() { setActive(Confiti, true); }
+void GameManager::Conffite() {
+  setActive(Confiti, true);
+  if (SoundManager* s = sounds()) s->onConfetti();
+}
 
 void GameManager::ads() { world().log().info("ads"); }
 

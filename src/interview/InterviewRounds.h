@@ -22,6 +22,8 @@
 
 namespace game {
 
+class SoundManager;
+
 struct InterviewTable;
 
 class GameManager : public engine::Component {
@@ -102,6 +104,7 @@ class GameManager : public engine::Component {
   void Update() override;
 
  private:
+  SoundManager* sounds() const;
   // The world's interview table.
   const InterviewTable& table() const;
   const TextList& listFor(const TextList& base, const std::vector<TextList>& byLanguage);

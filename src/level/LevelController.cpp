@@ -69,11 +69,21 @@ void LevelController::Created() {
   PluseFill = r.rightStep;
   if (GameUI* ui = gameUIOn(LvCandLvF)) ui->setEnabled(false);
   Prefs p(world());
+  const auto saved = p.group(Prefs::Sync::Later);
   p.setInt(keys::QuestionsLevel(N), 1);
   p.setFloat(keys::LevelFill(N), FillAmount);
   p.setInt(keys::LevelDots(N), 0);
   p.setInt(keys::LevelComplete, 0);
   p.setInt(keys::LevelFailed, 0);
+  // Written again on the first frame; here too, so the frame drawn as the scene opens has it.
+  writeLevelNumber();
+}
+
+void LevelController::writeLevelNumber() {
+  if (row().silent) return;
+  const std::string id = std::to_string(LevelDataController::GetLevelID(world()));
+  if (auto* t = GameRoundtxt.get()) t->text = id;
+  if (auto* t = HomeRound.get()) t->text = id;
 }
 
 void LevelController::FirstFrame() {
@@ -91,11 +101,7 @@ void LevelController::FirstFrame() {
     setActive(HartSad, false);
   }
   engine::World& w = world();
-  if (!r.silent) {
-    const std::string id = std::to_string(LevelDataController::GetLevelID(w));
-    if (auto* t = GameRoundtxt.get()) t->text = id;
-    if (auto* t = HomeRound.get()) t->text = id;
-  }
+  writeLevelNumber();
   if (auto* t = Ans1.get(); t && t->object().parent()) b1 = engine::Ref<engine::Button>(t->object().parent()->get<engine::Button>());
   if (auto* t = Ans2.get(); t && t->object().parent()) b2 = engine::Ref<engine::Button>(t->object().parent()->get<engine::Button>());
   auto* app = SingletonPersistent<GameApplication>::Instance(w);
@@ -171,6 +177,7 @@ void LevelController::QuestionsAnswer(int temp) {
   setTrigger(tapped, "OnTap", true);
 
   Prefs p(w);
+  const auto saved = p.group(Prefs::Sync::Later);  // the answer's state rides on the next synced commit
   const int q = p.getInt(keys::QuestionsLevel(N));
   const int right = q >= 0 && q < static_cast<int>(AnsAt.size()) ? AnsAt[static_cast<std::size_t>(q)] : 0;
   if (right == 0) w.log().error("LevelController: level " + std::to_string(N) + " has no right answer for question " + std::to_string(q));
@@ -179,13 +186,18 @@ void LevelController::QuestionsAnswer(int temp) {
   const std::string fillKey = keys::LevelFill(N);
   if (temp == right) {
     if (img && controller) img->sprite = controller->AnsSelect;
+    // The mark sits beside the button's end, where no label can run under it.
+    setActive(tapped->findChild("Right"), true);
     p.setFloat(fillKey, p.getFloat(fillKey) + rightStep());
     showEmoji(1);
+    setManLook(ManRight);
     invoke("HappyGirlM", r.happyAfter);
   } else {
     if (img && controller) img->sprite = controller->AnsWrong;
+    setActive(tapped->findChild("Wrong"), true);
     p.setFloat(fillKey, p.getFloat(fillKey) - FillMinus);
     showEmoji(2);
+    setManLook(ManWrong);
     invoke("AngeryGirlM", r.sadAfter);
   }
   ManHappyM();
@@ -243,7 +255,36 @@ void LevelController::onLevelCompleted() {
     if (auto* t = LevelCompletedTXT.get()) t->text = upper("ROUND 0" + std::to_string(id) + " COMPLETED!");
     const float shown = LevelFill.get() ? LevelFill->fillAmount() * 100.0f : 0.0f;
     if (auto* t = AcurecyLevelC.get()) t->text = upper("RESULT " + floatText(shown) + "%");
+  } else {
+    closeTitleRows();
   }
+}
+
+// Without the round title and the result line their rows would leave an empty band under the
+// panel's header: they are hidden and what sits below them on the card moves up into it.
+void LevelController::closeTitleRows() {
+  engine::Text* title = LevelCompletedTXT.get();
+  engine::Text* result = AcurecyLevelC.get();
+  if (!title || !result || titleRowsClosed_) return;
+  engine::Object& first = title->object();
+  engine::Object* card = first.parent();
+  if (!card || result->object().parent() != card) return;
+  auto topAnchored = [](const engine::Object& o) { return o.rect.anchorMin.y == 0 && o.rect.anchorMax.y == 0; };
+  const float top = std::min(first.rect.offset.y, result->object().rect.offset.y);
+  const float last = std::max(first.rect.offset.y, result->object().rect.offset.y);
+  float next = -1;
+  for (std::size_t i = 0; i < card->childCount(); ++i) {
+    const engine::Object* c = card->child(i);
+    if (topAnchored(*c) && c->rect.offset.y > last && (next < 0 || c->rect.offset.y < next)) next = c->rect.offset.y;
+  }
+  if (next < 0) return;
+  first.setActive(false);
+  result->object().setActive(false);
+  for (std::size_t i = 0; i < card->childCount(); ++i) {
+    engine::Object* c = card->child(i);
+    if (topAnchored(*c) && c->rect.offset.y > last) c->rect.offset.y -= next - top;
+  }
+  titleRowsClosed_ = true;
 }
 
 void LevelController::OnLevelFailed() {
@@ -378,9 +419,13 @@ void LevelController::Level1AnsLoad() {
   if (auto* b = b1.get()) b->setEnabled(true);
   if (auto* b = b2.get()) b->setEnabled(true);
   ChooseLangauseAns();
-  if (engine::Object* c = Cobj.get())
+  if (engine::Object* c = Cobj.get()) {
     if (auto* img = c->get<engine::Image>())
       if (auto* controller = world().findObjectOfType<Controller>()) img->sprite = controller->AnsNone;
+    // The mark badge beside the button goes with the colour it came with.
+    setActive(c->findChild("Right"), false);
+    setActive(c->findChild("Wrong"), false);
+  }
   setActive(Ans1Base, true);
   setActive(Ans2Base, true);
   const int q = Prefs(world()).getInt(keys::QuestionsLevel(N));
@@ -414,6 +459,12 @@ void LevelController::SetManAnimation(const std::string& state) {
   }
   setTrigger(m, "Sad", false);
   setTrigger(m, "Happy", false);
+}
+
+void LevelController::setManLook(const engine::ControllerRef& look) {
+  engine::Object* m = Man.get();
+  if (!m || !look) return;
+  if (auto* a = m->get<engine::Animator>()) a->setController(look.get());
 }
 
 void LevelController::SetGirlAnimation(const std::string& state) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/core/Component.h"
+#include "engine/core/Refs.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
@@ -35,6 +36,9 @@ class LevelController : public engine::Component {
   std::vector<engine::ObjectRef> DotList;
   engine::ObjectRef Man;
   engine::ObjectRef Girl;
+  // The man's looks after a right and after a wrong answer: his animator plays one of these
+  // from the tap on (his reply, then a moment pleased or let down), the same triggers moving it.
+  engine::ControllerRef ManRight, ManWrong;
   engine::ObjectRef AngeryOBJ1, AngeryOBJ2;
   engine::ObjectRef hartHappy, HartSad;
   engine::ObjectRef Shoot1, Shoot2;
@@ -105,11 +109,15 @@ class LevelController : public engine::Component {
   void voice(Voice v);
   std::string entry(const List* list, int q, const char* what) const;
   float rightStep() const;
+  void setManLook(const engine::ControllerRef& look);
+  void closeTitleRows();
+  void writeLevelNumber();
 
   List* currentList = nullptr;
   List* currentListAnsTrue = nullptr;
   List* currentListAnsFalse = nullptr;
   bool warnedLanguage_ = false;
+  bool titleRowsClosed_ = false;
 };
 
 }  // namespace game

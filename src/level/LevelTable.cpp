@@ -19,9 +19,13 @@ using nlohmann::json;
 template <class Row>
 struct Field {
   const char* name;
-  std::variant<int Row::*, float Row::*, double Row::*, bool Row::*, Voice Row::*> member;
+  std::variant<int Row::*, float Row::*, double Row::*, bool Row::*, Voice Row::*, std::string Row::*> member;
   double lo = 0, hi = 0;
+  const std::vector<std::string>* (*choices)() = nullptr;  // the names a text field may hold
 };
+
+const std::vector<std::string>* placeChoices() { return &levelPlaces(); }
+const std::vector<std::string>* outfitChoices() { return &levelOutfits(); }
 
 constexpr double kMaxSeconds = 30;
 
@@ -42,6 +46,8 @@ const std::vector<Field<LevelRow>> kLevelFields = {
     {"sadAfter", &LevelRow::sadAfter, 0, kMaxSeconds},
     {"happyLasts", &LevelRow::happyLasts, 0, kMaxSeconds},
     {"sadLasts", &LevelRow::sadLasts, 0, kMaxSeconds},
+    {"place", &LevelRow::place, 0, 0, placeChoices},
+    {"outfit", &LevelRow::outfit, 0, 0, outfitChoices},
 };
 
 struct Extra {
@@ -111,6 +117,17 @@ std::string readNumber(const json& v, const Field<Row>& f, T& out) {
   return std::string("expected ") + kind + " from " + number(f.lo) + " to " + number(f.hi) + ", got " + shown(v);
 }
 
+std::string readChoice(const json& v, const std::vector<std::string>& choices, std::string& out) {
+  for (const std::string& c : choices)
+    if (v.is_string() && v.get<std::string>() == c) {
+      out = c;
+      return "";
+    }
+  std::string known;
+  for (const std::string& c : choices) known += (known.empty() ? "" : ", ") + c;
+  return "expected one of " + known + ", got " + shown(v);
+}
+
 // Sets the field from v; "" when it fits, else what is wrong.
 template <class Row>
 std::string readField(const json& v, const Field<Row>& f, Row& row) {
@@ -127,6 +144,7 @@ std::string readField(const json& v, const Field<Row>& f, Row& row) {
     else return "expected \"man\", \"girl\" or \"none\", got " + shown(v);
     return "";
   }
+  if (auto* m = std::get_if<std::string Row::*>(&f.member)) return readChoice(v, *f.choices(), row.**m);
   if (auto* m = std::get_if<int Row::*>(&f.member)) return readNumber(v, f, row.**m);
   if (auto* m = std::get_if<float Row::*>(&f.member)) return readNumber(v, f, row.**m);
   return readNumber(v, f, row.*std::get<double Row::*>(f.member));
@@ -220,6 +238,23 @@ bool readRows(const json& list, const LevelRow& defaults, const std::string& whe
 }
 
 }  // namespace
+
+const std::vector<std::string>& levelPlaces() {
+  static const std::vector<std::string> kPlaces = {"cafe",       "restaurant", "park",   "beach",   "city_night",
+                                                   "living_room", "winter",     "wedding", "cinema", "campsite"};
+  return kPlaces;
+}
+
+const std::vector<std::string>& levelOutfits() {
+  static const std::vector<std::string> kOutfits = {"everyday", "winter", "wedding"};
+  return kOutfits;
+}
+
+std::string placeSprite(const std::string& place) { return "bg_" + place; }
+
+std::string outfitSprite(const std::string& sprite, const std::string& outfit) {
+  return outfit.empty() || outfit == "everyday" ? sprite : sprite + "_" + outfit;
+}
 
 bool LevelTable::parse(const json& doc, const std::string& file, LevelTable& out, std::string& error) {
   const std::string where = "level table " + file;

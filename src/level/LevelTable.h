@@ -2,7 +2,8 @@
 // The designer's tables, read from data/levels/levels.json (docs/content.md has every field):
 // - one row per level. Every level plays the same rules; what differs is here: fills and steps,
 //   the number of questions, the delays of the next question and of the failed panel, whose
-//   voice speaks, the reaction timings, and the few extras some levels have. The file gives
+//   voice speaks, the reaction timings, where the level plays and what the couple wear, and the
+//   few extras some levels have. The file gives
 //   "defaults" and each row only what its level does differently;
 // - the interview's meter and timings.
 // The app reads and checks the file once per run, refuses to start when it is broken, and puts
@@ -21,6 +22,13 @@ namespace game {
 enum class Voice { None, Man, Girl };
 
 constexpr int kLevelCount = 39;
+
+// The places and outfits a level row may name.
+const std::vector<std::string>& levelPlaces();
+const std::vector<std::string>& levelOutfits();
+// The sprite names a place and an outfit stand for.
+std::string placeSprite(const std::string& place);
+std::string outfitSprite(const std::string& sprite, const std::string& outfit);
 
 // The members carry the file's field names.
 struct LevelRow {
@@ -42,6 +50,10 @@ struct LevelRow {
   double sadAfter = 0;
   double happyLasts = 0;
   double sadLasts = 0;
+  // Where the level plays (its background is the sprite bg_<place>) and what the couple wear
+  // (a character sprite NAME is drawn as NAME_<outfit>, "everyday" as NAME itself).
+  std::string place;
+  std::string outfit;
   // Extras (see LevelController for what each does).
   bool angryMarks = false;      // AngeryOBJ1/2 with the sad girl
   bool hearts = false;          // hartHappy / HartSad

@@ -1,6 +1,7 @@
 #include "engine/core/Registry.h"
 #include "level/LevelContent.h"
 #include "level/LevelController.h"
+#include "level/LevelPlace.h"
 #include "level/TypeWriterEffect.h"
 
 namespace game {
@@ -15,6 +16,7 @@ void registerLevelController(engine::Registry& reg) {
       .field("Ans2Base", &L::Ans2Base).field("Cam", &L::Cam).field("FillAmount", &L::FillAmount)
       .field("FillMinus", &L::FillMinus).field("PluseFill", &L::PluseFill).field("HomeUI", &L::HomeUI)
       .field("GameUIC", &L::GameUIC).field("DotList", &L::DotList).field("Man", &L::Man).field("Girl", &L::Girl)
+      .field("ManRight", &L::ManRight).field("ManWrong", &L::ManWrong)
       .field("AngeryOBJ1", &L::AngeryOBJ1).field("AngeryOBJ2", &L::AngeryOBJ2).field("hartHappy", &L::hartHappy)
       .field("HartSad", &L::HartSad).field("Shoot1", &L::Shoot1).field("Shoot2", &L::Shoot2)
       .field("LvCandLvF", &L::LvCandLvF).field("Confetti", &L::Confetti)
@@ -59,6 +61,11 @@ void registerLevelController(engine::Registry& reg) {
 void register_level_types(engine::Registry& reg) {
   reg.type<LevelContent>("LevelContent").field("Files", &LevelContent::Files);
   registerLevelController(reg);
+  reg.type<LevelPlace>("LevelPlace")
+      .field("Level", &LevelPlace::Level)
+      .field("Background", &LevelPlace::Background)
+      .field("Man", &LevelPlace::Man)
+      .field("Girl", &LevelPlace::Girl);
   reg.type<TypeWriterEffect>("TypeWriterEffect")
       .field("delay", &TypeWriterEffect::delay)
       .field("fullText", &TypeWriterEffect::fullText)

@@ -75,6 +75,11 @@ void GameUI::tapSound() {
   if (auto* s = world().findObjectOfType<SoundManager>()) s->onButtonTap();
 }
 
+// The result panel swoops in with its pop.
+void GameUI::whooshSound() {
+  if (auto* s = world().findObjectOfType<SoundManager>()) s->onWhoosh();
+}
+
 void GameUI::backSound() {
   if (auto* s = world().findObjectOfType<SoundManager>()) s->onButtonTapBack();
 }
@@ -112,6 +117,7 @@ void GameUI::buildComplete() {
   if (auto* t = SingletonPersistentAutoCreate<TrackingManager>::Instance(w))
     t->SendEvent(events::completedLevel(levelIndex(w)), levelName(w));
   setActive(LevelComplete, true);
+  whooshSound();
   setActive(AllBTNDisable, true);
   setActive(NextBtn, false);
   setActive(childOf(x3Button, 0), false);
@@ -157,6 +163,7 @@ void GameUI::buildFailed() {
   w.log().info("Player the scenes: " + levelName(w) + " Level index: " + std::to_string(levelIndex(w)));
   if (auto* v = w.findObjectOfType<VibrationManager>()) v->OnFailed();
   setActive(LevelFailed, true);
+  whooshSound();
 }
 
 void GameUI::showOfferView() {
@@ -450,6 +457,7 @@ void GameUI::AfterLVFContinueVideo(bool success) {
 void GameUI::continueLevel(int price) {
   engine::World& w = world();
   Prefs p(w);
+  const auto saved = p.group(Prefs::Sync::Now);  // coins paid
   const int n = LevelDataController::GetLevelID(w);
   p.setInt(keys::LevelDots(n), p.getInt(keys::LevelDots(n)) - 1);
   p.setInt(keys::LevelFailed, 0);

@@ -100,6 +100,7 @@ class GameUI : public engine::Component {
   void haptic();
   void tapSound();
   void backSound();
+  void whooshSound();
   bool adOnScreen() const;
 
   bool completeShown_ = false;  // the complete panel was built: its reward can be taken

@@ -48,6 +48,7 @@ std::string storedId(sqlite3* db, const char* key, engine::Random& r) {
 
 void DeviceInfo::Created() {
   auto* store = world().service<engine::PreferenceStore>();
+  const engine::PreferenceStore::Group saved(store, engine::PreferenceStore::Sync::Now);  // the table and both ids
   sqlite3* db = store ? store->database() : nullptr;
   AdvertisingID = storedId(db, "advertisingId", world().random());
   UserID = storedId(db, "userId", world().random());

@@ -58,6 +58,7 @@ std::vector<LevelEntry> LevelSequence::builtIn() {
 void LevelSequence::attach(engine::PreferenceStore* store, engine::Log& log) {
   store_ = store;
   log_ = &log;
+  const engine::PreferenceStore::Group saved(store_, engine::PreferenceStore::Sync::Now);  // both tables
   sqlite3* db = store_ ? store_->database() : nullptr;
   if (!db) return;
   char* err = nullptr;
@@ -81,7 +82,9 @@ void LevelSequence::attach(engine::PreferenceStore* store, engine::Log& log) {
   if (cursor_ < 0) cursor_ = 0;
 }
 
+// The position and the played levels in one synced transaction: progress survives a power cut.
 void LevelSequence::persist() {
+  const engine::PreferenceStore::Group saved(store_, engine::PreferenceStore::Sync::Now);
   sqlite3* db = store_ ? store_->database() : nullptr;
   if (!db) return;
   std::string sql = "INSERT INTO services_sequence(key, value) VALUES('cursor', " + std::to_string(cursor_) +

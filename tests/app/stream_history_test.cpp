@@ -42,4 +42,24 @@ TEST(StreamHistory, RepeatedLinesAreKeptOnce) {
   EXPECT_EQ(h.countSinceMark("trigger"), 1000u);
 }
 
+// Lines that never repeat (an impression and its revenue) are bounded as well: the texts printed
+// longest ago go first, never one of the recent lines, and what keeps coming stays.
+TEST(StreamHistory, LinesThatNeverRepeatAreBounded) {
+  app::StreamHistory h;
+  h.add("scene Level1", "@0.000 ");
+  const std::size_t lines = 4 * app::StreamHistory::kRecentStamped;
+  for (std::size_t i = 0; i < lines; ++i) {
+    h.add("impression revenue=" + std::to_string(i), "@1.000 ");
+    if (i % 100 == 0) h.add("sound tap", "@1.000 ");
+  }
+  EXPECT_LE(h.distinctLines(), app::StreamHistory::kMaxDistinct + app::StreamHistory::kRecentStamped);
+  EXPECT_FALSE(h.seen("scene Level1")) << "printed once, long ago";
+  EXPECT_TRUE(h.seen("sound tap"));
+  EXPECT_TRUE(h.seen("revenue=" + std::to_string(lines - app::StreamHistory::kRecentStamped / 2)));
+  EXPECT_TRUE(h.seen("@1.000 impression revenue=" + std::to_string(lines - 1)));
+  EXPECT_EQ(h.countSinceMark("sound tap"), lines / 100);
+  ASSERT_NE(h.firstSinceMark("revenue="), nullptr);
+  EXPECT_EQ(h.firstSinceMark("revenue=")->rfind("@1.000 impression revenue=", 0), 0u) << "as printed";
+}
+
 }  // namespace

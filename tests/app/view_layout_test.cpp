@@ -1,6 +1,9 @@
 // Every view of the game in every language at every text size, laid out headless: each visible label and button
 // stays on the screen and inside its card, does not overlap a label or button of its own layout
-// group (the children of one parent), and no label's text is cut by its box.
+// group (the children of one parent), and no label's text is cut by its box. A label on a pill
+// button's picture reads at a contrast of at least 4.5:1 against it; a row of the home view's
+// buttons is centred on the screen, whichever of them show, and none covers the characters' feet.
+#include <SDL_image.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -15,6 +18,7 @@
 #include "DriverFixture.h"
 #include "app/GameAppHooks.h"
 #include "engine/backend/Renderer.h"
+#include "engine/data/Assets.h"
 #include "engine/text/TextEngine.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Layout.h"
@@ -80,6 +84,54 @@ int inkOutside(const engine::text::Layout& layout, float w, float h) {
   return outside;
 }
 
+// Relative luminance and contrast ratio as the web's accessibility guidelines define them.
+double luminance(double r, double g, double b) {
+  auto lin = [](double c) {
+    c /= 255;
+    return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+  };
+  return 0.2126 * lin(r) + 0.7152 * lin(g) + 0.0722 * lin(b);
+}
+
+double contrast(double l1, double l2) { return (std::max(l1, l2) + 0.05) / (std::min(l1, l2) + 0.05); }
+
+// The pictures labels sit on that are buttons or pills: their labels must read at 4.5:1.
+const char* const kPillSprites[] = {"btn_secondary"};
+
+// The mean colour of a picture under a box (canvas pixels), the picture drawn in `rect` with its
+// tint; nothing when no opaque pixel is under the box.
+std::optional<engine::Color> colourUnder(const engine::Sprite& sprite, const engine::Color& tint,
+                                         const engine::WorldRect& rect, const Box& box) {
+  SDL_RWops* rw = SDL_RWFromFile(sprite.path.c_str(), "rb");
+  const int w = static_cast<int>(rect.w), h = static_cast<int>(rect.h);
+  SDL_Surface* raw = rw ? IMG_LoadSizedSVG_RW(rw, w, h) : nullptr;
+  if (rw) SDL_RWclose(rw);
+  if (!raw) return std::nullopt;
+  SDL_Surface* s = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_ARGB8888, 0);
+  SDL_FreeSurface(raw);
+  if (!s) return std::nullopt;
+  double r = 0, g = 0, b = 0;
+  long n = 0;
+  const int x0 = std::max(0, static_cast<int>(box.x0 - rect.x)), x1 = std::min(s->w, static_cast<int>(box.x1 - rect.x));
+  const int y0 = std::max(0, static_cast<int>(box.y0 - rect.y)), y1 = std::min(s->h, static_cast<int>(box.y1 - rect.y));
+  SDL_LockSurface(s);
+  for (int y = y0; y < y1; ++y) {
+    const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(s->pixels) + y * s->pitch);
+    for (int x = x0; x < x1; ++x) {
+      if ((row[x] >> 24) < 200) continue;
+      r += (row[x] >> 16) & 0xff;
+      g += (row[x] >> 8) & 0xff;
+      b += row[x] & 0xff;
+      ++n;
+    }
+  }
+  SDL_UnlockSurface(s);
+  SDL_FreeSurface(s);
+  if (n == 0) return std::nullopt;
+  auto channel = [&](double sum, std::uint8_t t) { return static_cast<std::uint8_t>(sum / n * t / 255); };
+  return engine::Color{channel(r, tint.r), channel(g, tint.g), channel(b, tint.b)};
+}
+
 struct Checked {
   const engine::Object* object;
   Box box;  // a button's rect, a label's laid-out text
@@ -110,7 +162,10 @@ struct LayoutProbe : engine::Component {
         const auto* img = o.get<engine::Image>();
         if (!img || (img->live() && img->alpha > 0.01f)) shown.push_back({&o, boxOf(o.worldRect)});
       } else if (auto* t = o.get<engine::Text>(); t && t->live() && t->alpha > 0.01f && !t->text.empty()) {
-        if (auto box = checkLabel(*t, o)) shown.push_back({&o, *box});
+        if (auto box = checkLabel(*t, o)) {
+          shown.push_back({&o, *box});
+          checkContrast(*t, o, *box);
+        }
       }
     });
     for (const Checked& c : shown) {
@@ -118,6 +173,7 @@ struct LayoutProbe : engine::Component {
       if (const engine::Object* card = cardOf(*c.object); card && !c.box.inside(boxOf(card->worldRect)))
         fault(*c.object, "leaves its card " + boxOf(card->worldRect).str() + ": " + c.box.str());
     }
+    checkHomeRows(shown, screen);
     for (size_t i = 0; i < shown.size(); ++i)
       for (size_t j = i + 1; j < shown.size(); ++j)
         if (shown[i].object->parent() == shown[j].object->parent() && shown[i].box.overlaps(shown[j].box))
@@ -126,6 +182,55 @@ struct LayoutProbe : engine::Component {
   }
 
  private:
+  // Buttons of the home view side by side (two or more at one height) make a row: it is centred.
+  void checkHomeRows(const std::vector<Checked>& shown, const Box& screen) {
+    std::vector<const Checked*> buttons;
+    for (const Checked& c : shown)
+      if (c.object->parent() && c.object->parent()->name() == "HomeUI" && c.object->get<engine::Button>()) buttons.push_back(&c);
+    std::vector<bool> done(buttons.size(), false);
+    for (size_t i = 0; i < buttons.size(); ++i) {
+      if (done[i]) continue;
+      const float mid = (buttons[i]->box.y0 + buttons[i]->box.y1) / 2;
+      Box row = buttons[i]->box;
+      int n = 0;
+      for (size_t j = i; j < buttons.size(); ++j)
+        if (!done[j] && std::fabs((buttons[j]->box.y0 + buttons[j]->box.y1) / 2 - mid) < 2) {
+          done[j] = true;
+          row = {std::min(row.x0, buttons[j]->box.x0), row.y0, std::max(row.x1, buttons[j]->box.x1), row.y1};
+          ++n;
+        }
+      const float off = (row.x0 + row.x1) / 2 - (screen.x0 + screen.x1) / 2;
+      if (n >= 2 && std::fabs(off) > 2)
+        fault(*buttons[i]->object, "its row " + row.str() + " is " + std::to_string(static_cast<int>(off)) + " px off the centre");
+    }
+    // The feet: the shoes fill the lowest twentieth of a character's picture, across its legs.
+    for (const char* who : {"Camera/Man", "Camera/Girl"}) {
+      const engine::Object* c = world().find(who);
+      if (!c || !c->activeInTree()) continue;
+      const Box b = boxOf(c->worldRect);
+      const float w = b.x1 - b.x0, h = b.y1 - b.y0;
+      const Box feet{b.x0 + 0.3f * w, b.y1 - 0.05f * h, b.x1 - 0.3f * w, b.y1};
+      for (const Checked* btn : buttons)
+        if (btn->box.overlaps(feet)) fault(*btn->object, std::string("covers the feet of ") + who + ": " + btn->box.str());
+    }
+  }
+
+  // A label on a pill button's picture (a button taking taps, or a counter) against the picture
+  // under its text.
+  void checkContrast(const engine::Text& t, const engine::Object& o, const Box& ink) {
+    const engine::Object* back = o.parent();
+    const engine::Image* img = back ? back->get<engine::Image>() : nullptr;
+    if (!img || !img->live() || !img->sprite) return;
+    const engine::Sprite& sprite = *img->sprite.get();
+    if (std::none_of(std::begin(kPillSprites), std::end(kPillSprites), [&](const char* n) { return sprite.name == n; })) return;
+    // A greyed placeholder (a button that cannot be taken yet) is not held to it.
+    if (!(img->color == engine::Color{})) return;
+    const auto under = colourUnder(sprite, img->color, back->worldRect, ink);
+    if (!under) return;
+    const double ratio = contrast(luminance(t.color.r, t.color.g, t.color.b), luminance(under->r, under->g, under->b));
+    if (ratio < 4.5) fault(o, "text contrast " + std::to_string(ratio).substr(0, 4) + ":1 against " + sprite.name + " " + under->hex());
+  }
+
   // The label's text on the canvas, or nothing for a label the layout cannot judge (rotated).
   std::optional<Box> checkLabel(const engine::Text& t, const engine::Object& o) {
     const engine::WorldRect& r = o.worldRect;

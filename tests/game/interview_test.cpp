@@ -106,6 +106,11 @@ class InterviewTest : public ::testing::Test {
     ASSERT_TRUE(a == 1 || a == 2);
     tap("Canvas/GameUI/" + std::to_string(right ? a : 3 - a));
   }
+  int count(const std::string& fragment) const {
+    int n = 0;
+    for (const auto& l : lines) n += l.find(fragment) != std::string::npos;
+    return n;
+  }
   bool seen(const std::string& fragment) const {
     for (const auto& l : lines)
       if (l.find(fragment) != std::string::npos) return true;
@@ -272,6 +277,21 @@ TEST_F(InterviewTest, TwoWrongAnswersEmptyTheMeterAndFailTheRound) {
     EXPECT_EQ(store.getString(keys::LVF), "no");
     EXPECT_EQ(store.getInt(keys::Question), c.firstQuestion);
   }
+}
+
+TEST_F(InterviewTest, TheInterviewIsHeardMusicTapsVoicesAndTheJingles) {
+  play();
+  EXPECT_EQ(count("sound music"), 1);
+  EXPECT_EQ(count("sound tap"), 1) << "the play button";
+  answerRight(false);
+  EXPECT_EQ(count("sound voice_girl_"), 1) << "the interviewer asks";
+  EXPECT_EQ(count("sound voice_man_"), 1) << "the candidate answers";
+  EXPECT_EQ(count("sound tap"), 2);
+  answerRight(false);
+  while (!shown("Canvas/LevelFailed") && w().time() < 60) w().frame();
+  EXPECT_EQ(count("sound level_failed"), 1);
+  tap("Canvas/LevelFailed/Card/Button");
+  EXPECT_EQ(count("sound retry"), 1);
 }
 
 struct RepairCase {

@@ -182,6 +182,8 @@ TEST(LevelTableFile, ARowOverridesOnlyWhatItNames) {
   std::string error;
   ASSERT_TRUE(LevelTable::parse(doc, "levels.json", t, error)) << error;
   EXPECT_EQ(t.row(5)->sadLasts, 9);
+  EXPECT_EQ(t.row(5)->place, t.defaults().place);
+  EXPECT_EQ(t.row(5)->outfit, "everyday");
   EXPECT_EQ(t.row(5)->questions, t.defaults().questions);
   EXPECT_TRUE(t.row(5)->hearts);
   EXPECT_FALSE(t.row(6)->hearts);
@@ -209,6 +211,11 @@ TEST(LevelTableFile, ABrokenFileIsRefusedNamingLevelFieldAndRange) {
       {"a flag as a number", [](json& d) { d["levels"][0]["rightStepIsStartFill"] = 1; },
        "level 1, rightStepIsStartFill: expected true or false, got 1"},
       {"a misspelt field", [](json& d) { d["levels"][2]["hart"] = true; }, "level 3, hart: unknown field (the fields: questions,"},
+      {"an unknown place", [](json& d) { d["levels"][30]["place"] = "snow"; },
+       "level 31, place: expected one of cafe, restaurant, park, beach, city_night, living_room, winter, wedding, "
+       "cinema, campsite, got \"snow\""},
+      {"an outfit as a number", [](json& d) { d["defaults"]["outfit"] = 2; },
+       "defaults, outfit: expected one of everyday, winter, wedding, got 2"},
       // A long name is cut in the message, between characters.
       {"a long unknown field", [](json& d) { d["levels"][2][repeat("\u00e9", 30)] = true; },
        "level 3, " + repeat("\u00e9", 18) + "...: unknown field"},

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "GameFixture.h"
+#include "engine/anim/Animator.h"
+#include "engine/data/Assets.h"
 #include "engine/ui/Image.h"
 #include "game/Keys.h"
 #include "level/LevelController.h"
@@ -56,6 +58,37 @@ TEST_F(LevelTest, Level8RightRightRightWrongWinsAtSixty) {
   seconds(4.6);
   EXPECT_TRUE(find("Canvas/Confetti")->activeInTree());
   EXPECT_FALSE(find("Canvas/GameUIC")->activeSelf());
+}
+
+// A level plays in its row's place, and the couple wear the row's outfit in every frame their
+// animations show.
+TEST_F(LevelTest, EachLevelIsDressedFromItsRow) {
+  struct Case {
+    int level;
+    const char *background, *manIdle, *manHappy, *girlTalk;
+  };
+  const Case cases[] = {
+      {4, "bg_park", "man_idle", "man_happy", "girl_talk"},
+      {31, "bg_winter", "man_idle_winter", "man_happy_winter", "girl_talk_winter"},
+      {39, "bg_wedding", "man_idle_wedding", "man_happy_wedding", "girl_talk_wedding"},
+  };
+  auto sprite = [&](const char* path) {
+    const engine::Sprite* s = find(path)->get<engine::Image>()->sprite.get();
+    EXPECT_FALSE(s->missing) << s->name;
+    return s->name;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE("level " + std::to_string(c.level));
+    rt.resetWorld();
+    startLevel(c.level);
+    EXPECT_EQ(sprite("Camera/Background"), c.background);
+    EXPECT_EQ(sprite("Camera/Man"), c.manIdle);
+    find("Camera/Man")->get<engine::Animator>()->SetTrigger("Happy");
+    find("Camera/Girl")->get<engine::Animator>()->SetTrigger("Talking");
+    frames(1);
+    EXPECT_EQ(sprite("Camera/Man"), c.manHappy);
+    EXPECT_EQ(sprite("Camera/Girl"), c.girlTalk);
+  }
 }
 
 // A wrong first answer empties the meter exactly and loses, in every level.

@@ -191,16 +191,57 @@ TEST_F(StateFlowTest, NextAfterTheLastLevelEndsTheFlow) {
 TEST_F(StateFlowTest, TheWrongAnswerShowsTheHintThenRestartsTheLevel) {
   start(2);
   toPlay();
+  const int wrong = 3 - w().findObjectOfType<game::QuizRound>()->right;
+  const std::string wrongPath = "Canvas/Play/" + std::to_string(wrong);
   tapAnswer(false);
   EXPECT_EQ(g().state, State::PLAY);
   EXPECT_TRUE(w().find("Canvas/Play/Hint")->activeInTree());
   EXPECT_FALSE(w().find("Canvas/Play/1")->get<engine::Button>()->interactable);
-  until(State::LOADING, 120);
+  // The tapped answer is marked, both look let down, and the jingle says it.
+  EXPECT_EQ(w().find(wrongPath)->get<engine::Image>()->sprite->name, "btn_answer_wrong");
+  frames(30);
+  EXPECT_EQ(w().find("Canvas/Play/Man")->get<engine::Image>()->sprite->name, "man_sad");
+  EXPECT_EQ(w().find("Canvas/Play/Girl")->get<engine::Image>()->sprite->name, "girl_sad");
+  EXPECT_EQ(count("sound level_failed"), 1);
+  until(State::LOADING, 180);
   toPlay();
   EXPECT_FALSE(w().find("Canvas/Play/Hint")->activeInTree());
   EXPECT_TRUE(w().find("Canvas/Play/1")->get<engine::Button>()->interactable);
+  EXPECT_EQ(w().find(wrongPath)->get<engine::Image>()->sprite->name, "btn_answer_none");
+  frames(1);
+  EXPECT_NE(w().find("Canvas/Play/Man")->get<engine::Image>()->sprite->name, "man_sad");
   EXPECT_EQ(count("event level_attempts_1"), 2);
   EXPECT_EQ(count("completed_level"), 0);
+}
+
+TEST_F(StateFlowTest, TheRetryButtonRestartsAtOnceAndTheLateTimerLeavesTheNextTryAlone) {
+  start(2);
+  toPlay();
+  tapAnswer(false);
+  frames(10);
+  tap("Canvas/Play/Hint");
+  EXPECT_EQ(g().state, State::LOADING) << "the Retry pill is a button";
+  EXPECT_EQ(count("sound retry"), 1);
+  toPlay();
+  tapAnswer(false);  // a second wrong answer, before the first answer's timer is due
+  const std::int64_t second = w().frameIndex();
+  const std::int64_t reset = until(State::LOADING);
+  EXPECT_GE(reset - second, 170) << "the second try keeps its own full hint time";
+}
+
+TEST_F(StateFlowTest, TheRoundIsHeardTheGirlAsksTheManAnswersTapsClick) {
+  store.setInt("Sound", 1);
+  start(2);
+  toPlay();
+  EXPECT_EQ(count("sound voice_girl_"), 1);
+  EXPECT_EQ(count("sound music"), 1);
+  tapAnswer(true);
+  EXPECT_EQ(count("sound tap"), 1);
+  EXPECT_EQ(count("sound voice_man_"), 1);
+  EXPECT_EQ(count("sound level_clear"), 1);
+  EXPECT_EQ(g().state, State::RESULT);
+  frames(1);
+  EXPECT_EQ(count("sound confetti"), 1);
 }
 
 TEST_F(StateFlowTest, ResetWhileLoadingKeepsTheLoadingTimeRunning) {

@@ -64,7 +64,8 @@ description=$(field Description)
 # Contents: under /usr, owned by root, the game in /usr/games, the data folder without its notes
 # in /usr/share/games, the documents in /usr/share/doc, no fonts.
 dpkg-deb -c "$deb" >"$tmp/contents"
-for path in ./usr/games/sayitright ./usr/share/applications/com.sayitright.game.desktop \
+for path in ./usr/games/sayitright ./usr/lib/games/sayitright/sayitright-media.so \
+  ./usr/share/applications/com.sayitright.game.desktop \
   ./usr/share/icons/hicolor/scalable/apps/com.sayitright.game.svg \
   ./usr/share/metainfo/com.sayitright.game.metainfo.xml ./usr/share/man/man6/sayitright.6.gz \
   ./usr/share/doc/sayitright/copyright ./usr/share/doc/sayitright/changelog.Debian.gz \

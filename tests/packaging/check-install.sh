@@ -17,13 +17,14 @@ prefix=$tmp/prefix
 
 id=com.sayitright.game
 bin=games/sayitright
+module=lib/games/sayitright/sayitright-media.so
 gamedata=share/games/sayitright
 desktop=share/applications/$id.desktop
 icon=share/icons/hicolor/scalable/apps/$id.svg
 metainfo=share/metainfo/$id.metainfo.xml
 man=share/man/man6/sayitright.6.gz
 doc=share/doc/sayitright
-for f in "$bin" "$desktop" "$icon" "$metainfo" "$man" "$doc/copyright" "$doc/changelog.Debian.gz" \
+for f in "$bin" "$module" "$desktop" "$icon" "$metainfo" "$man" "$doc/copyright" "$doc/changelog.Debian.gz" \
   "$doc/examples/demo.txt"; do
   [[ -f $prefix/$f ]] || fail "not installed: $f"
 done
@@ -118,10 +119,12 @@ prefix=$tmp/moved
 printf '{"scenes": ["Boot"]}\n' >"$prefix/$gamedata/builds/installed-check.json"
 mkdir -p "$tmp/home"
 status=0
-printf 'frames 1\nexpect scene Boot\nquit\n' |
+# Its screenshot draws through the media module it finds from its own folder.
+printf 'frames 1\nexpect scene Boot\nscreenshot %s\nquit\n' "$tmp/installed.png" |
   HOME=$tmp/home XDG_DATA_HOME= "$prefix/$bin" --headless --build installed-check \
     --prefs "$tmp/home/prefs.db" --script - >"$tmp/run.log" 2>&1 || status=$?
 [[ $status -eq 0 ]] || fail "installed binary exited $status on the installed data: $(tail -n 5 "$tmp/run.log")"
+[[ -s $tmp/installed.png ]] || fail "the installed binary's screenshot was not written: $(tail -n 5 "$tmp/run.log")"
 
 # The installed demo plays a level on the installed data.
 status=0

@@ -4,6 +4,8 @@ Backgrounds have no outlines and keep to soft, muted colours so that the
 outlined characters and the interface read clearly in front of them. The
 ground or floor starts around y=1250, where the characters stand.
 """
+import math
+
 from .svg import Rand, circle, document, ellipse, group, linear, path, polygon, radial, rect
 
 W, H = 1080, 1920
@@ -359,8 +361,189 @@ def _heart_d(x, y, s):
             f"C{x + s * 0.9} {y - s * 1.3} {x + s * 1.6} {y - s * 0.1} {x} {y + s * 0.9} Z")
 
 
+# ---------------------------------------------------------------- the story's other places
+
+def pine(x, ground, s, leaf, snow=None, trunk="#8a6248"):
+    body = flat(rect, x - 14 * s, ground - 90 * s, 28 * s, 90 * s, 8 * s, trunk)
+    for i, (w, top) in enumerate(((150, 300), (120, 400), (86, 490))):
+        y0 = ground - (top - 120) * s
+        pts = [(x - w * s, y0), (x, ground - (top + 40) * s), (x + w * s, y0)]
+        body += flat(polygon, pts, leaf)
+        if snow:
+            cap = [(x - w * 0.42 * s, ground - (top - 30) * s), (x, ground - (top + 40) * s),
+                   (x + w * 0.42 * s, ground - (top - 30) * s)]
+            body += flat(polygon, cap, snow)
+    return body
+
+
+def winter():
+    defs = (sky("sky", "#c9def0", "#f4f1f7") +
+            linear("snow", 0, 1180, 0, 1920, [(0, "#ffffff"), (1, "#e4ecf6")]))
+    body = flat(rect, 0, 0, W, H, 0, "url(#sky)")
+    body += flat(circle, 820, 320, 110, "#ffffff", opacity=0.6)
+    body += cloud(60, 300, 1.1, "#eef3f9") + cloud(600, 520, 0.8, "#eef3f9", opacity=0.8)
+    body += flat(path, "M0 1060 Q260 940 540 1040 Q820 950 1080 1030 L1080 1300 L0 1300 Z", "#e8eef7")
+    body += flat(path, "M0 1140 Q300 1050 620 1130 Q860 1080 1080 1120 L1080 1300 L0 1300 Z", "#f2f5fa")
+    body += pine(130, 1230, 1.0, "#6f9c8c", "#ffffff") + pine(950, 1210, 1.15, "#6f9c8c", "#ffffff")
+    body += pine(780, 1160, 0.5, "#8fb3a6", "#ffffff") + pine(300, 1150, 0.4, "#8fb3a6", "#ffffff")
+    body += flat(rect, 0, 1180, W, 740, 0, "url(#snow)")
+    body += flat(path, "M380 1920 Q520 1560 500 1180 L580 1180 Q640 1560 760 1920 Z", "#dde6f1", opacity=0.9)
+    # the park's bench, under snow
+    body += flat(rect, 650, 1120, 150, 16, 6, "#c7a183") + flat(rect, 650, 1090, 150, 14, 6, "#c7a183")
+    body += flat(rect, 646, 1080, 158, 14, 7, "#ffffff")
+    body += flat(rect, 662, 1136, 10, 40, 4, "#a9876c") + flat(rect, 778, 1136, 10, 40, 4, "#a9876c")
+    # a street lamp with a cap of snow
+    body += flat(rect, 872, 1000, 14, 260, 6, "#5f6a84") + flat(circle, 879, 996, 22, "#fff2c2")
+    body += flat(ellipse, 879, 972, 30, 10, "#ffffff")
+    rng = Rand(31)
+    body += sparkle_dots(rng, 90, (0, 0, W, 1900), ["#ffffff"], 4, 10, 0.9)
+    return document(W, H, body, defs)
+
+
+def _arch_flowers(rng, cx, top, half, count):
+    out = ""
+    for i in range(count):
+        a = math.pi * i / (count - 1)
+        x = cx - math.cos(a) * half
+        y = top + 180 - math.sin(a) * 180
+        colour = rng.choice(["#ffb3c6", "#ffffff", "#ffd1dc", "#ffe08a"])
+        out += flat(circle, x + rng.uniform(-10, 10), y + rng.uniform(-10, 10), rng.uniform(20, 30), "#9ccf8f")
+        out += flat(circle, x, y, rng.uniform(16, 24), colour)
+    return out
+
+
+def wedding():
+    defs = (sky("sky", "#ffd9c7", "#fff4e6", 0, 1200) +
+            linear("lawn", 0, 1180, 0, 1920, [(0, "#bfe3a8"), (1, "#a4d391")]) +
+            radial("glow", 540, 760, 420, [(0, "#fff8e6", 0.9), (1, "#fff8e6", 0)]))
+    body = flat(rect, 0, 0, W, H, 0, "url(#sky)")
+    body += flat(circle, 540, 760, 420, "url(#glow)")
+    body += cloud(40, 280, 0.9, "#ffffff", 0.7) + cloud(720, 200, 0.7, "#ffffff", 0.6)
+    body += flat(path, "M0 1080 Q270 990 540 1060 Q810 990 1080 1070 L1080 1300 L0 1300 Z", "#cfe8b9")
+    body += tree(90, 1220, 0.8, "#a9d994", "#95c983") + tree(1000, 1210, 0.9, "#a9d994", "#95c983")
+    # bunting across the top
+    for row, y in enumerate((150, 230)):
+        body += path(f"M-20 {y} Q540 {y + 60} 1100 {y}", None, "#e6b8a2", 4)
+        for i in range(12):
+            x = -10 + i * 95 + row * 45
+            yy = y + 120 * (1 - ((x - 540) / 560) ** 2) * 0.5
+            colour = ["#ffb3c6", "#fff6e9", "#ffe08a", "#bde4f4"][(i + row) % 4]
+            body += flat(polygon, [(x, yy), (x + 56, yy + 4), (x + 26, yy + 70)], colour, opacity=0.9)
+    body += flat(rect, 0, 1180, W, 740, 0, "url(#lawn)")
+    # the flower arch, where the couple stand
+    body += flat(rect, 240, 700, 30, 560, 12, "#ffffff") + flat(rect, 810, 700, 30, 560, 12, "#ffffff")
+    body += path("M255 720 Q540 380 825 720", None, "#ffffff", 30)
+    rng = Rand(39)
+    body += _arch_flowers(rng, 540, 520, 285, 15)
+    for x in (255, 825):
+        for y in range(760, 1200, 90):
+            body += flat(circle, x + rng.uniform(-12, 12), y, 20, "#9ccf8f")
+            body += flat(circle, x, y + 10, 15, rng.choice(["#ffb3c6", "#ffffff", "#ffe08a"]))
+    # the aisle and the guests' chairs
+    body += flat(path, "M470 1920 Q500 1560 510 1250 L570 1250 Q580 1560 610 1920 Z", "#fff6f0")
+    for side in (-1, 1):
+        for r, (y, s) in enumerate(((1300, 0.7), (1420, 0.85), (1560, 1.0), (1720, 1.15))):
+            for k in range(3):
+                x = 540 + side * (150 + k * 120 * s + r * 20)
+                w = 90 * s
+                body += flat(rect, x - w / 2, y - 80 * s, w, 80 * s, 12 * s, "#ffffff", opacity=0.95)
+                body += flat(rect, x - w / 2 - 4, y, w + 8, 18 * s, 8 * s, "#f1e4da")
+                body += flat(circle, x + side * w / 2, y - 70 * s, 10 * s, "#ffb3c6")
+    body += sparkle_dots(Rand(7), 40, (0, 1250, W, 1900), ["#ffb3c6", "#ffffff", "#ffd1dc"], 5, 9, 0.8)
+    return document(W, H, body, defs)
+
+
+def cinema():
+    defs = (linear("wall", 0, 0, 0, 1300, [(0, "#4a2745"), (1, "#6e3a55")]) +
+            linear("carpet", 0, 1250, 0, 1920, [(0, "#b5495b"), (1, "#93384b")]) +
+            radial("spot", 540, 380, 460, [(0, "#ffe6b0", 0.35), (1, "#ffe6b0", 0)]))
+    body = flat(rect, 0, 0, W, H, 0, "url(#wall)")
+    body += flat(circle, 540, 380, 460, "url(#spot)")
+    # the marquee sign with its bulbs
+    body += flat(rect, 250, 120, 580, 170, 30, "#f5c86a") + flat(rect, 272, 142, 536, 126, 22, "#fff1cf")
+    for i in range(15):
+        body += flat(circle, 270 + i * 38.5, 132, 8, "#fffbe8")
+        body += flat(circle, 270 + i * 38.5, 278, 8, "#fffbe8")
+    body += flat(rect, 330, 180, 150, 22, 11, "#d96a6a", opacity=0.8) + flat(rect, 510, 180, 240, 22, 11, "#d96a6a", opacity=0.8)
+    body += flat(rect, 380, 218, 320, 18, 9, "#e6a15a", opacity=0.7)
+    # two film posters in lit frames
+    for x, top, bottom, mark in ((90, "#ffc2d1", "#ff8fab", "heart"), (790, "#a9dcf7", "#5b9bd5", "star")):
+        body += flat(rect, x - 14, 430, 228, 340, 18, "#f5c86a")
+        body += flat(rect, x, 444, 200, 312, 12, bottom)
+        body += flat(rect, x, 444, 200, 160, 12, top)
+        if mark == "heart":
+            body += flat(path, _heart_d(x + 100, 560, 40), "#ffffff", opacity=0.9)
+        else:
+            body += flat(polygon, [(x + 100 + 48 * a, 580 + 48 * b) for a, b in
+                                   ((0, -1), (0.3, -0.3), (1, -0.2), (0.45, 0.2), (0.6, 0.9), (0, 0.5),
+                                    (-0.6, 0.9), (-0.45, 0.2), (-1, -0.2), (-0.3, -0.3))], "#ffffff", opacity=0.9)
+        body += flat(rect, x + 30, 660, 140, 16, 8, "#ffffff", opacity=0.7)
+        body += flat(rect, x + 50, 690, 100, 12, 6, "#ffffff", opacity=0.5)
+    # the snack counter at the back, with a popcorn box
+    body += flat(rect, 300, 900, 480, 300, 20, "#8c4a5e") + flat(rect, 300, 900, 480, 36, 18, "#f5c86a")
+    body += flat(rect, 330, 960, 420, 150, 14, "#a65d72", opacity=0.8)
+    body += flat(polygon, [(500, 820), (580, 820), (568, 900), (512, 900)], "#ffffff")
+    for i in range(4):
+        body += flat(rect, 506 + i * 18, 820, 10, 80, 4, "#ef5d5d")
+    for dx, dy in ((-20, -10), (0, -24), (20, -12), (-8, 2), (12, 0), (34, -2), (-32, 2)):
+        body += flat(circle, 540 + dx, 818 + dy, 16, "#fff6d6")
+    body += flat(rect, 0, 1250, W, 670, 0, "url(#carpet)")
+    body += flat(rect, 0, 1250, W, 24, 0, "#5a2c45")
+    # velvet rope posts
+    for x in (110, 970):
+        body += flat(rect, x - 10, 1060, 20, 220, 8, "#f5c86a") + flat(circle, x, 1056, 20, "#ffd98a")
+    body += path("M110 1100 Q200 1170 290 1110", None, "#c7354d", 14)
+    body += path("M970 1100 Q880 1170 790 1110", None, "#c7354d", 14)
+    for x in range(60, 1080, 200):
+        body += flat(rect, x, 1680, 110, 12, 6, "#f5c86a", opacity=0.3)
+    return document(W, H, body, defs)
+
+
+def campsite():
+    defs = (linear("sky", 0, 0, 0, 1300, [(0, "#141a3d"), (0.7, "#2c3569"), (1, "#47507e")]) +
+            linear("ground", 0, 1220, 0, 1920, [(0, "#3f5a4e"), (1, "#2d4238")]) +
+            radial("fire", 0, 0, 260, [(0, "#ffc25e", 0.6), (1, "#ffc25e", 0)]))
+    body = flat(rect, 0, 0, W, H, 0, "url(#sky)")
+    rng = Rand(21)
+    body += sparkle_dots(rng, 160, (0, 0, W, 1050), ["#ffffff", "#fff2c2", "#d9e4ff"], 1.5, 4.5, 0.9)
+    # a few bright stars with glints, and the milky band
+    body += flat(path, "M-40 700 Q400 300 1120 120 L1120 300 Q420 460 -40 860 Z", "#ffffff", opacity=0.06)
+    for x, y in ((220, 240), (700, 180), (880, 420), (420, 520)):
+        body += flat(circle, x, y, 7, "#ffffff")
+        body += path(f"M{x - 18} {y} L{x + 18} {y} M{x} {y - 18} L{x} {y + 18}", None, "#ffffff", 2, opacity=0.7)
+    body += flat(circle, 160, 360, 56, "#fff3d0") + flat(circle, 186, 344, 50, "#1a2148")
+    body += flat(path, "M0 1080 Q200 960 420 1040 Q700 940 1080 1050 L1080 1260 L0 1260 Z", "#28334f")
+    for x, s in ((70, 0.9), (200, 0.7), (880, 0.8), (1010, 1.0), (760, 0.5)):
+        body += pine(x, 1240, s, "#1f3a3a")
+    body += flat(rect, 0, 1220, W, 700, 0, "url(#ground)")
+    # the tent, glowing from inside
+    body += flat(polygon, [(560, 1240), (760, 960), (960, 1240)], "#e0a943")
+    body += flat(polygon, [(700, 1240), (760, 1060), (820, 1240)], "#ffe3a0")
+    body += path("M760 960 L760 940", None, "#c98f2e", 8)
+    # the campfire between the two of them
+    body += group(flat(circle, 0, 0, 260, "url(#fire)"), "translate(540 1330)")
+    body += flat(rect, 480, 1340, 120, 18, 9, "#7a4a33") + flat(rect, 490, 1326, 100, 18, 9, "#8a5a3f")
+    body += flat(path, "M510 1330 Q500 1270 540 1230 Q534 1270 560 1280 Q580 1260 572 1230 Q602 1280 570 1330 Z",
+                 "#ff9b43")
+    body += flat(path, "M528 1330 Q526 1294 544 1270 Q550 1300 558 1330 Z", "#ffe08a")
+    for _ in range(40):
+        x, y = rng.uniform(20, 1060), rng.uniform(1420, 1900)
+        body += flat(ellipse, x, y, rng.uniform(8, 16), 4, "#4f6e5f", opacity=0.7)
+    return document(W, H, body, defs)
+
+
+def petal():
+    """One rose petal for the wedding's falling petals: a soft teardrop with a light vein."""
+    d = "M24 4 C40 12 44 30 30 44 C26 48 22 48 18 44 C4 30 8 12 24 4 Z"
+    defs = linear("petal", 0, 4, 0, 46, [(0, "#ffd1dc"), (1, "#ff8fab")])
+    body = flat(path, d, "url(#petal)") + path("M24 10 Q22 26 24 40", None, "#ffffff", 2, opacity=0.6)
+    return document(48, 48, body, defs)
+
+
 def sprites():
     return {
+        "petal": petal(),
+        "bg_winter": winter(), "bg_wedding": wedding(), "bg_cinema": cinema(), "bg_campsite": campsite(),
         "bg_park": park(), "bg_cafe": cafe(), "bg_beach": beach(), "bg_city_night": city_night(),
         "bg_living_room": living_room(), "bg_restaurant": restaurant(), "bg_office": office(),
         "bg_splash": splash(), "bg_end": end_sunset(),

@@ -39,19 +39,28 @@ def bubble():
     return document(960, 460, body, defs)
 
 
+ANSWER_COLOURS = {
+    "none": ("#fffdf8", "#f6ede2", "#d8c7b5"),
+    "right": ("#c9f2c4", "#8fdc8a", "#5fb865"),
+    "wrong": ("#ffc9c2", "#ff9186", "#d9605a"),
+}
+
+
 def answer_button(kind):
-    colours = {
-        "none": ("#fffdf8", "#f6ede2", "#d8c7b5"),
-        "right": ("#c9f2c4", "#8fdc8a", "#5fb865"),
-        "wrong": ("#ffc9c2", "#ff9186", "#d9605a"),
-    }[kind]
-    defs, body = pressable(900, 170, 62, *colours)
-    if kind == "right":
-        body += path("M812 78 L836 102 L872 58", None, INK, 14) + path("M812 78 L836 102 L872 58", None, "#ffffff", 7)
-    elif kind == "wrong":
-        d = "M820 62 L860 102 M860 62 L820 102"
-        body += path(d, None, INK, 14) + path(d, None, "#ffffff", 7)
+    # The face stays clear to its ends: the label may use the whole width, and the tick or cross
+    # is a badge of its own beside the button (answer_mark).
+    defs, body = pressable(900, 170, 62, *ANSWER_COLOURS[kind])
     return document(900, 170, body, defs)
+
+
+def answer_mark(kind):
+    """The tick or cross badge hung on an answered button's right end, in the button's colours."""
+    top, bottom, lip = ANSWER_COLOURS[kind]
+    defs = linear("mark", 0, 4, 0, 76, [(0, top), (1, bottom)])
+    body = circle(42, 46, 36, lip) + circle(42, 40, 36, "url(#mark)")
+    d = "M24 41 L37 54 L60 27" if kind == "right" else "M28 26 L56 54 M56 26 L28 54"
+    body += path(d, None, INK, 14) + path(d, None, "#ffffff", 7)
+    return document(84, 84, body, defs)
 
 
 def pill(w, h, top, bottom, lip):
@@ -297,6 +306,7 @@ def sprites():
         "bubble": bubble(),
         "btn_answer_none": answer_button("none"), "btn_answer_right": answer_button("right"),
         "btn_answer_wrong": answer_button("wrong"),
+        "mark_right": answer_mark("right"), "mark_wrong": answer_mark("wrong"),
         "btn_primary": pill(560, 170, "#ffb08a", "#ff7f6e", "#d9524a"),
         "btn_secondary": pill(560, 150, "#7fd8d0", "#3fb8af", "#2a8a84"),
         "btn_small": small_button(), "panel": panel(), "panel_header": panel_header(),

@@ -1,6 +1,7 @@
 #include "engine/anim/Animator.h"
 
 #include <cmath>
+#include <utility>
 
 #include "engine/anim/AnimatorController.h"
 #include "engine/core/World.h"
@@ -51,6 +52,17 @@ void Animator::setController(const AnimatorController* c) {
   triggers_.clear();
   state_.clear();
   if (c) enter(c->defaultState);
+}
+
+void Animator::setSpriteSwaps(std::map<const Sprite*, const Sprite*> swaps) {
+  swaps_ = std::move(swaps);
+  if (auto* img = object().get<Image>()) img->sprite.asset = swapped(img->sprite.asset);
+  apply();
+}
+
+const Sprite* Animator::swapped(const Sprite* s) const {
+  auto it = swaps_.find(s);
+  return it == swaps_.end() ? s : it->second;
 }
 
 void Animator::Created() {
@@ -108,7 +120,7 @@ void Animator::apply() {
     if (p == "sprite") {
       std::size_t i;
       stepKey(tr, t, i);
-      if (auto* img = o->get<Image>(); img && i < tr.sprites.size()) img->sprite.asset = tr.sprites[i];
+      if (auto* img = o->get<Image>(); img && i < tr.sprites.size()) img->sprite.asset = swapped(tr.sprites[i]);
     } else if (p == "active") {
       std::size_t i;
       o->setActive(stepKey(tr, t, i).text == "1");

@@ -14,6 +14,8 @@
 
 namespace engine {
 
+struct Sprite;
+
 class Animator : public Component {
  public:
   ControllerRef controller;
@@ -23,6 +25,9 @@ class Animator : public Component {
   bool triggerSet(const std::string& name) const { return triggers_.count(name) > 0; }
   // Swaps the controller and starts its default state from the beginning (nullptr: none).
   void setController(const AnimatorController* c);
+  // Draws `to` wherever the controller (or the object's picture now) shows `from`: one shared
+  // controller plays every outfit of a character.
+  void setSpriteSwaps(std::map<const Sprite*, const Sprite*> swaps);
   const std::string& state() const { return state_; }
   double stateTime() const { return stateTime_; }
 
@@ -37,11 +42,13 @@ class Animator : public Component {
   void enter(const std::string& state);
   void apply();
   Object* trackTarget(const std::string& path);
+  const Sprite* swapped(const Sprite* s) const;
 
   std::string state_;
   double stateTime_ = 0;
   std::set<std::string> triggers_;
   std::map<ObjectId, Base> bases_;
+  std::map<const Sprite*, const Sprite*> swaps_;
 };
 
 }  // namespace engine

@@ -536,6 +536,7 @@ std::vector<std::string> PreferenceStore::keys() const {
 }
 
 sqlite3* PreferenceStore::database() {
+  if (groupOpen_) return db_;  // checked when the group began; its transaction is open
   std::string why;
   if (keepInPlace(why)) return db_;
   log_.error("prefs: " + why + "; other tables of the store are not saved");
@@ -607,6 +608,7 @@ bool PreferenceStore::canWrite(std::string_view what, std::string_view key) {
       break;
   }
   if (!upsert_) return writeFailed(what, key, path_ + " is read-only");
+  if (groupOpen_) return true;  // the group's own transaction, checked when it began
   // Inside someone else's transaction the write would only be durable at their commit.
   if (sqlite3_get_autocommit(db_) == 0) {
     return writeFailed(what, key, "a transaction is open on the store's connection");
@@ -734,8 +736,83 @@ bool PreferenceStore::finish(sqlite3_stmt* stmt, std::string_view what, std::str
   std::string why = rc == SQLITE_DONE ? std::string() : sqlite3_errmsg(db_);
   sqlite3_reset(stmt);
   sqlite3_clear_bindings(stmt);
-  if (rc == SQLITE_DONE) return true;
+  if (rc == SQLITE_DONE) {
+    if (groupOpen_) groupKeys_.emplace_back(key);
+    return true;
+  }
+  if (groupOpen_) dropGroup(why);
   return writeFailed(what, key, path_ + ": " + why);
+}
+
+// ---- groups ---------------------------------------------------------------------------------
+
+void PreferenceStore::beginGroup(Sync sync) {
+  if (groupDepth_++ > 0) {
+    if (sync == Sync::Now) groupSync_ = Sync::Now;
+    return;
+  }
+  groupSync_ = sync;
+  groupKeys_.clear();
+  // A store that cannot take the group's writes leaves each set to go alone and say why.
+  if (!db_ || !upsert_ || backing_ == Backing::Closed || backing_ == Backing::Lost || backing_ == Backing::InUse) return;
+  if (sqlite3_get_autocommit(db_) == 0) return;
+  std::string why;
+  if (!keepInPlace(why)) return;
+  // SQLite takes the sync level only outside a transaction: it is chosen here, for the commit.
+  groupBeganLater_ = sync == Sync::Later;
+  if (groupBeganLater_) sqlite3_exec(db_, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
+  groupOpen_ = sqlite3_exec(db_, "BEGIN", nullptr, nullptr, nullptr) == SQLITE_OK;
+  if (!groupOpen_) restoreSync();
+}
+
+void PreferenceStore::restoreSync() {
+  if (groupBeganLater_) sqlite3_exec(db_, "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr);
+  groupBeganLater_ = false;
+}
+
+bool PreferenceStore::endGroup() {
+  if (groupDepth_ == 0 || --groupDepth_ > 0 || !groupOpen_) return true;
+  return commitGroup();
+}
+
+// A Later commit is written without a sync: the -wal's bytes are in the kernel when it returns,
+// and the next synced commit (or checkpoint) syncs the whole log, this commit's part too. A group
+// that began Later and was made Now inside syncs the log itself after the commit.
+bool PreferenceStore::commitGroup() {
+  const int rc = sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr);
+  std::string why = rc == SQLITE_OK ? std::string() : sqlite3_errmsg(db_);
+  if (rc == SQLITE_OK && groupBeganLater_ && groupSync_ == Sync::Now) why = syncLog();
+  if (rc != SQLITE_OK || !why.empty()) {
+    dropGroup(why);
+    return false;
+  }
+  restoreSync();
+  groupOpen_ = false;
+  groupKeys_.clear();
+  return true;
+}
+
+// The -wal as SQLite has it open, synced as a FULL commit would.
+std::string PreferenceStore::syncLog() {
+  sqlite3_file* log = nullptr;
+  if (sqlite3_file_control(db_, "main", SQLITE_FCNTL_JOURNAL_POINTER, &log) != SQLITE_OK || !log || !log->pMethods)
+    return {};  // no log file: a store in memory
+  const int rc = log->pMethods->xSync(log, SQLITE_SYNC_NORMAL);
+  return rc == SQLITE_OK ? std::string() : "the log could not be synced: " + std::string(sqlite3_errstr(rc));
+}
+
+// The group's transaction is rolled back (SQLite may have done so already); the keys it held
+// are named, and the rest of the group's sets go one by one.
+void PreferenceStore::dropGroup(const std::string& why) {
+  if (sqlite3_get_autocommit(db_) == 0) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+  restoreSync();
+  groupOpen_ = false;
+  if (!groupKeys_.empty()) {
+    std::string names;
+    for (const auto& k : groupKeys_) names += (names.empty() ? "" : ", ") + inQuotes(k);
+    log_.error("prefs: could not save " + names + " (" + path_ + ": " + why + "); the changes are kept for this run only");
+  }
+  groupKeys_.clear();
 }
 
 bool PreferenceStore::writeFailed(std::string_view what, std::string_view key,

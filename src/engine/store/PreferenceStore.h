@@ -1,8 +1,9 @@
 #pragma once
 // The preference store: a persistent map from text keys to 32-bit ints, 32-bit floats and strings.
 // Reads come from memory; every set is written through to SQLite (WAL, synchronous=FULL) before it
-// returns, so a set that returned true survives a crash of the process or of the machine.
-// Main thread only. See docs/store.md.
+// returns, so a set that returned true survives a crash of the process or of the machine. The
+// sets of one game event can share one transaction (Group), which may leave its sync to the next
+// synced commit. Main thread only. See docs/store.md.
 #include <cstdint>
 #include <map>
 #include <string>
@@ -22,6 +23,31 @@ class PreferenceStore {
  public:
   // The numbers are the ones kept in the file's `type` column.
   enum class Type { None = 0, Int = 1, Float = 2, String = 3 };
+
+  // How soon a group's commit must reach the disk. Now: synced before the commit returns, so a
+  // power cut keeps it. Later: written to the file's log at once, which a crash or kill of the
+  // game keeps; on the disk with the next synced commit or checkpoint.
+  enum class Sync { Now, Later };
+
+  // The sets, removes and other tables' writes (database()) of one game event, in one
+  // transaction committed when the outermost group ends. A Now group anywhere in the nesting
+  // makes the commit synced. Inside a group a set returns true once its row is in the
+  // transaction; a commit that fails is logged with its keys (the values stay in memory). A null
+  // store makes an empty group.
+  class Group {
+   public:
+    Group(PreferenceStore* store, Sync sync) : store_(store) {
+      if (store_) store_->beginGroup(sync);
+    }
+    ~Group() {
+      if (store_) store_->endGroup();
+    }
+    Group(const Group&) = delete;
+    Group& operator=(const Group&) = delete;
+
+   private:
+    PreferenceStore* store_;
+  };
 
   explicit PreferenceStore(Log& log);
   ~PreferenceStore();
@@ -110,6 +136,13 @@ class PreferenceStore {
   std::string copyDatabase(const std::string& copy);
   bool writeEveryKey();
 
+  void beginGroup(Sync sync);
+  bool endGroup();
+  bool commitGroup();
+  void restoreSync();
+  std::string syncLog();
+  void dropGroup(const std::string& why);
+
   const Value* find(std::string_view key) const;
   bool write(std::string_view key, Value v);
   void bindValue(std::string_view key, const Value& value);
@@ -128,6 +161,13 @@ class PreferenceStore {
   FileId fileId_;
   std::string inUseBy_;
   std::map<std::string, Value, std::less<>> values_;
+  // The open group: its depth, whether its transaction is open, its sync, the keys it wrote
+  // (named when its commit fails).
+  int groupDepth_ = 0;
+  bool groupOpen_ = false;
+  bool groupBeganLater_ = false;
+  Sync groupSync_ = Sync::Later;
+  std::vector<std::string> groupKeys_;
 };
 
 }  // namespace engine
