@@ -1,12 +1,10 @@
 #include "home/SelfVoicing.h"
 
-#include "engine/audio/AudioSource.h"
 #include "engine/audio/Voice.h"
 #include "engine/core/World.h"
 #include "engine/ui/Text.h"
 #include "game/Accessibility.h"
 #include "home/ChangeLanguage.h"
-#include "home/PremiumFeaturesManager.h"
 
 namespace game {
 
@@ -39,15 +37,5 @@ std::string SelfVoicing::labelOf(const engine::Object& button) {
 
 void SelfVoicing::Complete() { say(world(), ownText(world(), CompleteText)); }
 void SelfVoicing::Failed() { say(world(), ownText(world(), FailedText)); }
-
-void SelfVoicing::Update() {
-  auto* voice = world().service<engine::Voice>();
-  const bool speaking = voice && voice->speaking();
-  if (speaking == ducked_) return;
-  ducked_ = speaking;
-  const bool musicOn = Prefs(world()).getInt(keys::Music) == 1;
-  if (auto* pfm = PremiumFeaturesManager::Instance(world()))
-    if (auto* music = pfm->music()) music->setVolume(musicOn ? (speaking ? kDuckedMusic : 0.5f) : 0.0f);
-}
 
 }  // namespace game

@@ -13,15 +13,12 @@ namespace game {
 
 class SelfVoicing : public engine::Component {
  public:
-  static constexpr float kDuckedMusic = 0.15f;
-
   // The result panels' titles, in the twelve-entry form of the screens' labels.
   std::vector<std::string> CompleteText;
   std::vector<std::string> FailedText;
 
   void Complete();
   void Failed();
-  void Update() override;
 
   // Says text when reading aloud is on; anywhere, with or without this component in the scene.
   static void say(engine::World& w, const std::string& text);
@@ -29,9 +26,6 @@ class SelfVoicing : public engine::Component {
   static void sayIn(engine::World& w, void (SelfVoicing::*which)());
   // The words a button reads: its first shown label, or its name when it has none.
   static std::string labelOf(const engine::Object& button);
-
- private:
-  bool ducked_ = false;
 };
 
 }  // namespace game

@@ -1,6 +1,6 @@
-// Reading aloud through espeak-ng into the mixer on SDL's dummy sound driver: every language of
-// the game gets words, a newer utterance replaces one still being made, and the mixer's own
-// sounds never take the speech channel.
+// Reading aloud through espeak-ng into the mixer on SDL's dummy sound driver: a voice that never
+// spoke closes at once, every language of the game gets words, and a newer utterance replaces
+// one still being made.
 #include <gtest/gtest.h>
 
 #include <SDL2/SDL_mixer.h>
@@ -36,7 +36,11 @@ TEST(EspeakVoice, EveryLanguageOfTheGameIsSpokenOnItsOwnChannel) {
   std::string error;
   auto mixer = MixerAudioDevice::open(log, error);
   ASSERT_TRUE(mixer) << error;
+  // Opened and closed without a word (a window closed at once) ends at once.
   auto voice = EspeakVoice::open(log);
+  ASSERT_TRUE(voice);
+  voice.reset();
+  voice = EspeakVoice::open(log);
   ASSERT_TRUE(voice);
   const std::pair<const char*, const char*> lines[] = {
       {"en", "Are you okay?"}, {"vi", "Anh có sao không?"}, {"ja", "大丈夫ですか"}, {"pt", "Você está bem?"},

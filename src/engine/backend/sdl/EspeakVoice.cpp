@@ -98,16 +98,9 @@ bool EspeakVoice::speaking() {
 }
 
 void EspeakVoice::work() {
-  const int rate = espeak_Initialize(AUDIO_OUTPUT_SYNCHRONOUS, 0, nullptr, 0);
-  {
-    std::lock_guard<std::mutex> lock(mutex_);
-    startFailed_ = rate <= 0;
-  }
-  if (rate <= 0) {
-    log_.info("self-voicing: espeak-ng could not start; reading aloud is silent");
-    return;
-  }
-  espeak_SetSynthCallback(collect);
+  // espeak-ng starts at the first utterance: a game that never reads aloud never starts it (and
+  // espeak-ng 1.51 does not end cleanly when it was started and never spoke).
+  int rate = 0;
   std::string voice;
   for (;;) {
     Job job;
@@ -116,6 +109,16 @@ void EspeakVoice::work() {
       wake_.wait(lock, [this] { return quit_ || wanted_.id != made_; });
       if (quit_) break;
       job = wanted_;
+    }
+    if (rate == 0) {
+      rate = espeak_Initialize(AUDIO_OUTPUT_SYNCHRONOUS, 0, nullptr, 0);
+      if (rate <= 0) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        startFailed_ = true;
+        log_.info("self-voicing: espeak-ng could not start; reading aloud is silent");
+        return;
+      }
+      espeak_SetSynthCallback(collect);
     }
     std::vector<std::int16_t> mono;
     if (job.voice != voice && espeak_SetVoiceByName(job.voice.c_str()) == EE_OK) voice = job.voice;
@@ -128,7 +131,7 @@ void EspeakVoice::work() {
       readyVolume_ = job.volume;
     }
   }
-  espeak_Terminate();
+  if (rate > 0) espeak_Terminate();
 }
 
 }  // namespace engine::backend
