@@ -23,6 +23,13 @@ SIR_TEST_PACKAGES=(
   dpkg-dev lintian debootstrap desktop-file-utils appstream groff-base
 )
 
+# What the browser build (./web) needs: the compiler to WebAssembly, the tools that build the
+# libraries from their Debian sources, the fonts it cuts down, and the browser its tests drive.
+SIR_WEB_PACKAGES=(
+  build-essential cmake ninja-build pkg-config dpkg-dev tcl python3 python3-fonttools
+  emscripten nlohmann-json3-dev libcli11-dev fonts-noto-core fonts-noto-cjk
+)
+
 sir_missing_packages() {
   local p missing=()
   for p in "$@"; do

@@ -10,7 +10,7 @@ field; 39 level rows numbered 1 to 39 in order; extras known and not repeated;
 places and outfits known. Also checks, against the data folder the table is
 in, that each level asks as many questions as data/content/en.json has for it,
 that each place's background sprite is there, and that every frame the man's
-and the girl's animations show is drawn in each outfit the table names. Exits 1 and prints one line per problem,
+and the girl's animations (DRESSED) show is drawn in each outfit the table names. Exits 1 and prints one line per problem,
 naming the file, the level (or section) and the field.
 """
 
@@ -30,9 +30,9 @@ MAX_SECONDS = 30
 # src/level/LevelTable.cpp. A place P is drawn by the sprite bg_P; a frame NAME in outfit O
 # is NAME_O ("everyday" is NAME itself).
 PLACES = ("cafe", "restaurant", "park", "beach", "city_night", "living_room", "winter", "wedding",
-          "cinema", "campsite")
+          "cinema", "campsite", "hill", "fair", "kitchen")
 OUTFITS = ("everyday", "winter", "wedding")
-DRESSED = ("Man", "Girl")  # the animations whose frames each outfit redraws
+DRESSED = ("Man", "ManRight", "ManWrong", "Girl")  # the animations whose frames each outfit redraws
 
 # name: (kind, low, high). Kinds: "int", "number", "bool", "voice", "place", "outfit". The game
 # holds the same table in src/level/LevelTable.cpp: change both together.

@@ -55,7 +55,7 @@ CASES = [
     ("an unknown interview field", lambda d: d["interview"].__setitem__("extras", []), ": interview, extras: unknown field"),
     ("an unknown place", setter(31, "place", "snow"),
      ': level 31, place: expected one of cafe, restaurant, park, beach, city_night, living_room, winter, wedding, '
-     'cinema, campsite, got "snow"'),
+     'cinema, campsite, hill, fair, kitchen, got "snow"'),
     ("an unknown outfit", lambda d: d["defaults"].__setitem__("outfit", "suit"),
      ': defaults, outfit: expected one of everyday, winter, wedding, got "suit"'),
     ("questions that the texts do not have", setter(20, "questions", 9),

@@ -1,4 +1,5 @@
 #include "app/App.h"
+#include "app/LiveReload.h"
 
 #include <unistd.h>
 
@@ -118,6 +119,13 @@ bool App::init(std::string& error) {
   return acceptFirstScene(error);
 }
 
+bool App::rereadLevels(std::string& error) {
+  game::LevelTable fresh;
+  if (!game::LevelTable::load(runtime_->assets, fresh, error)) return false;
+  levels_ = std::move(fresh);  // worlds hold the table's address, which stays
+  return true;
+}
+
 bool App::acceptFirstScene(std::string& error) {
   const std::string name = firstScene();
   auto hooks = firstSceneHooks_;
@@ -199,6 +207,16 @@ void App::restart() {
   prepareWorld();
 }
 
+void App::queueKey(const std::string& key) {
+  engine::World& w = world();
+  w.queueInput([this, &w, key] { events_.key(w, key); });
+}
+
+void App::queueAppEvent(const std::string& event) {
+  engine::World& w = world();
+  w.queueInput([this, &w, event] { events_.pause(w, event == "pause"); });
+}
+
 int runDesktop(App& app) {
   std::string error;
   const engine::backend::Media* shown = media(error);
@@ -213,16 +231,13 @@ int runDesktop(App& app) {
   engine::backend::DesktopOptions desktop;
   desktop.fps = app.options().fps;
   desktop.soundNote = app.options().verbosity == Verbosity::Normal;  // -q: no line; -v: the log's
-  desktop.onKey = [&app](const std::string& key) {
-    engine::World& w = app.world();
-    w.queueInput([&app, &w, key] { app.events().key(w, key); });
-  };
-  desktop.onApp = [&app](const std::string& event) {
-    engine::World& w = app.world();
-    w.queueInput([&app, &w, event] { app.events().pause(w, event == "pause"); });
-  };
+  desktop.onKey = [&app](const std::string& key) { app.queueKey(key); };
+  desktop.onApp = [&app](const std::string& event) { app.queueAppEvent(event); };
   desktop.keepRunning = [&app] { return !app.quitRequested(); };
-  return shown->runDesktop(app.runtime(), desktop, nullptr);
+  if (!app.options().watch) return shown->runDesktop(app.runtime(), desktop, nullptr);
+  LiveReload live(app);
+  desktop.onReload = [&live] { live.reload("F5"); };
+  return shown->runDesktop(app.runtime(), desktop, [&live] { live.afterFrame(); });
 }
 
 int runMain(int argc, const char* const* argv) {

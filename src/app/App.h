@@ -49,11 +49,18 @@ class App {
   engine::World& world() { return *runtime_->world; }
   engine::PreferenceStore& store() { return store_; }
   AppEvents& events() { return events_; }
+  // A key, or the app going to the background ("pause") or back ("resume"), delivered to the
+  // world before its next frame: what a window or a page hands on from the player.
+  void queueKey(const std::string& key);
+  void queueAppEvent(const std::string& event);
   engine::FocusRing& focus() { return focus_; }
   // The --services file's JSON (null without the flag). The game's services read it.
   const nlohmann::json& servicesConfig() const { return servicesConfig_; }
   // The level table, read once by init(); every world gets it as a service.
   const game::LevelTable& levels() const { return levels_; }
+  // Reads and checks the level table again (a designer changed it); a broken one keeps the
+  // table in use and says why.
+  bool rereadLevels(std::string& error);
   FrameCapture* frameCapture() const { return capture_; }
   void setFrameCapture(FrameCapture* c) { capture_ = c; }
   // The scene a start opens: --scene, else the build's first.

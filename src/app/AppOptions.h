@@ -26,12 +26,17 @@ struct AppOptions {
   int screenWidth = 0, screenHeight = 0;  // 0 : 1080x1920 headless
   std::string junit;
   std::string screenshotOnFail;
+  std::string reportJson, reportHtml;  // "" : none
+  bool updateSnapshots = false;       // expect screenshot writes its golden instead of comparing
+  std::string record;                 // "" : no recording of the player's session
+  bool watch = false;                 // a window reloads scenes, templates, content and levels as they change
   Verbosity verbosity = Verbosity::Normal;
   std::string logFile;       // "" : defaultLogFile() in a window, none headless
 
-  // The driver plays the run (headless, or watched in a window): what the game sees and
-  // prints is then the same as headless, game time, locale and all.
-  bool scripted() const { return headless || !script.empty(); }
+  // The driver plays the run (headless, or watched in a window, or a player's session being
+  // recorded): what the game sees and prints is then the same as headless, game time, locale
+  // and all, so a replay of the recording repeats it.
+  bool scripted() const { return headless || !script.empty() || !record.empty(); }
 };
 
 // Where the data folder is looked for when --data is not given, found from the running binary

@@ -1,5 +1,6 @@
 #include <CLI/CLI.hpp>
 
+#include <algorithm>
 #include <charconv>
 #include <cstdint>
 #include <cstdlib>
@@ -91,7 +92,7 @@ std::string parseScreen(const std::string& s, int& w, int& h) {
 // default (`--junit "$REPORT"` with REPORT unset writes no report and passes). "" on success.
 std::string emptyValue(const CLI::App& cli) {
   for (const char* flag : {"--script", "--build", "--scene", "--locale", "--junit", "--screenshot-on-fail", "--seed",
-                           "--fps", "--screen", "--log-file"}) {
+                           "--fps", "--screen", "--log-file", "--report-json", "--report-html", "--record"}) {
     const CLI::Option* opt = cli.get_option(flag);
     if (*opt && opt->as<std::string>().empty()) return std::string(flag) + ": the value is empty (an unset variable?)";
   }
@@ -102,12 +103,18 @@ std::string emptyValue(const CLI::App& cli) {
 // the script, the store or the services file (a `--junit "$PREFS"` or `--log-file "$PREFS"` slip
 // would destroy the player's progress), nor each other. "" when safe.
 std::string overwritesAnInput(const AppOptions& o) {
-  if (o.junit.empty() && o.logFile.empty()) return "";
+  const std::pair<const char*, std::string> outputs[] = {
+      {"--junit", o.junit}, {"--report-json", o.reportJson}, {"--report-html", o.reportHtml}, {"--record", o.record}};
+  if (o.logFile.empty() && std::all_of(std::begin(outputs), std::end(outputs), [](auto& f) { return f.second.empty(); }))
+    return "";
   const std::pair<const char*, std::string> inputs[] = {
       {"--script", o.script == "-" ? "" : o.script},
       {"--prefs", o.prefs.empty() ? engine::PreferenceStore::defaultPath() : o.prefs},
       {"--services", o.servicesFile},
       {"--junit", o.junit},
+      {"--report-json", o.reportJson},
+      {"--report-html", o.reportHtml},
+      {"--record", o.record},
   };
   // The same file by its inode, or by its name when it does not exist yet (a new store).
   auto same = [](const std::string& a, const std::string& b) {
@@ -118,8 +125,9 @@ std::string overwritesAnInput(const AppOptions& o) {
   };
   for (const auto& [flag, path] : inputs) {
     if (path.empty()) continue;
-    if (!o.junit.empty() && flag != std::string("--junit") && same(o.junit, path))
-      return "--junit " + echo(o.junit) + " is the file of " + flag + "; the report would overwrite it";
+    for (const auto& [outFlag, outPath] : outputs)
+      if (!outPath.empty() && flag != std::string(outFlag) && same(outPath, path))
+        return std::string(outFlag) + " " + echo(outPath) + " is the file of " + flag + "; the report would overwrite it";
     if (!o.logFile.empty() && same(o.logFile, path))
       return "--log-file " + echo(o.logFile) + " is the file of " + flag + "; the log would be written into it";
   }
@@ -150,6 +158,11 @@ int parseCommandLine(int argc, const char* const* argv, AppOptions& o, std::ostr
   cli.add_option("--screen", screen, "Screen size in pixels the app services report (WxH)");
   cli.add_option("--junit", o.junit, "Write a JUnit XML report of the run's expectations");
   cli.add_option("--screenshot-on-fail", o.screenshotOnFail, "Write DIR/line-N.png when an expectation fails");
+  cli.add_option("--report-json", o.reportJson, "Write a JSON result of the run: its commands, checks, timings and pictures");
+  cli.add_option("--report-html", o.reportHtml, "Write a self-contained HTML report of the run, pictures included");
+  cli.add_flag("--update-snapshots", o.updateSnapshots, "expect screenshot writes the golden pictures instead of comparing");
+  cli.add_flag("--watch", o.watch, "In the window: reload scenes, templates, content and the level table as their files change (F5: by hand)");
+  cli.add_option("--record", o.record, "In the window: write what the player does as a driver script that replays it headless");
   bool verboseSet = false, quietSet = false;
   auto* verbose = cli.add_flag("-v,--verbose", verboseSet, "In a window: the terminal shows every log line, not only faults");
   auto* quiet = cli.add_flag("-q,--quiet", quietSet, "In a window: the terminal shows no log line (the log file keeps them)");
@@ -195,6 +208,15 @@ int parseCommandLine(int argc, const char* const* argv, AppOptions& o, std::ostr
   problem = overwritesAnInput(o);
   if (!problem.empty()) {
     err << "sayitright: " << problem << "\n";
+    return 2;
+  }
+  if (!o.record.empty() && (o.headless || !o.script.empty())) {
+    err << "sayitright: --record writes down a player in the window; it takes no " << (o.headless ? "--headless" : "--script") << "\n";
+    return 2;
+  }
+  if (o.watch && (o.headless || !o.record.empty())) {
+    err << "sayitright: --watch reloads the data in the window; it takes no "
+        << (o.headless ? "--headless" : "--record (a replay must meet the data its recording met)") << "\n";
     return 2;
   }
   if (o.headless && o.script.empty()) {

@@ -17,6 +17,7 @@
 #include "app/DriverScript.h"
 #include "app/StreamHistory.h"
 #include "app/DriverValues.h"
+#include "app/RunRecord.h"
 
 namespace engine {
 class World;
@@ -28,6 +29,7 @@ namespace app {
 class App;
 class Driver;
 class JUnitReport;
+class LineSource;
 
 // A query: a command that prints "LABEL = VALUE" and that `expect` and `waitfor` can compare.
 struct QueryDef {
@@ -51,6 +53,8 @@ class Driver {
     std::string scriptName = "-";  // for messages and the report
     std::string junitPath;         // "" : no report
     std::string screenshotDir;     // "" : no screenshots on failure
+    std::string reportJson = {}, reportHtml = {};  // "" : none
+    bool updateSnapshots = false;  // expect screenshot writes its golden instead of comparing
     // After each frame (a window shows it at real time); false ends the run there with status
     // 1 (the player closed the window). Null: frames run as fast as they can (headless).
     std::function<bool()> showFrame = nullptr;
@@ -75,9 +79,15 @@ class Driver {
   // Runs the script to its end, a quit, a failed expectation or a bad line; then ends the game
   // as a quit does. The exit status: 0, 1 or 2.
   int run(std::istream& script);
+  // Runs frames with no script, until the window showing them closes or `goOn` answers false
+  // (a player's recorded session: the input comes from the window). The exit status.
+  int runLive(const std::function<bool()>& goOn);
 
   // --- for handlers ----------------------------------------------------------------------
   App& app() { return app_; }
+  const Options& options() const { return options_; }
+  // A picture file the running line wrote, for the reports.
+  void notePicture(const std::string& path);
   // The world, its first scene opened if this is the first command that needs it.
   engine::World& world();
   // Throws a usage error unless the line has min..max arguments.
@@ -95,6 +105,10 @@ class Driver {
   // what earlier taps of that frame left). Prints "tap ignored: WHAT (inactive)" etc. there
   // (WHAT "" : the path of the object found).
   void queueTap(const ScriptLine& line, std::string what, std::function<engine::Object*(Driver&)> target);
+  // A line's place as failure messages name it: "line N", or "line N of FILE" in an included file.
+  static std::string lineLabel(const ScriptLine& line);
+  // Taps the object now (in an input step), printing "tap ignored: NAME (...)" as a queued tap does.
+  void tapObject(engine::Object& object, const std::string& name);
   // Whether taps are queued for the next frame (a later tap's target may not exist yet).
   bool tapsQueued() const { return tapsQueued_ > 0; }
 
@@ -118,7 +132,25 @@ class Driver {
 
  private:
   struct QueryEntry;
+  // Where the run is: the line running (its file "" for the script itself).
+  struct Location {
+    std::string file;
+    int line = 0;
+    std::string text;
+  };
+  void runSource(LineSource& source);
+  void runLine(const ScriptLine& raw, LineSource& source);
+  void runBlock(const ScriptLine& opening, LineSource& source);
+  void let(const ScriptLine& line);
+  void include(const ScriptLine& line);
+  // "script FILE:LINE: " for a message about that place, with the files that included it.
+  std::string where(const std::string& file, int line) const;
+  std::string fileLabel(const std::string& file) const;
   void execute(const ScriptLine& line);
+  // Runs one line's command, kept as a step of the run's record when a report wants one.
+  void recorded(const ScriptLine& line, void (Driver::*run)(const ScriptLine&));
+  void endStep(RunStep::Result result, const std::string& message);
+  bool writeReports(int status);
   void runFrame();
   void onStreamLine(std::string_view line);
   void registerBuiltins();
@@ -140,7 +172,14 @@ class Driver {
   std::optional<std::string> inputError_;  // a tap of the frame failed; reported after it
   int inputErrorLine_ = 0;
   std::string inputErrorText_;
+  std::string inputErrorFile_;
   std::unique_ptr<JUnitReport> report_;
+  std::unique_ptr<RunRecord> record_;  // null: no JSON or HTML report asked for
+  std::optional<RunStep> step_;        // the line running, while record_ is kept
+  double stepStartMs_ = 0;
+  Location at_;
+  std::vector<Location> includedFrom_;  // the include lines above the file running
+  std::map<std::string, std::string> values_;  // let's names, as script text
 };
 
 // Adds the contract's commands and queries (Driver's constructor calls it).

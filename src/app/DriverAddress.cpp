@@ -2,9 +2,13 @@
 
 #include <algorithm>
 #include <charconv>
+#include <functional>
 
 #include "engine/core/Registry.h"
 #include "engine/core/World.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Text.h"
+#include "app/DriverValues.h"
 
 namespace app {
 
@@ -154,6 +158,95 @@ std::vector<std::string> typeNames(const World& w) {
   return out;
 }
 
+
+// --- searches at any depth -------------------------------------------------------------------
+
+// Every live object below `from` (the whole scene when null), in tree order.
+void forEachBelow(const World& world, Object* from, const std::function<void(Object&)>& fn) {
+  std::function<void(Object&)> walk = [&](Object& o) {
+    for (Object* c : o.children())
+      if (!c->pendingDestroy()) {
+        fn(*c);
+        walk(*c);
+      }
+  };
+  if (from) return walk(*from);
+  for (Object* r : liveRoots(world)) {
+    fn(*r);
+    walk(*r);
+  }
+}
+
+// A label's text as the player reads it: rich-text tags dropped, outer spaces trimmed.
+std::string shownText(const std::string& text) {
+  std::string out;
+  bool inTag = false;
+  for (char c : text) {
+    if (c == '<') inTag = true;
+    else if (c == '>' && inTag) inTag = false;
+    else if (!inTag) out += c;
+  }
+  const auto a = out.find_first_not_of(" \t\n");
+  if (a == std::string::npos) return "";
+  return out.substr(a, out.find_last_not_of(" \t\n") - a + 1);
+}
+
+// What a label selector names: the button a tap on that label would press (the label's own
+// object or the nearest one above carrying a Button), else the label's object.
+Object& tapTargetOf(Object& labelObject) {
+  for (Object* o = &labelObject; o; o = o->parent())
+    if (o->get<engine::Button>()) return *o;
+  return labelObject;
+}
+
+// The one object the search finds; objects active in the tree are preferred over inactive ones.
+Object& pickFound(std::vector<Object*> found, const std::string& what, const Object* from, std::string_view addr) {
+  std::vector<Object*> active;
+  for (Object* o : found)
+    if (o->activeInTree() && std::find(active.begin(), active.end(), o) == active.end()) active.push_back(o);
+  std::vector<Object*> unique;
+  for (Object* o : active.empty() ? found : active)
+    if (std::find(unique.begin(), unique.end(), o) == unique.end()) unique.push_back(o);
+  const std::string where = from ? "below " + from->path() : "in the scene";
+  if (unique.empty()) throw AddressMissing(addressLabel(addr) + " names nothing: no " + what + " " + where);
+  if (unique.size() > 1) {
+    std::string paths;
+    for (std::size_t i = 0; i < unique.size() && i < 4; ++i) paths += (i ? " and " : "") + unique[i]->path();
+    if (unique.size() > 4) paths += " and " + std::to_string(unique.size() - 4) + " more";
+    throw ScriptError(addressLabel(addr) + " is ambiguous: " + std::to_string(unique.size()) + " of " + what + " " +
+                      where + " (" + paths + ")");
+  }
+  return *unique.front();
+}
+
+// `label=TEXT`: the segment's text, or nullopt when the segment is no label selector.
+std::optional<std::string> labelSelector(const std::string& seg, std::string_view addr) {
+  static const std::string prefix = "label=";
+  if (seg.rfind(prefix, 0) != 0) return std::nullopt;
+  const std::string rest = seg.substr(prefix.size());
+  if (rest.empty()) throw ScriptError(addressLabel(addr) + ": label= needs the text the player sees");
+  if (rest.front() != '"') return rest;
+  nlohmann::json j = nlohmann::json::parse(rest, nullptr, false);
+  if (!j.is_string()) throw ScriptError(addressLabel(addr) + ": bad quoted label " + echo(rest));
+  return j.get<std::string>();
+}
+
+Object& findByLabel(const World& world, Object* from, const std::string& text, std::string_view addr) {
+  std::vector<Object*> found;
+  forEachBelow(world, from, [&](Object& o) {
+    if (auto* t = o.get<engine::Text>(); t && shownText(t->text) == text) found.push_back(&tapTargetOf(o));
+  });
+  return pickFound(std::move(found), "label showing " + quoteJson(text), from, addr);
+}
+
+Object& findByName(const World& world, Object* from, const std::string& name, std::string_view addr) {
+  std::vector<Object*> found;
+  forEachBelow(world, from, [&](Object& o) {
+    if (o.name() == name) found.push_back(&o);
+  });
+  return pickFound(std::move(found), "object named \"" + echo(name) + "\"", from, addr);
+}
+
 }  // namespace
 
 std::optional<TypeRef> parseTypeRef(const World& world, std::string_view text) {
@@ -261,7 +354,16 @@ Object& resolveAddress(World& world, std::string_view addr) {
   Object* cur = nullptr;
   const std::string& head = segs.front();
   const std::vector<Object*> roots = liveRoots(world);
-  if (head.empty() || head.front() == '"') {
+  std::size_t first = 1;
+  if (head == "**") {
+    if (segs.size() < 2) throw ScriptError(addressLabel(addr) + ": ** is followed by /Name or /label=TEXT");
+    const std::string& seg = segs[1];
+    const auto label = labelSelector(seg, addr);
+    cur = label ? &findByLabel(world, nullptr, *label, addr) : &findByName(world, nullptr, segmentName(seg, addr), addr);
+    first = 2;
+  } else if (auto label = labelSelector(head, addr)) {
+    cur = &findByLabel(world, nullptr, *label, addr);
+  } else if (head.empty() || head.front() == '"') {
     const std::string name = segmentName(head, addr);
     cur = pickByName(roots, name, nullptr, addr);
     if (!cur) {
@@ -297,8 +399,19 @@ Object& resolveAddress(World& world, std::string_view addr) {
                            (near.empty() ? "" : "; nearest: " + near));
     }
   }
-  for (std::size_t i = 1; i < segs.size(); ++i) {
+  for (std::size_t i = first; i < segs.size(); ++i) {
     const std::string& seg = segs[i];
+    if (seg == "**") {
+      if (i + 1 == segs.size()) throw ScriptError(addressLabel(addr) + ": ** is followed by /Name or /label=TEXT");
+      const std::string& next = segs[++i];
+      const auto label = labelSelector(next, addr);
+      cur = label ? &findByLabel(world, cur, *label, addr) : &findByName(world, cur, segmentName(next, addr), addr);
+      continue;
+    }
+    if (auto label = labelSelector(seg, addr)) {
+      cur = &findByLabel(world, cur, *label, addr);
+      continue;
+    }
     if (seg == "..") {
       if (!cur->parent())
         throw AddressMissing(addressLabel(addr) + " names nothing: " + cur->path() + " is a root");
@@ -325,6 +438,34 @@ Object& resolveAddress(World& world, std::string_view addr) {
     cur = next;
   }
   return *cur;
+}
+
+std::string addressOf(const World& world, const Object& object) {
+  auto plain = [](const std::string& n) {
+    if (n.empty() || n == ".." || n == "**" || n.front() == '#' || n.front() == '"' || n.rfind("label=", 0) == 0) return false;
+    return n.find_first_of(" \t/\"[{") == std::string::npos;
+  };
+  auto quoted = [](const std::string& n) { return quoteJson(n); };
+  std::vector<const Object*> chain;
+  for (const Object* o = &object; o; o = o->parent()) chain.push_back(o);
+  std::string out;
+  for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+    const Object* o = *it;
+    if (it == chain.rbegin()) {
+      const bool typeName = world.registry().find(o->name()) != nullptr;
+      out = plain(o->name()) && !typeName ? o->name() : quoted(o->name());
+      continue;
+    }
+    const std::vector<Object*> kids = liveChildren(*o->parent());
+    const auto same = std::count_if(kids.begin(), kids.end(), [&](Object* k) { return k->name() == o->name(); });
+    if (same == 1) {
+      out += "/" + (plain(o->name()) ? o->name() : quoted(o->name()));
+      continue;
+    }
+    const auto at = std::find(kids.begin(), kids.end(), o) - kids.begin();
+    out += "/#" + std::to_string(at);
+  }
+  return out;
 }
 
 std::vector<std::string> nearestNames(std::string_view wanted, const std::vector<std::string>& names, std::size_t count) {

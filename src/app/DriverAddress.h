@@ -60,6 +60,10 @@ std::vector<engine::Component*> componentsOf(const engine::World& world, const e
 // The registered field a type reference names (throws when absent).
 const engine::FieldInfo& requireField(const TypeRef& ref);
 
+// An address that names exactly this object: names from its root, /#i where a name is shared
+// with a sibling, quoted where a name needs it. The root is quoted when it has a type's name.
+std::string addressOf(const engine::World& world, const engine::Object& object);
+
 // Up to `count` of `names` nearest to `wanted`, nearest first.
 std::vector<std::string> nearestNames(std::string_view wanted, const std::vector<std::string>& names,
                                       std::size_t count = 5);

@@ -5,6 +5,7 @@
 #include "app/AppEvents.h"
 #include "app/Driver.h"
 #include "app/DriverAddress.h"
+#include "app/DriverSnapshot.h"
 #include "app/FrameCapture.h"
 #include "engine/core/Registry.h"
 #include "engine/core/World.h"
@@ -166,6 +167,7 @@ bool isStreamCheck(const std::vector<Token>& t) {
 void expect(Driver& d, const ScriptLine& line) {
   if (line.argCount() < 1) throw ScriptError("expect: expected QUERY... VALUE, seen \"TEXT\", unseen \"TEXT\" or count \"TEXT\" N");
   const std::vector<Token> t = argsOf(line);
+  if (t.front().text == "screenshot") return expectScreenshot(d, line, t);
   if (isStreamCheck(t)) {
     d.world();  // the first scene's own lines count
     const std::string problem = checkStream(d, line, t);
@@ -385,6 +387,7 @@ void screenshot(Driver& d, const ScriptLine& line) {
   d.world();
   std::string error;
   if (!capture->capture(path, error)) throw ScriptError("screenshot " + echo(path) + ": " + error);
+  d.notePicture(path);
 }
 
 void key(Driver& d, const ScriptLine& line) {
@@ -418,7 +421,7 @@ void registerDriverCommands(Driver& d) {
   d.addCommand("tap", "tap ADDR", tapCommand);
   d.addCommand("press", "press Type.Method [ARG]", press);
   d.addCommand("setpref", "setpref int|float|string KEY VALUE", setpref);
-  d.addCommand("expect", "expect QUERY... VALUE | expect seen|unseen \"TEXT\" | expect count \"TEXT\" N", expect);
+  d.addCommand("expect", "expect QUERY... VALUE | expect seen|unseen \"TEXT\" | expect count \"TEXT\" N | expect screenshot FILE.png [TOLERANCE] [ignore REGION]...", expect);
   d.addCommand("waitfor", "waitfor S QUERY... VALUE | waitfor S seen \"TEXT\"", waitfor);
   d.addCommand("set", "set [ADDR] Type.field[i] VALUE", set);
   d.addCommand("call", "call Type.Method [ARG]", call);

@@ -43,6 +43,7 @@ struct Token {
 
 struct ScriptLine {
   int number = 0;  // from 1
+  std::string file;  // the included file it comes from; "" for the script itself
   std::string text;
   std::vector<Token> tokens;  // empty for blank lines and comments
   const std::string& command() const { return tokens.front().text; }

@@ -6,7 +6,7 @@
 // (an impression with its revenue) are bounded too: past kMaxDistinct texts, those printed
 // longest ago and not among the recent lines are forgotten. A query that starts with "@" pins a
 // time ("@4.500 sound tap") and is matched against the lines as printed, stamp included; those
-// are kept for the last kRecentStamped lines, which covers any scenario.
+// are kept for the last kRecentStamped lines, twice the longest scenario's output.
 #include <cstdint>
 #include <deque>
 #include <map>
@@ -19,8 +19,8 @@ class StreamHistory {
  public:
   // `stamp` is the "@T " the line was printed with ("" for lines printed without one).
   void add(std::string_view line, std::string_view stamp = "");
-  static constexpr std::size_t kRecentStamped = 20000;
-  static constexpr std::size_t kMaxDistinct = 512;
+  static constexpr std::size_t kRecentStamped = 4096;  // the longest scenario prints about 2,000
+  static constexpr std::size_t kMaxDistinct = 256;
   // Starts a new window for count() and firstSinceMark().
   void mark() { ++window_; }
   // Whether some line since the start contains text.

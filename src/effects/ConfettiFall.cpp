@@ -7,17 +7,13 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Layout.h"
 #include "game/Accessibility.h"
+#include "game/Objects.h"
 #include "home/SoundManager.h"
 
 namespace game {
 
 namespace {
 constexpr float kTurn = 6.2831853f;
-
-engine::Canvas canvasOf(engine::World& w) {
-  auto* c = w.service<engine::Canvas>();
-  return c ? *c : engine::Canvas{};
-}
 }  // namespace
 
 void ConfettiFall::Enabled() {

@@ -11,6 +11,7 @@
 #include "engine/ui/Layout.h"
 #include "game/Accessibility.h"
 #include "game/Keys.h"
+#include "game/Objects.h"
 #include "game/Store.h"
 #include "home/SoundManager.h"
 #include "results/GameUI.h"
@@ -21,11 +22,6 @@ namespace {
 constexpr float kForceScale = 100000;
 constexpr float kLandingDistance = 10;
 constexpr double kStillExtra = 0.3;
-
-engine::Canvas canvasOf(engine::World& w) {
-  auto* c = w.service<engine::Canvas>();
-  return c ? *c : engine::Canvas{};
-}
 }  // namespace
 
 void MoneyMover::FirstFrame() {

@@ -5,6 +5,8 @@
 
 #include "engine/core/Object.h"
 #include "engine/core/Refs.h"
+#include "engine/core/World.h"
+#include "engine/ui/Layout.h"
 #include "engine/ui/Text.h"
 
 namespace game {
@@ -22,6 +24,12 @@ inline bool shown(const engine::ObjectRef& r) {
 
 inline void setText(const engine::Ref<engine::Text>& label, const std::string& text) {
   if (engine::Text* t = label.get()) t->text = text;
+}
+
+// The canvas the world is laid out on (the default portrait canvas in a world without one).
+inline engine::Canvas canvasOf(engine::World& w) {
+  const auto* c = w.service<engine::Canvas>();
+  return c ? *c : engine::Canvas{};
 }
 
 }  // namespace game

@@ -321,10 +321,7 @@ void GameManager::OnNextLevel() { world().loadScene(0); }
 
 void GameManager::OnRety() { world().loadScene(0); }
 
-void GameManager::Conffite() {
-  setActive(Confiti, true);
-  if (SoundManager* s = sounds()) s->onConfetti();
-}
+void GameManager::Conffite() { setActive(Confiti, true); }
 
 void GameManager::ads() { world().log().info("ads"); }
 

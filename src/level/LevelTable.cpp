@@ -240,8 +240,8 @@ bool readRows(const json& list, const LevelRow& defaults, const std::string& whe
 }  // namespace
 
 const std::vector<std::string>& levelPlaces() {
-  static const std::vector<std::string> kPlaces = {"cafe",       "restaurant", "park",   "beach",   "city_night",
-                                                   "living_room", "winter",     "wedding", "cinema", "campsite"};
+  static const std::vector<std::string> kPlaces = {"cafe",   "restaurant", "park",     "beach", "city_night", "living_room",
+                                                   "winter", "wedding",    "cinema",   "campsite", "hill", "fair", "kitchen"};
   return kPlaces;
 }
 

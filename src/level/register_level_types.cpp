@@ -65,7 +65,8 @@ void register_level_types(engine::Registry& reg) {
       .field("Level", &LevelPlace::Level)
       .field("Background", &LevelPlace::Background)
       .field("Man", &LevelPlace::Man)
-      .field("Girl", &LevelPlace::Girl);
+      .field("Girl", &LevelPlace::Girl)
+      .field("ManLooks", &LevelPlace::ManLooks);
   reg.type<TypeWriterEffect>("TypeWriterEffect")
       .field("delay", &TypeWriterEffect::delay)
       .field("fullText", &TypeWriterEffect::fullText)

@@ -48,7 +48,9 @@ std::string storedId(sqlite3* db, const char* key, engine::Random& r) {
 
 void DeviceInfo::Created() {
   auto* store = world().service<engine::PreferenceStore>();
-  const engine::PreferenceStore::Group saved(store, engine::PreferenceStore::Sync::Now);  // the table and both ids
+  // The table and both ids; a power cut that takes them before the next synced commit means
+  // new ids at the next start, as on a new device: nothing of the player's.
+  const engine::PreferenceStore::Group saved(store, engine::PreferenceStore::Sync::Later);
   sqlite3* db = store ? store->database() : nullptr;
   AdvertisingID = storedId(db, "advertisingId", world().random());
   UserID = storedId(db, "userId", world().random());

@@ -58,7 +58,8 @@ std::vector<LevelEntry> LevelSequence::builtIn() {
 void LevelSequence::attach(engine::PreferenceStore* store, engine::Log& log) {
   store_ = store;
   log_ = &log;
-  const engine::PreferenceStore::Group saved(store_, engine::PreferenceStore::Sync::Now);  // both tables
+  // Both tables, made empty at the first start: made again if a power cut takes them.
+  const engine::PreferenceStore::Group saved(store_, engine::PreferenceStore::Sync::Later);
   sqlite3* db = store_ ? store_->database() : nullptr;
   if (!db) return;
   char* err = nullptr;

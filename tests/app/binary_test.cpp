@@ -17,6 +17,8 @@
 #include <vector>
 #include <algorithm>
 
+#include <nlohmann/json.hpp>
+
 #include "DriverFixture.h"
 
 namespace {
@@ -59,6 +61,21 @@ Outcome run(const std::string& args, const std::string* script = nullptr, const 
 
 bool has(const std::string& s, const std::string& part) { return s.find(part) != std::string::npos; }
 
+// A script on the DriverTest scene, the status it ends with and a part of what it prints.
+struct ScriptCase {
+  std::string script;
+  int status;
+  std::string message;
+};
+
+void expectOutcomes(const std::vector<ScriptCase>& cases) {
+  for (const auto& c : cases) {
+    Outcome r = run("", &c.script);
+    EXPECT_EQ(r.status, c.status) << c.script << "\n" << r.out << r.err;
+    EXPECT_TRUE(has(r.out + r.err, c.message)) << c.script << "\n" << r.out << r.err;
+  }
+}
+
 TEST(BinaryExitStatus, CommandLines) {
   struct Case {
     std::string args;
@@ -82,6 +99,13 @@ TEST(BinaryExitStatus, CommandLines) {
       {"--headless --script - --data '" SIR_TEST_DIR "/../data' --build nosuch --prefs " + temp("x.db"), 2, "--build: build nosuch"},
       {"--headless --script - --data '" SIR_TEST_DIR "/../data' --build DriverTest --scene Nope --prefs " + temp("x.db"), 2,
        "--scene Nope: not in build DriverTest (its scenes: DriverTest, DriverTestNext)"},
+      {"--headless --script - --record " + temp("rec.txt"), 2, "--record writes down a player in the window; it takes no --headless"},
+      {"--script - --record " + temp("rec.txt"), 2, "--record writes down a player in the window; it takes no --script"},
+      {"--headless --script - --report-json ''", 2, "--report-json: the value is empty"},
+      {"--headless --script - --watch", 2, "--watch reloads the data in the window; it takes no --headless"},
+      {"--watch --record " + temp("rec.txt"), 2, "it takes no --record (a replay must meet the data its recording met)"},
+      {"--headless --script - --prefs " + temp("x.db") + " --report-html " + temp("x.db"), 2,
+       "--report-html " + temp("x.db") + " is the file of --prefs; the report would overwrite it"},
   };
   for (const auto& c : cases) {
     Outcome r = run(c.args);
@@ -94,11 +118,7 @@ TEST(BinaryExitStatus, CommandLines) {
 }
 
 TEST(BinaryExitStatus, Scripts) {
-  struct Case {
-    std::string script;
-    int status;
-    std::string message;
-  } cases[] = {
+  expectOutcomes({
       {"frames 3\nexpect time 0.033\n", 0, "@0.000 scene DriverTest"},
       {"quit\nthis is no command\n", 0, ""},
       {"frames 1\nexpect text Canvas/Title \"Bye\"\nframes 1\n", 1, "expect failed (line 2): got \"Hello, \\\"driver\\\"\", want \"Bye\""},
@@ -116,12 +136,7 @@ TEST(BinaryExitStatus, Scripts) {
       {"setpref int Coins 4294967296\n", 2, "setpref int: VALUE must be a whole number"},
       {"frames 1\nscreenshot /dev/null/shot.png\n", 2, "screenshot /dev/null/shot.png: cannot write"},
       {"ads rewarded maybe\n", 2, "ads: expected ads rewarded ready|unready|earn|decline"},
-  };
-  for (const auto& c : cases) {
-    Outcome r = run("", &c.script);
-    EXPECT_EQ(r.status, c.status) << c.script << "\n" << r.out << r.err;
-    EXPECT_TRUE(has(r.out + r.err, c.message)) << c.script << "\n" << r.out << r.err;
-  }
+  });
 }
 
 TEST(BinaryExitStatus, StandardInputScript) {
@@ -207,11 +222,7 @@ TEST(BinaryHostileInput, FlagsAreRefusedByName) {
 TEST(BinaryHostileInput, ScriptLinesShowWhatTheyHold) {
   const std::string shot = temp("shot");
   std::remove(shot.c_str());
-  struct Case {
-    std::string script;
-    int status;
-    std::string message;
-  } cases[] = {
+  const ScriptCase cases[] = {
       {"\xEF\xBB\xBF" "frames 1\nexpect scene DriverTest\n", 0, ""},
       {"\xEF\xBB\xBF" "frames 1\r\nexpect scene DriverTest\r\n", 0, ""},
       {std::string("frames 1\0\n", 10), 2, "frames: N must be a whole number from 0 to 10000000, got 1\\x00"},
@@ -304,6 +315,134 @@ TEST(BinaryReport, JUnitFileAndScreenshotDirectory) {
   EXPECT_TRUE(has(xml, "expect failed (line 2): got DriverTest, want Other")) << xml;
   // The failing expectation left its frame where the flag said.
   EXPECT_TRUE(std::filesystem::exists(temp("shots") + "/line-2.png")) << r.err;
+}
+
+// Scripts that scale: blocks and named values, selectors by label and at any depth, and each
+// fault named by its own file and line.
+TEST(BinaryScripts, BlocksNamesAndSelectors) {
+  expectOutcomes({
+      // A query's value as it prints, put back into later lines.
+      {"let P = position Canvas/Play\nexpect position label=Play ${P}\nlet W = Canvas/Play\nexpect exists ${W} 1\n", 0, ""},
+      // A label selector names the button it sits on, and the tap presses it.
+      {"frames 1\ntap label=Play\nframes 1\nexpect seen \"trigger Canvas/Girl Blink set\"\n", 0, ""},
+      {"expect exists label=\"Bold and red\" 1\nexpect text **/Coins \"100\"\nexpect text Canvas/**/Other third\n", 0, ""},
+      {"text **/Item\n", 2, "address **/Item is ambiguous: 2 of object named \"Item\" in the scene (Canvas/List/Item and Canvas/List/Item)"},
+      {"tap Canvas/**/label=Nope\n", 2, ":1: address Canvas/**/label=Nope names nothing: no label showing \"Nope\" below Canvas"},
+      {"for N in 1 2 3\n  frames ${N}\nend\nexpect time 0.083\n", 0, ""},
+      {"repeat 2\n  repeat 3\n    frames 1\n  end\nend\nexpect time 0.083\n", 0, ""},
+      {"for K V in a 1 b 2\n  setpref int K${K} ${V}\nend\nexpect pref int Ka 1\nexpect pref int Kb 2\n", 0, ""},
+      {"for N from 3 to 1\n  setpref int Last ${N}\nend\nexpect pref int Last 1\n", 0, ""},
+      {"frames 1\nrepeat 2\n  frames 1\n", 2, ":2: repeat: the block has no end"},
+      {"frames 1\nend\n", 2, ":2: end without a repeat or for above it"},
+      {"let A = 1\nframes ${B}\n", 2, ":2: ${B} has no value (set it with let; set: A)"},
+      {"for A B in 1 2 3\nend\n", 2, ":1: for: 3 values do not make rows of 2"},
+      {"let 1x = 3\n", 2, ":1: let: 1x is no name"},
+      {"repeat 1\n  frames 1\n  frames 1 2\nend\n", 2, ":3: frames takes 1 argument, got 2"},
+      {"repeat 2\n  frames 1\n  expect time 0\nend\n", 1, "expect failed (line 3): got 0.017, want 0"},
+  });
+}
+
+// An included file is read beside the file that includes it; its faults name it, its line and
+// the line that included it.
+TEST(BinaryScripts, IncludedFilesNameTheirOwnLines) {
+  namespace fs = std::filesystem;
+  const fs::path lib = fs::path(temp("lib"));
+  fs::create_directories(lib);
+  std::ofstream(lib / "setup.txt") << "# shared\nsetpref int Coins 7\n";
+  std::ofstream(lib / "bad.txt") << "frames 1\njump\n";
+  std::ofstream(lib / "check.txt") << "expect pref int Coins 8\n";
+  std::ofstream(lib / "self.txt") << "include self.txt\n";
+  const std::string dir = lib.filename().string();
+  expectOutcomes({
+      {"include " + dir + "/setup.txt\nexpect pref int Coins 7\n", 0, ""},
+      {"frames 1\ninclude " + dir + "/bad.txt\n", 2,
+       "script " + (lib / "bad.txt").string() + ":2: (included from " + temp("script.txt") + ":2) unknown command \"jump\""},
+      {"include " + dir + "/setup.txt\ninclude " + dir + "/check.txt\n", 1,
+       "expect failed (line 1 of " + (lib / "check.txt").string() + "): got 7, want 8"},
+      {"include " + dir + "/self.txt\n", 2, "include: files include each other more than 16 deep"},
+      {"include " + dir + "/none.txt\n", 2, ":1: include: cannot read " + (lib / "none.txt").string()},
+  });
+}
+
+// A golden check: a missing golden fails and shows the frame; --update-snapshots makes it; the
+// same frame passes; a changed label fails with the actual and the difference pictures beside
+// the golden, unless its box is ignored; a golden that does not read stops the run.
+TEST(BinaryGolden, MismatchesShowWhereAndUpdatesRewrite) {
+  namespace fs = std::filesystem;
+  const std::string golden = temp("golden.png");
+  const std::string actual = temp("golden.actual.png"), diff = temp("golden.diff.png");
+  for (const auto& f : {golden, actual, diff}) std::remove(f.c_str());
+  const std::string check = "frames 1\nexpect screenshot " + golden + "\n";
+  Outcome r = run("", &check);
+  EXPECT_EQ(r.status, 1) << r.out << r.err;
+  EXPECT_TRUE(has(r.out, "which does not exist (run with --update-snapshots to make it)")) << r.out;
+  EXPECT_TRUE(fs::exists(actual));
+
+  r = run("--update-snapshots", &check);
+  EXPECT_EQ(r.status, 0) << r.out << r.err;
+  EXPECT_TRUE(has(r.out, "snapshot " + golden + " written")) << r.out;
+  EXPECT_FALSE(fs::exists(actual)) << "a stale picture stays beside the golden";
+  r = run("", &check);
+  EXPECT_EQ(r.status, 0) << r.out << r.err;
+
+  const std::string changed = "set Canvas/Title Text.text \"Something else\"\nframes 1\nexpect screenshot " + golden;
+  const std::string changedScript = changed + "\n";
+  r = run("", &changedScript);
+  EXPECT_EQ(r.status, 1) << r.out << r.err;
+  EXPECT_TRUE(has(r.out, "expect failed (line 3): got ")) << r.out;
+  EXPECT_TRUE(has(r.out, "(tolerance 8), want none; see " + actual + " and " + diff)) << r.out;
+  EXPECT_TRUE(fs::exists(actual) && fs::exists(diff));
+  for (const char* ignored : {" ignore Canvas/Title\n", " 8 ignore 0,0,1080,1920\n"}) {
+    const std::string script = changed + ignored;
+    r = run("", &script);
+    EXPECT_EQ(r.status, 0) << script << r.out << r.err;
+  }
+  // A large enough tolerance lets the change pass too.
+  const std::string tolerant = changed + " 255\n";
+  EXPECT_EQ(run("", &tolerant).status, 0);
+
+  std::ofstream(golden, std::ios::binary | std::ios::trunc) << "not a picture";
+  r = run("", &check);
+  EXPECT_EQ(r.status, 2) << r.out << r.err;
+  EXPECT_TRUE(has(r.err, ":2: expect screenshot: cannot read " + golden)) << r.err;
+  const std::string bad = "expect screenshot " + golden + " 8 ignore\n";
+  r = run("", &bad);
+  EXPECT_EQ(r.status, 2);
+  EXPECT_TRUE(has(r.err, "expected expect screenshot FILE.png [TOLERANCE] [ignore ADDR|X,Y,W,H]...")) << r.err;
+}
+
+// The JSON result and the HTML page: every line with its result and times, the failure text,
+// and the pictures (embedded in the page, so it travels alone).
+TEST(BinaryReport, JsonResultAndHtmlPage) {
+  const std::string json = temp("run.json"), html = temp("run.html"), shot = temp("shot.png");
+  const std::string script = "frames 2\nscreenshot " + shot + "\nexpect scene DriverTest\nlet S = scene\nexpect scene Other\n";
+  Outcome r = run("--report-json '" + json + "' --report-html '" + html + "'", &script);
+  EXPECT_EQ(r.status, 1) << r.out << r.err;
+  const auto j = nlohmann::json::parse(slurp(json));
+  EXPECT_EQ(j["status"], 1);
+  EXPECT_EQ(j["checks"], 2);
+  EXPECT_EQ(j["failures"], 1);
+  ASSERT_EQ(j["steps"].size(), 5u) << j.dump(2);
+  EXPECT_EQ(j["steps"][0]["command"], "frames 2");
+  EXPECT_DOUBLE_EQ(j["steps"][0]["gameEnd"].get<double>(), 0.017);
+  EXPECT_EQ(j["steps"][1]["pictures"][0], shot);
+  EXPECT_EQ(j["steps"][2]["result"], "pass");
+  EXPECT_EQ(j["steps"][4]["result"], "fail");
+  EXPECT_EQ(j["steps"][4]["message"], "expect failed (line 5): got DriverTest, want Other");
+  const std::string page = slurp(html);
+  EXPECT_TRUE(has(page, "failed</h1>")) << page.substr(0, 400);
+  EXPECT_TRUE(has(page, "expect failed (line 5): got DriverTest, want Other"));
+  EXPECT_TRUE(has(page, "src=\"data:image/png;base64,iVBORw0KGgo")) << "the screenshot is embedded";
+
+  // A bad line is an error step; a report path that cannot be written fails before the run.
+  const std::string badLine = "frames 1\njump\n";
+  r = run("--report-json '" + json + "'", &badLine);
+  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(nlohmann::json::parse(slurp(json))["steps"][1]["result"], "error");
+  r = run("--report-html /dev/null/page.html", &badLine);
+  EXPECT_EQ(r.status, 2);
+  EXPECT_TRUE(has(r.err, "--report-html: cannot")) << r.err;
+  EXPECT_FALSE(has(r.out, "scene DriverTest")) << "the run started without its report";
 }
 
 // A report's folder is made; a report that cannot be written fails the run before it starts,

@@ -57,7 +57,7 @@ TEST(StreamHistory, LinesThatNeverRepeatAreBounded) {
   EXPECT_TRUE(h.seen("sound tap"));
   EXPECT_TRUE(h.seen("revenue=" + std::to_string(lines - app::StreamHistory::kRecentStamped / 2)));
   EXPECT_TRUE(h.seen("@1.000 impression revenue=" + std::to_string(lines - 1)));
-  EXPECT_EQ(h.countSinceMark("sound tap"), lines / 100);
+  EXPECT_EQ(h.countSinceMark("sound tap"), (lines + 99) / 100);
   ASSERT_NE(h.firstSinceMark("revenue="), nullptr);
   EXPECT_EQ(h.firstSinceMark("revenue=")->rfind("@1.000 impression revenue=", 0), 0u) << "as printed";
 }

@@ -28,6 +28,10 @@ ELSEWHERE = [  # the first line that matches counts
     (r"^\./play\b", "test", "packaging/chroot-play"),
     (r"^tools/bench-report\.py\b", "test", "bench/report"),
     (r"^\./test\b", "ci", ".ci/run:./test"),
+    # The browser build: ./web --build-only is the web/build test; serving waits for Ctrl-C.
+    (r"^\./web\b", "ci", "CMakeLists.txt:web --build-only"),
+    (r"^source scripts/web-deps\.sh && export SIR_WEB_PREFIX=", "ci", 'web:SIR_WEB_PREFIX="$(sir_web_deps)"'),
+    (r"^cmake --preset web && cmake --build --preset web$", "ci", "web:cmake --build --preset web"),
     (r"^cmake --preset release && cmake --build --preset release", "ci",
      'scripts/deps.sh:cmake --preset "$preset"'),
     (r"^cmake --preset release$", "ci", 'scripts/deps.sh:cmake --preset "$preset"'),
@@ -42,6 +46,13 @@ ELSEWHERE = [  # the first line that matches counts
     (r"^sayitright --headless --script /usr/share/doc/sayitright/examples/demo\.txt$", "test", "packaging/chroot-deb"),
     # A script played in the window, under Xvfb and openbox, against the same script headless.
     (r"^sayitright --script tests/scenarios/demo\.txt$", "test", "window/FullHd"),
+    # A recorded session and its replay, and live reload, in the window under Xvfb and openbox.
+    (r"^sayitright --record /tmp/session\.txt --prefs /tmp/session\.db$", "test", "window/FullHd"),
+    (r"^sayitright --headless --script /tmp/session\.txt --prefs /tmp/replay\.db$", "test", "window/FullHd"),
+    (r"^sayitright --watch$", "test", "window/FullHd"),
+    # Remaking the goldens in a test would write over the ones the golden scenarios compare with
+    # while they run; the script's form is checked instead (its runs are the golden scenarios').
+    (r"^tools/update-goldens\.sh build/sayitright$", "dry", "test -x tools/update-goldens.sh && bash -n tools/update-goldens.sh"),
     # A window run, ended by a signal once its first level has started, for each terminal setting.
     (r"^sayitright -[vq]$", "test", "BinaryLog.AWindowRunsTerminalShowsFaultsAndItsLogFileEverything"),
     # ./play configures a new build folder this way and builds the game alone, in a clean chroot.

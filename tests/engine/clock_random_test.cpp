@@ -73,7 +73,7 @@ TEST(Random, TheGameDrawsAndReadsTimeOnlyThroughTheEngine) {
   namespace fs = std::filesystem;
   const std::map<std::string, std::vector<std::string>> allowed = {
       {"engine/core/Random.h", {"std::mt19937_64"}},
-      {"engine/core/Clock.cpp", {"system_clock"}},
+      {"engine/core/Clock.cpp", {"system_clock", "steady_clock"}},  // steady: how long a report's line took
       {"engine/store/PreferenceStore.cpp", {"std::time("}},  // the date in a damaged file's name
   };
   const char* banned[] = {"std::mt19937", "minstd_rand", "random_device", "_distribution<", "rand(",

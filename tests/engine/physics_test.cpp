@@ -100,3 +100,26 @@ TEST_F(PhysicsTest, InactiveObjectsBodiesWaitAndForceBeforeTheBodyCounts) {
 }
 
 }  // namespace
+
+// A world whose only body has come to rest is not stepped (the steps still count); an impulse
+// or a game move on the sleeping body is followed as on an awake one.
+TEST_F(PhysicsTest, ABodyAtRestSleepsAndMovesAgainWhenPushed) {
+  Object* coin = coinAt(300, 300);
+  auto* rb = coin->add<Rigidbody2D>();
+  rb->gravityScale = 0;
+  frames(120);  // at rest for longer than Box2D's time to sleep
+  const int before = rt.physics->stepsRun();
+  frames(10);
+  EXPECT_EQ(rt.physics->stepsRun(), before + 10);
+  EXPECT_NEAR(where(*coin).x, 300, 0.01);
+
+  rb->AddImpulse({1, 0});  // 1 m/s on 1 kg: 100 px/s
+  frames(60);
+  EXPECT_NEAR(where(*coin).x, 400, 0.5);
+  rb->setVelocity({0, 0});
+  frames(120);
+  moveTo(*coin, {700, 900}, rt.canvas);
+  frames(1);
+  EXPECT_NEAR(where(*coin).x, 700, 0.01);
+  EXPECT_NEAR(where(*coin).y, 900, 0.01);
+}

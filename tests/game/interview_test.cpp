@@ -226,9 +226,11 @@ TEST_F(InterviewTest, FiveRightAnswersWinTheRoundAndTheNextVisitStartsRoundTwoAt
   EXPECT_FALSE(shown("Canvas/Confetti"));
   seconds(0.75);
   EXPECT_TRUE(shown("Canvas/Confetti"));
+  EXPECT_EQ(count("sound confetti"), 1);
   EXPECT_FALSE(shown("Canvas/LevelCompleted"));
   seconds(1.8);
   EXPECT_TRUE(shown("Canvas/LevelCompleted"));
+  EXPECT_EQ(count("sound level_clear"), 1);
   EXPECT_EQ(text(gm().LevelCompletedTXT), "ROUND 01 COMPLETED!");
   EXPECT_EQ(text(gm().Acurecy), "RESULT 100%");
   EXPECT_TRUE(seen("services save-level 4"));

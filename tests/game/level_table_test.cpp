@@ -213,7 +213,7 @@ TEST(LevelTableFile, ABrokenFileIsRefusedNamingLevelFieldAndRange) {
       {"a misspelt field", [](json& d) { d["levels"][2]["hart"] = true; }, "level 3, hart: unknown field (the fields: questions,"},
       {"an unknown place", [](json& d) { d["levels"][30]["place"] = "snow"; },
        "level 31, place: expected one of cafe, restaurant, park, beach, city_night, living_room, winter, wedding, "
-       "cinema, campsite, got \"snow\""},
+       "cinema, campsite, hill, fair, kitchen, got \"snow\""},
       {"an outfit as a number", [](json& d) { d["defaults"]["outfit"] = 2; },
        "defaults, outfit: expected one of everyday, winter, wedding, got 2"},
       // A long name is cut in the message, between characters.

@@ -88,6 +88,11 @@ TEST_F(LevelTest, EachLevelIsDressedFromItsRow) {
     frames(1);
     EXPECT_EQ(sprite("Camera/Man"), c.manHappy);
     EXPECT_EQ(sprite("Camera/Girl"), c.girlTalk);
+    // The look the level gives him after a right answer keeps his clothes.
+    find("Camera/Man")->get<engine::Animator>()->setController(controller()->ManRight.get());
+    find("Camera/Man")->get<engine::Animator>()->SetTrigger("Idle");
+    frames(1);
+    EXPECT_EQ(sprite("Camera/Man"), c.manHappy);
   }
 }
 

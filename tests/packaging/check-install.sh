@@ -29,6 +29,12 @@ for f in "$bin" "$module" "$desktop" "$icon" "$metainfo" "$man" "$doc/copyright"
   [[ -f $prefix/$f ]] || fail "not installed: $f"
 done
 [[ -x $prefix/$bin ]] || fail "$bin is not executable"
+# SDL and its text, image and sound libraries are the media module's: a headless run maps none.
+if command -v readelf >/dev/null; then
+  sdl=$(readelf -dW "$prefix/$bin" | grep -E 'NEEDED.*(SDL|fontconfig|freetype)' || true)
+  [[ -z $sdl ]] || fail "$bin links what only its media module needs: $sdl"
+  readelf -dW "$prefix/$module" | grep -q 'NEEDED.*libSDL2-2' || fail "$module does not link SDL"
+fi
 
 # The whole data folder byte for byte, less its notes for designers (documentation belongs in
 # share/doc), and no fonts of our own (they come from Debian).
@@ -141,6 +147,18 @@ status=0
 "$tmp/lonely/sayitright" --headless --script - </dev/null >"$tmp/lonely.log" 2>&1 || status=$?
 [[ $status -eq 2 ]] || fail "a binary without data exited $status, want 2: $(cat "$tmp/lonely.log")"
 grep -qF "$tmp/lonely/data" "$tmp/lonely.log" || fail "a binary without data does not say where it looked: $(cat "$tmp/lonely.log")"
+
+# A binary with its data but without its media module plays headless, and a screenshot says
+# where it looked for the module instead of drawing.
+mkdir "$tmp/nomodule"
+cp "$prefix/$bin" "$tmp/nomodule/sayitright"
+ln -s "$prefix/$gamedata" "$tmp/nomodule/data"
+status=0
+printf 'frames 1\nscreenshot %s\nquit\n' "$tmp/nomodule/shot.png" |
+  "$tmp/nomodule/sayitright" --headless --prefs "$tmp/nomodule/prefs.db" --script - >"$tmp/nomodule.log" 2>&1 || status=$?
+[[ $status -ne 0 && ! -e $tmp/nomodule/shot.png ]] || fail "a screenshot without the media module exited $status"
+grep -qF "the media module is missing (looked for $tmp/nomodule/sayitright-media.so" "$tmp/nomodule.log" ||
+  fail "a screenshot without the media module does not say where it looked: $(tail -n 3 "$tmp/nomodule.log")"
 
 if [[ $failures -gt 0 ]]; then
   echo "$failures check(s) failed" >&2

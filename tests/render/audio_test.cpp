@@ -71,6 +71,43 @@ TEST(MixerAudio, VoicesHaveTheirOwnChannelsAndMoreAreMadeWhenBusy) {
   log.removeSink(&lines);
 }
 
+// The music streams while a second looping music, started over it, is decoded as before; each
+// voice stops, pauses and mutes on its own.
+TEST(MixerAudio, MusicStreamsAndASecondMusicStillPlays) {
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  Log log;
+  std::string error;
+  auto dev = MixerAudioDevice::open(log, error);
+  ASSERT_TRUE(dev) << error;
+  const AudioClip music{"music", SIR_DEFAULT_DATA_DIR "/sounds/music.ogg", 32.0, false};
+  const std::uint32_t first = dev->play(music, 0.5f, true);
+  ASSERT_NE(first, 0u);
+  EXPECT_TRUE(dev->playing(first));
+  EXPECT_EQ(Mix_PlayingMusic(), 1);
+  const std::uint32_t second = dev->play(music, 0.5f, true);
+  ASSERT_NE(second, 0u);
+  EXPECT_NE(second, first);
+  EXPECT_TRUE(dev->playing(second));
+
+  dev->pauseAll(true);
+  dev->setMuted(true);
+  EXPECT_TRUE(dev->playing(first));  // paused and muted, not stopped
+  EXPECT_EQ(Mix_VolumeMusic(-1), 0);
+  dev->setMuted(false);
+  EXPECT_EQ(Mix_VolumeMusic(-1), MIX_MAX_VOLUME / 2);
+  dev->pauseAll(false);
+
+  dev->stop(first);
+  EXPECT_FALSE(dev->playing(first));
+  EXPECT_TRUE(dev->playing(second));
+  const std::uint32_t third = dev->play(music, 1, true);  // the stream is free again
+  EXPECT_TRUE(dev->playing(third));
+  dev->stop(first);  // an old voice never stops the stream's new one
+  EXPECT_TRUE(dev->playing(third));
+  dev.reset();
+  unsetenv("SDL_AUDIODRIVER");
+}
+
 TEST(MixerAudio, NoSoundDeviceMeansSilenceAndOneInfoLine) {
   setenv("SDL_AUDIODRIVER", "no_such_driver", 1);
   Log log;

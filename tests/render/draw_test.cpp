@@ -178,6 +178,30 @@ TEST_F(RenderTest, LabelsStayInsideTheirRectAndOutlinesShow) {
   EXPECT_GT(outlined[2], 100);  // the red ring shows around the white glyphs
 }
 
+std::vector<Uint8> frameBytes(SDL_Surface* s) {
+  const auto* p = static_cast<const Uint8*>(s->pixels);
+  return {p, p + static_cast<std::size_t>(s->pitch) * static_cast<std::size_t>(s->h)};
+}
+
+// A zoomed camera holding still: its stretched pictures are kept between draws and must show
+// exactly what stretching them afresh shows, with the tint of the moment.
+TEST_F(RenderTest, AStillZoomedPictureDrawsAsIfStretchedAfresh) {
+  Object* o = picture("quad", -40, 300, 200, 200);  // over the canvas edge, as a zoomed layer
+  o->rect.scale = {1.1f, 1.13f};
+  auto* img = o->get<Image>();
+  img->alpha = 0.7f;
+  const std::vector<Uint8> first = frameBytes(draw());
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(frameBytes(draw()), first) << "draw " << i + 2;
+  img->alpha = 0.4f;
+  img->color = {200, 100, 50};
+  const std::vector<Uint8> tinted = frameBytes(draw());
+  engine::backend::OffscreenRenderer fresh(rt);
+  fresh.renderer().setBackground({0, 0, 0});
+  fresh.drawFrame();
+  EXPECT_EQ(tinted, frameBytes(fresh.surface()));
+  EXPECT_NE(tinted, first);
+}
+
 TEST_F(RenderTest, ScreenshotIsExactlyTheFrame) {
   picture("quad", 0, 0, 1080, 1920);
   picture("white", 500, 900, 80, 120)->get<Image>()->color = {10, 200, 30};

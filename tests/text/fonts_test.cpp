@@ -70,6 +70,30 @@ TEST_F(TextTest, TheCjkCollectionOpensOnlyForCjkText) {
   EXPECT_TRUE(opened(text.fonts(), "NotoSansCJK-Regular.ttc"));
 }
 
+// The CJK sizes share one face: each use gets it at the size asked for, whatever came between,
+// and the layout of a size is the same before and after another size was used.
+TEST_F(TextTest, CjkSizesShareAFaceAndEachUseHasItsOwnSize) {
+  FontSet& fonts = text.fonts();
+  TTF_Font* small = fonts.font(CjkJapanese, 20, false, false);
+  ASSERT_NE(small, nullptr);
+  const int smallHeight = TTF_FontHeight(small);
+  TTF_Font* large = fonts.font(CjkJapanese, 40, false, false);
+  ASSERT_NE(large, nullptr);
+  EXPECT_EQ(large, small);
+  EXPECT_NEAR(TTF_FontHeight(large), 2 * smallHeight, 2);
+  EXPECT_EQ(TTF_FontHeight(fonts.font(CjkJapanese, 20, false, false)), smallHeight);
+  fonts.font(CjkJapanese, 40, false, false);
+  EXPECT_TRUE(fonts.hasGlyph(CjkJapanese, U'日'));
+  EXPECT_NEAR(TTF_FontHeight(large), 2 * smallHeight, 2) << "a coverage probe resized the face (and flushed its glyphs)";
+
+  TextStyle normal = style("ja"), big = style("ja");
+  normal.size = 32;
+  big.size = 64;
+  const float before = text.layout("日本語の文", normal, 0, 0).width;
+  EXPECT_NEAR(text.layout("日本語の文", big, 0, 0).width, 2 * before, 2);
+  EXPECT_EQ(text.layout("日本語の文", normal, 0, 0, 1.5f).width, before);
+}
+
 TEST_F(TextTest, BoldUsesTheBoldFaceAndIsWider) {
   TextStyle bold = style();
   bold.bold = true;

@@ -3,7 +3,9 @@
 
 FullHd: a 1920x1080 screen. The window opens where it was closed, launch after launch; a
 remembered position off the screen is dropped; the terminal shows no ALSA lines and no start-up
-notes; a --script run in the window prints what the headless run prints, at real time.
+notes; a --script run in the window prints what the headless run prints, at real time; a --record
+session replays headless to the same stream and store; --watch reloads changed data, shows a
+broken file over the scene, and F5 reloads by hand.
 FourK: a 3840x2160 screen at 192 dpi with GDK_SCALE=2: the first window is 1080x1920 pixels.
 
 Run: window_test.py --binary build/sayitright [unittest arguments, e.g. FullHd]
@@ -134,17 +136,19 @@ class Game:
 
     def geometry(self):
         """(x, y, width, height) of the drawing area on the screen, once it holds still."""
-        wid = self.window()
+        keys = ("Absolute upper-left X", "Absolute upper-left Y", "Width", "Height")
 
         def read():
-            info = self.session.x("xwininfo", "-id", wid)
+            # The window is looked up each time: one the game makes again (a move off every
+            # display) has a new id, and the old one reads as nothing.
+            info = self.session.x("xwininfo", "-id", self.window())
             field = {line.split(":")[0].strip(): line.split(":")[1].strip() for line in info.splitlines() if ":" in line}
-            return tuple(int(field[k]) for k in ("Absolute upper-left X", "Absolute upper-left Y", "Width", "Height"))
+            return tuple(int(field[k]) for k in keys) if all(k in field for k in keys) else None
 
         def still():
             first = read()
             time.sleep(0.3)
-            return first if read() == first else None
+            return first if first and read() == first else None
         return until(still, "the window to hold still")
 
     def close(self):
@@ -315,6 +319,95 @@ class FullHd(WindowTest):
         self.assertEqual(shots[0], shots[1], "the screenshot is the headless one")
         played = float([l for l in wout.splitlines() if l.startswith("time = ")][0].split("=")[1])
         self.assertGreaterEqual(window.seconds, played, "frames are shown at real time")
+
+    def test_a_recorded_session_replays_headless_to_the_same_stream_and_store(self):
+        """--record: the player's taps, keys and a minimise written as a script; played headless
+        it prints the session's stream and leaves its store, byte for byte."""
+        record = os.path.join(self.home, "session.txt")
+        flags = ["--data", os.path.join(ROOT, "data"),
+                 "--services", os.path.join(ROOT, "tests", "scenarios", "classic_pacing.json")]
+        game = self.launch("--record", record, *flags)
+        x, y, w, h = game.geometry()
+        wid = game.window()
+
+        def stream():
+            with open(game.out.name) as f:
+                return f.read()
+
+        def tap(cx, cy):
+            """A click at a point of the 1080x1920 canvas, letterboxed in the window."""
+            scale = min(w / 1080, h / 1920)
+            sx, sy = x + (w - 1080 * scale) / 2 + cx * scale, y + (h - 1920 * scale) / 2 + cy * scale
+            self.session.x("xdotool", "mousemove", "--sync", str(int(sx)), str(int(sy)), "click", "1")
+
+        until(lambda: "scene Level1" in stream(), "the home view")
+        time.sleep(0.5)
+        tap(540, 1645)  # PLAY
+        until(lambda: "trigger" in stream() and "sound" in stream(), "the level to start")
+        time.sleep(4)
+        self.session.x("xdotool", "key", "--window", wid, "2")
+        time.sleep(3)
+        self.session.x("xdotool", "windowminimize", "--sync", wid)
+        until(lambda: "app pause" in stream(), "the pause")
+        self.session.x("xdotool", "windowactivate", "--sync", wid)
+        until(lambda: "app resume" in stream(), "the resume")
+        time.sleep(1)
+        self.assertEqual(game.close(), 0, game.stderr)
+        with open(record) as f:
+            script = f.read()
+        for line in ("\ntap Canvas/HomeUI/Play\n", "\nkey 2\n", "\napp pause\n", "\napp resume\n"):
+            self.assertIn(line, script)
+        self.assertIn("# flags: --services ", script)
+        replay = self.launch("--headless", "--script", record, *flags)
+        self.assertEqual(replay.finish(), 0, replay.stderr)
+        self.assertEqual(replay.stdout.replace(replay.folder, "LAUNCH"), game.stdout.replace(game.folder, "LAUNCH"))
+        with open(os.path.join(game.folder, "prefs.db"), "rb") as a, open(os.path.join(replay.folder, "prefs.db"), "rb") as b:
+            self.assertEqual(a.read(), b.read(), "the replay's store is the session's")
+
+    def test_watch_reloads_changed_data_and_shows_a_broken_file(self):
+        """--watch: a question changed in a content file is in the level on screen within a
+        moment; a broken scene file leaves the scene running under an error naming the file,
+        the object and the field, until the file is mended; F5 reloads by hand."""
+        data = os.path.join(self.home, "data")
+        shutil.copytree(os.path.join(ROOT, "data"), data, symlinks=True)
+        content, scene = os.path.join(data, "content", "en.json"), os.path.join(data, "scenes", "levels", "Level1.json")
+        with open(content) as f:
+            original = f.read()
+        with open(scene) as f:
+            level = f.read()
+        first = "Oh no, I spilled my coffee on you! Are you okay?"
+        script = self.script("services level 1\nservices loaded now\nwaitfor 5 scene Level1\n"
+                             "expect get LevelController.EnglishQ[1] \"%s\"\n"
+                             "waitfor 60 get LevelController.EnglishQ[1] \"Tea this time!\"\n"
+                             "waitfor 60 exists ReloadError 1\nexpect scene Level1\nexpect text ReloadError/Message "
+                             "\"reload: scene %s: object Canvas/GameUIC/1, field fillAmount: expected a number, got a string\"\n"
+                             "waitfor 60 exists ReloadError 0\n"
+                             "waitfor 60 get LevelController.EnglishQ[1] \"F5 it is\"\nexpect scene Level1\n" % (first, scene))
+        game = self.launch("--watch", "--script", script, "--data", data)
+
+        def stream():
+            with open(game.out.name) as f:
+                return f.read()
+        wid = game.window()
+        until(lambda: "scene Level1" in stream(), "level 1")
+        with open(content, "w") as f:
+            f.write(original.replace(first, "Tea this time!", 1))
+        until(lambda: "reload: Level1 reloaded" in stream(), "the reload")
+        broken = dict(json.loads(level), overrides=[{"path": "Canvas/GameUIC/1", "components": {"Image": {"fillAmount": "lots"}}}])
+        with open(scene, "w") as f:
+            json.dump(broken, f)
+        until(lambda: "field fillAmount: expected a number" in stream(), "the reload's error")
+        with open(scene, "w") as f:
+            f.write(level)
+        until(lambda: stream().count("reload: Level1 reloaded") >= 2, "the mended reload")
+        # The old time stamp kept: only F5 sees the change.
+        stat = os.stat(content)
+        with open(content, "w") as f:
+            f.write(original.replace(first, "F5 it is", 1))
+        os.utime(content, ns=(stat.st_atime_ns, stat.st_mtime_ns))
+        time.sleep(1)
+        self.session.x("xdotool", "key", "--window", wid, "F5")
+        self.assertEqual(game.finish(), 0, stream() + game.stderr)
 
     def test_closing_the_window_stops_the_script(self):
         game = self.launch("--script", self.script("wait 600\n"))

@@ -532,6 +532,149 @@ def campsite():
     return document(W, H, body, defs)
 
 
+def hill():
+    """A picnic on a grassy hill at sunset: a lone tree, a blanket and a basket."""
+    defs = (linear("sky", 0, 0, 0, 1250, [(0, "#9b7fd4"), (0.5, "#ffa488"), (1, "#ffd99a")]) +
+            linear("grass", 0, 1150, 0, 1920, [(0, "#b8c97a"), (1, "#8fae63")]) +
+            radial("sun", 760, 1080, 380, [(0, "#fff1c4", 1), (0.35, "#ffd58f", 0.7), (1, "#ffd58f", 0)]))
+    body = flat(rect, 0, 0, W, H, 0, "url(#sky)")
+    rng = Rand(37)
+    body += sparkle_dots(rng, 24, (0, 0, W, 380), ["#ffffff"], 1.5, 3.5, 0.6)
+    body += flat(circle, 760, 1080, 380, "url(#sun)") + flat(circle, 760, 1080, 110, "#fff0c0")
+    body += cloud(40, 520, 1.0, "#ffc6b0", 0.6) + cloud(600, 700, 0.7, "#ffd0b8", 0.5)
+    for x, y, sc in ((250, 430, 1.0), (320, 480, 0.7), (820, 380, 0.8)):
+        body += path(f"M{x - 30 * sc} {y} Q{x - 14 * sc} {y - 16 * sc} {x} {y} Q{x + 14 * sc} {y - 16 * sc} "
+                     f"{x + 30 * sc} {y}", None, "#5a3f6e", 5, opacity=0.7)
+    # far hills in the haze, then the picnic hill
+    body += flat(path, "M0 1110 Q240 1000 480 1090 Q760 990 1080 1100 L1080 1300 L0 1300 Z", "#c98fa0", opacity=0.8)
+    body += flat(path, "M0 1190 Q300 1090 640 1170 Q880 1120 1080 1170 L1080 1300 L0 1300 Z", "#d9a98e")
+    body += flat(path, "M-40 1320 Q300 1100 720 1180 Q960 1220 1120 1300 L1120 1920 L-40 1920 Z", "url(#grass)")
+    # the lone tree on the crest, lit from the sunset side
+    body += flat(rect, 902, 960, 30, 310, 12, "#8a5a3f")
+    body += flat(circle, 917, 900, 120, "#7d9c57") + flat(circle, 860, 940, 80, "#8fae63")
+    body += flat(circle, 970, 860, 80, "#a3bf6e") + flat(circle, 940, 820, 60, "#b8cf7e", opacity=0.9)
+    # the picnic blanket between the two of them, with a basket
+    blanket = [(330, 1420), (760, 1400), (830, 1560), (260, 1590)]
+    body += flat(polygon, blanket, "#ff7f6e")
+    for i in range(1, 5):
+        t = i / 5
+        x0 = 330 + (260 - 330) * t
+        y0 = 1420 + (1590 - 1420) * t
+        x1 = 760 + (830 - 760) * t
+        y1 = 1400 + (1560 - 1400) * t
+        body += path(f"M{x0} {y0} L{x1} {y1}", None, "#fff6e9", 14, opacity=0.8)
+        xa = 330 + (760 - 330) * t
+        ya = 1420 + (1400 - 1420) * t
+        xb = 260 + (830 - 260) * t
+        yb = 1590 + (1560 - 1590) * t
+        body += path(f"M{xa} {ya} L{xb} {yb}", None, "#fff6e9", 14, opacity=0.8)
+    body += flat(rect, 560, 1380, 130, 86, 16, "#c98f5e") + flat(rect, 560, 1380, 130, 22, 10, "#a9764a")
+    body += path("M578 1384 Q625 1320 672 1384", None, "#a9764a", 10)
+    body += flat(circle, 420, 1500, 26, "#ef5d5d") + flat(circle, 466, 1508, 22, "#ffd45c")
+    for _ in range(30):
+        x, y = rng.uniform(20, 1060), rng.uniform(1300, 1900)
+        if 240 < x < 850 and 1380 < y < 1600:
+            continue
+        body += path(f"M{x} {y} l-6 -18 M{x} {y} l6 -16", None, "#6f8f4a", 4, opacity=0.7)
+    return document(W, H, body, defs)
+
+
+def fair():
+    """A funfair at night: a lit big wheel, a coaster's track, a striped stall and string lights."""
+    defs = (linear("sky", 0, 0, 0, 1300, [(0, "#231f4f"), (0.7, "#4a3a7a"), (1, "#8a5a8f")]) +
+            linear("ground", 0, 1250, 0, 1920, [(0, "#4a3f6a"), (1, "#332b4f")]))
+    body = flat(rect, 0, 0, W, H, 0, "url(#sky)")
+    rng = Rand(6)
+    body += sparkle_dots(rng, 60, (0, 0, W, 700), ["#ffffff", "#fff2c2"], 1.5, 3.5, 0.8)
+    # the big wheel
+    cx, cy, r = 300, 760, 300
+    body += flat(circle, cx, cy, r + 14, "#6a5a9a", opacity=0.5)
+    body += path(f"M{cx - r} {cy} A{r} {r} 0 1 1 {cx + r} {cy} A{r} {r} 0 1 1 {cx - r} {cy} Z", None, "#e8d9ff", 10)
+    for k in range(12):
+        a = math.pi * 2 * k / 12
+        x, y = cx + math.cos(a) * r, cy + math.sin(a) * r
+        body += path(f"M{cx} {cy} L{x:.1f} {y:.1f}", None, "#cbb8f0", 5, opacity=0.8)
+        body += flat(rect, x - 26, y + 4, 52, 44, 12, ["#ff8fab", "#ffd45c", "#3fb8af", "#5b9bd5"][k % 4])
+        body += flat(circle, x, y, 9, "#fff2c2")
+    body += flat(circle, cx, cy, 30, "#fff2c2")
+    body += flat(polygon, [(cx - 160, 1260), (cx, cy), (cx + 160, 1260)], "#5a4a8a", opacity=0.9)
+    # a coaster's track over the right side
+    track = "M560 1000 Q660 560 760 760 Q860 980 940 520 Q1000 300 1120 620"
+    body += path(track, None, "#ff9b83", 12)
+    body += path(track.replace("M560 1000", "M560 1030").replace("Q660 560", "Q660 590"), None, "#e8604f", 6)
+    for x, top in ((640, 820), (760, 770), (900, 700), (1000, 400)):
+        body += flat(rect, x - 5, top, 10, 1260 - top, 4, "#6a5a9a", opacity=0.8)
+    # string lights across the top
+    body += path("M-20 250 Q540 420 1100 250", None, "#cbb8f0", 3, opacity=0.8)
+    for i in range(16):
+        t = i / 15
+        x = -20 + 1120 * t
+        y = 250 + 170 * (1 - (2 * t - 1) ** 2)
+        body += flat(circle, x, y + 10, 12, ["#ffd45c", "#ff8fab", "#7fd3cc"][i % 3])
+    # the candy floss stall behind the couple
+    body += flat(rect, 380, 1020, 320, 240, 16, "#fff6e9", opacity=0.95)
+    for i in range(8):
+        body += flat(rect, 370 + i * 42.5, 960, 42.5, 80, 0, "#ef5d5d" if i % 2 == 0 else "#ffffff")
+    body += flat(path, "M370 1040 " + " ".join(f"Q{391 + i * 42.5} 1080 {412.5 + i * 42.5} 1040" for i in range(8)) +
+                 " Z", "#ef5d5d")
+    for x in (470, 540, 610):
+        body += flat(rect, x - 4, 1120, 8, 60, 3, "#c9c2bd") + flat(circle, x, 1110, 30, "#ffb3c6")
+    body += flat(rect, 0, 1250, W, 670, 0, "url(#ground)")
+    for _ in range(26):
+        body += flat(circle, rng.uniform(0, W), rng.uniform(1300, 1900), rng.uniform(4, 8),
+                     rng.choice(["#ffd45c", "#ff8fab", "#7fd3cc"]), opacity=0.5)
+    return document(W, H, body, defs)
+
+
+def kitchen():
+    """A home kitchen: tiles, a window, cupboards, a hob with a pot on the boil, and a tiled floor."""
+    defs = (linear("wall", 0, 0, 0, 1250, [(0, "#fdf1e2"), (1, "#f6e2cc")]) +
+            linear("sky", 0, 330, 0, 700, [(0, "#a9dcf7"), (1, "#e4f3fb")]) +
+            radial("lamp", 0, 0, 200, [(0, "#fff1c4", 0.5), (1, "#fff1c4", 0)]))
+    body = flat(rect, 0, 0, W, H, 0, "url(#wall)")
+    body += window(400, 330, 280, 340, "url(#sky)", inner=cloud(430, 470, 0.5, "#ffffff", 0.9))
+    body += flat(rect, 376, 300, 328, 40, 12, "#ff9b83")  # the curtain's pelmet
+    # the cupboards either side of the window
+    for x in (40, 740):
+        body += flat(rect, x, 260, 300, 360, 18, "#9fd3c7")
+        body += flat(rect, x + 18, 280, 124, 320, 12, "#b6ded4") + flat(rect, x + 158, 280, 124, 320, 12, "#b6ded4")
+        body += flat(circle, x + 130, 440, 9, "#f5c86a") + flat(circle, x + 170, 440, 9, "#f5c86a")
+    # the tiled splashback behind the counter
+    body += flat(rect, 0, 760, W, 260, 0, "#ffffff", opacity=0.7)
+    for y in range(760, 1020, 52):
+        body += flat(rect, 0, y, W, 3, 0, "#e6d3c0")
+    for x in range(0, W, 72):
+        body += flat(rect, x, 760, 3, 260, 0, "#e6d3c0")
+    # utensils on a rail
+    body += flat(rect, 120, 800, 260, 10, 5, "#9c938d")
+    for x, head in ((160, "spoon"), (220, "ladle"), (280, "whisk"), (340, "spatula")):
+        body += flat(rect, x - 4, 810, 8, 110, 4, "#c98f5e")
+        if head == "spatula":
+            body += flat(rect, x - 16, 912, 32, 42, 8, "#c98f5e")
+        else:
+            body += flat(ellipse, x, 930, 16, 22, "#c9c2bd")
+    # the counter with the hob, a pot on the boil and a jar of pasta
+    body += flat(rect, 0, 1020, W, 40, 10, "#e8906e") + flat(rect, 0, 1060, W, 200, 0, "#9fd3c7")
+    for x in range(30, W, 260):
+        body += flat(rect, x, 1080, 230, 160, 14, "#b6ded4") + flat(rect, x + 95, 1100, 40, 10, 5, "#f5c86a")
+    body += flat(rect, 600, 1000, 260, 24, 8, "#5a5a6e")
+    body += flat(rect, 650, 900, 160, 110, 20, "#ef5d5d") + flat(rect, 636, 890, 188, 24, 12, "#cf3f46")
+    for dx in (-40, 0, 40):
+        body += path(f"M{730 + dx} 870 q-18 -30 0 -60 q18 -30 0 -60", None, "#ffffff", 8, opacity=0.6)
+    body += flat(rect, 900, 880, 90, 140, 20, "#ffffff", opacity=0.8)
+    for i in range(6):
+        body += flat(rect, 912 + i * 12, 920, 6, 90, 3, "#ffd45c")
+    body += group(flat(circle, 0, 0, 200, "url(#lamp)"), "translate(540 120)")
+    body += path("M540 0 L540 110", None, "#6b5a55", 4) + flat(ellipse, 540, 120, 70, 30, "#ffd45c")
+    # the chequered floor
+    body += flat(rect, 0, 1260, W, 660, 0, "#f3e4d0")
+    for r, y in enumerate(range(1260, 1920, 110)):
+        for k, x in enumerate(range(0, W, 135)):
+            if (r + k) % 2 == 0:
+                body += flat(rect, x, y, 135, 110, 0, "#e8cdb2")
+    return document(W, H, body, defs)
+
+
 def petal():
     """One rose petal for the wedding's falling petals: a soft teardrop with a light vein."""
     d = "M24 4 C40 12 44 30 30 44 C26 48 22 48 18 44 C4 30 8 12 24 4 Z"
@@ -544,6 +687,7 @@ def sprites():
     return {
         "petal": petal(),
         "bg_winter": winter(), "bg_wedding": wedding(), "bg_cinema": cinema(), "bg_campsite": campsite(),
+        "bg_hill": hill(), "bg_fair": fair(), "bg_kitchen": kitchen(),
         "bg_park": park(), "bg_cafe": cafe(), "bg_beach": beach(), "bg_city_night": city_night(),
         "bg_living_room": living_room(), "bg_restaurant": restaurant(), "bg_office": office(),
         "bg_splash": splash(), "bg_end": end_sunset(),

@@ -21,7 +21,9 @@ void showMessage(const std::string& title, const std::string& text) {
   SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, title.c_str(), text.c_str(), nullptr);
 }
 
-constexpr Media kMedia{&displayNamed, &reportNoWindow, &runDesktop, &runShowingFrames, &offscreen, &setClipboard, &showMessage};
+constexpr Media kMedia{&displayNamed,  &reportNoWindow, &runDesktop,  &runShowingFrames,
+                       &offscreen,     &setClipboard,   &showMessage, &loadPicture,
+                       &savePicture,   &shrinkPicture,  &comparePictures};
 
 }  // namespace
 

@@ -9,6 +9,7 @@
 
 #include "engine/Runtime.h"
 #include "engine/backend/FrameCapture.h"
+#include "engine/backend/PictureCompare.h"
 #include "engine/backend/sdl/DesktopWindow.h"
 
 namespace engine::backend {
@@ -22,6 +23,12 @@ struct Media {
   std::unique_ptr<FrameCapture> (*offscreen)(Runtime& runtime, std::string& error);
   void (*setClipboard)(const std::string& text);
   void (*showMessage)(const std::string& title, const std::string& text);
+  // Golden pictures (PictureCompare.h): PNG in and out through SDL_image, shrinking, comparing.
+  bool (*loadPicture)(const std::string& path, Picture& out, std::string& error);
+  bool (*savePicture)(const std::string& path, const Picture& picture, std::string& error);
+  Picture (*shrinkPicture)(const Picture& picture, int factor);
+  PictureDiff (*comparePictures)(const Picture& actual, const Picture& golden, int tolerance,
+                                 const std::vector<PixelBox>& ignored);
 };
 
 }  // namespace engine::backend

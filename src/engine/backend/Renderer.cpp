@@ -106,7 +106,9 @@ struct Renderer::Box {
 };
 
 Renderer::Renderer(SDL_Renderer* target, text::TextEngine& text, Log& log)
-    : target_(target), text_(text), log_(log), sprites_(target, log) {
+    : target_(target), text_(text), log_(log), sprites_(target, log), stretched_(target) {
+  SDL_RendererInfo info;
+  software_ = SDL_GetRendererInfo(target_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
   SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 1, 1, 32, SDL_PIXELFORMAT_ARGB8888);
   if (s) {
     SDL_FillRect(s, nullptr, 0xffffffffu);
@@ -120,6 +122,7 @@ Renderer::Renderer(SDL_Renderer* target, text::TextEngine& text, Log& log)
 Renderer::~Renderer() {
   // The text engine may outlive this renderer; its textures here must not.
   text_.clearCache();
+  stretched_.clear();
   sprites_.clear();
   if (white_) SDL_DestroyTexture(white_);
 }
@@ -134,6 +137,7 @@ void Renderer::draw(World& world, const Canvas& canvas) {
   check(SDL_RenderClear(target_), "SDL_RenderClear");
   world.forEachObject([this](Object& o) { drawObject(o); });
   drawFocusRing(world);
+  stretched_.endDraw(drawCount_);
   if (drawCount_ % kMemoPruneEvery == 0) pruneTextMemos();
 }
 
@@ -223,7 +227,7 @@ void Renderer::drawPicture(SDL_Texture* tex, const TextureInfo& info, const Imag
   const bool plain = info.opaque && tint.a == 255 && box.rotation == 0 && !box.flipX && !box.flipY;
   modulate(tex, tint, plain ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
   if (!cut || tex == white_) {
-    copy(tex, nullptr, dst, box);
+    copy(tex, nullptr, dst, box, tex != white_);
     return;
   }
   int tw = 1, th = 1;
@@ -275,8 +279,13 @@ void Renderer::modulate(SDL_Texture* tex, SDL_Color c, SDL_BlendMode blend) {
   lastBlend_ = blend;
 }
 
-void Renderer::copy(SDL_Texture* tex, const SDL_Rect* src, const SDL_FRect& dst, const Box& box) {
+void Renderer::copy(SDL_Texture* tex, const SDL_Rect* src, const SDL_FRect& dst, const Box& box, bool sprite) {
   const int flip = (box.flipX ? SDL_FLIP_HORIZONTAL : 0) | (box.flipY ? SDL_FLIP_VERTICAL : 0);
+  SDL_FRect at = dst;
+  if (!src && box.rotation == 0 && flip == 0) {
+    at = snapped(tex, dst);
+    if (sprite && software_) tex = stretchedOnce(tex, at);
+  }
   const SDL_FPoint centre{box.pivotX - dst.x, box.pivotY - dst.y};
   if (trace_) {
     DrawCommand c;
@@ -285,18 +294,57 @@ void Renderer::copy(SDL_Texture* tex, const SDL_Rect* src, const SDL_FRect& dst,
     c.blend = lastBlend_;
     c.hasSrc = src != nullptr;
     if (src) c.src = *src;
-    c.dst = dst;
+    c.dst = at;
     c.angle = box.rotation;
     c.centre = centre;
     c.flip = static_cast<SDL_RendererFlip>(flip);
     trace_->push_back(c);
   }
   if (box.rotation == 0 && flip == 0) {
-    check(SDL_RenderCopyF(target_, tex, src, &dst), "SDL_RenderCopyF");
+    check(SDL_RenderCopyF(target_, tex, src, &at), "SDL_RenderCopyF");
     return;
   }
-  check(SDL_RenderCopyExF(target_, tex, src, &dst, box.rotation, &centre, static_cast<SDL_RendererFlip>(flip)),
+  check(SDL_RenderCopyExF(target_, tex, src, &at, box.rotation, &centre, static_cast<SDL_RendererFlip>(flip)),
         "SDL_RenderCopyExF");
+}
+
+// A picture drawn within a device pixel of its texture's size is drawn at that size: the
+// rasterised size is rounded and SDL truncates the drawn one, and a stretch by one pixel costs
+// a full stretch (and, in the window, a kept stretched copy of nearly every picture).
+SDL_FRect Renderer::snapped(SDL_Texture* tex, const SDL_FRect& dst) const {
+  float sx = 1, sy = 1;
+  SDL_RenderGetScale(target_, &sx, &sy);
+  int tw = 0, th = 0;
+  if (sx <= 0 || sy <= 0 || SDL_QueryTexture(tex, nullptr, nullptr, &tw, &th) != 0) return dst;
+  const int w = static_cast<int>(dst.w * sx), h = static_cast<int>(dst.h * sy);
+  if (std::abs(w - tw) > 1 || std::abs(h - th) > 1) return dst;
+  SDL_FRect out = dst;
+  if (w != tw) out.w = (static_cast<float>(tw) + 0.25f) / sx;  // truncated or rounded: tw
+  if (h != th) out.h = (static_cast<float>(th) + 0.25f) / sy;
+  return out;
+}
+
+// The picture as SDL would stretch it for this frame, from the copy kept since the last draw
+// when the size holds; it takes the source's tint and blending.
+SDL_Texture* Renderer::stretchedOnce(SDL_Texture* tex, const SDL_FRect& dst) {
+  float sx = 1, sy = 1;
+  SDL_RenderGetScale(target_, &sx, &sy);
+  // The software renderer's own sums for the drawn size.
+  const int w = static_cast<int>(dst.w * sx), h = static_cast<int>(dst.h * sy);
+  int tw = 0, th = 0;
+  if (w <= 0 || h <= 0 || SDL_QueryTexture(tex, nullptr, nullptr, &tw, &th) != 0 || (tw == w && th == h)) return tex;
+  // A sprite texture given back may come back at the same address as another picture.
+  if (sprites_.evictions() != spriteEvictions_) {
+    stretched_.clear();
+    spriteEvictions_ = sprites_.evictions();
+  }
+  SDL_Texture* kept = stretched_.at(tex, w, h, drawCount_);
+  if (kept != tex) {
+    SDL_SetTextureColorMod(kept, lastMod_.r, lastMod_.g, lastMod_.b);
+    SDL_SetTextureAlphaMod(kept, lastMod_.a);
+    SDL_SetTextureBlendMode(kept, lastBlend_);
+  }
+  return kept;
 }
 
 void Renderer::drawRadial(SDL_Texture* tex, const Box& box, float amount, SDL_Color tint) {

@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "engine/backend/SpriteCache.h"
+#include "engine/backend/StretchCache.h"
 #include "engine/core/Log.h"
 #include "engine/text/TextEngine.h"
 #include "engine/ui/Color.h"
@@ -126,7 +127,9 @@ class Renderer {
   void drawRadial(SDL_Texture* tex, const Box& box, float amount, SDL_Color tint);
   void drawText(const Text& t, const Object& o, const Button* button);
   bool textTextures(const Text& t, float w, float h, TextMemo*& memo);
-  void copy(SDL_Texture* tex, const SDL_Rect* src, const SDL_FRect& dst, const Box& box);
+  void copy(SDL_Texture* tex, const SDL_Rect* src, const SDL_FRect& dst, const Box& box, bool sprite = false);
+  SDL_Texture* stretchedOnce(SDL_Texture* tex, const SDL_FRect& dst);
+  SDL_FRect snapped(SDL_Texture* tex, const SDL_FRect& dst) const;
   void modulate(SDL_Texture* tex, SDL_Color c, SDL_BlendMode blend = SDL_BLENDMODE_BLEND);
   void pruneTextMemos();
   // Reports a failed SDL call once per distinct error, not once per frame.
@@ -136,6 +139,9 @@ class Renderer {
   text::TextEngine& text_;
   Log& log_;
   SpriteCache sprites_;
+  StretchCache stretched_;
+  bool software_ = false;  // SDL stretches on the CPU: worth keeping stretched pictures
+  std::uint64_t spriteEvictions_ = 0;
   SDL_Texture* white_ = nullptr;  // plain rects and the missing-sprite mark
   float pixelScale_ = 1;
   Color background_{43, 32, 36};

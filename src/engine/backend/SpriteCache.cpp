@@ -74,6 +74,7 @@ SpriteCache::SpriteCache(SDL_Renderer* renderer, Log& log, std::size_t budgetByt
 SpriteCache::~SpriteCache() { clear(); }
 
 void SpriteCache::clear() {
+  if (!entries_.empty()) ++evictions_;
   for (auto& e : entries_)
     if (e.texture) SDL_DestroyTexture(e.texture);
   entries_.clear();
@@ -107,7 +108,7 @@ SDL_Texture* SpriteCache::texture(const Sprite& sprite, int w, int h, TextureInf
 SDL_Texture* SpriteCache::load(const Sprite& sprite, int w, int h, bool svg, TextureInfo& info) {
   ++rasterised_;
   std::string error;
-  SDL_Surface* surface = decode(sprite, w, h, svg, error);
+  SDL_Surface* surface = picture(sprite, w, h, svg, error);
   if (!surface) {
     log_.error("sprite " + sprite.name + ": " + error);
     return nullptr;
@@ -124,16 +125,44 @@ SDL_Texture* SpriteCache::load(const Sprite& sprite, int w, int h, bool svg, Tex
   return t;
 }
 
+SDL_Surface* SpriteCache::picture(const Sprite& sprite, int w, int h, bool svg, std::string& error) {
+  const std::string* source = svg && disk_.enabled() ? svgSource(sprite, error) : nullptr;
+  if (source) {
+    if (SDL_Surface* kept = disk_.read(*source, w, h)) {
+      ++readFromDisk_;
+      return kept;
+    }
+  }
+  SDL_Surface* surface = decode(sprite, w, h, svg, error);
+  // The rasteriser gives ABGR; drawn onto an ARGB target that takes SDL's slow per-pixel path
+  // every frame, so the channels are swapped once here.
+  if (surface && surface->format->format != SDL_PIXELFORMAT_ARGB8888) {
+    SDL_Surface* argb = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ARGB8888, 0);
+    SDL_FreeSurface(surface);
+    if (!argb) error = std::string("cannot convert its pixels: ") + SDL_GetError();
+    surface = argb;
+  }
+  if (surface && source) disk_.write(*source, surface);
+  return surface;
+}
+
+const std::string* SpriteCache::svgSource(const Sprite& sprite, std::string& error) {
+  auto it = svgText_.find(&sprite);
+  if (it == svgText_.end()) {
+    std::string bytes;
+    if (!readDataFile(sprite.path, bytes, error)) return nullptr;
+    it = svgText_.emplace(&sprite, std::move(bytes)).first;
+  }
+  return &it->second;
+}
+
 SDL_Surface* SpriteCache::decode(const Sprite& sprite, int w, int h, bool svg, std::string& error) {
   // The image library is handed bytes, never the path: the file is read like every data file.
   std::string bytes;
   if (svg) {
-    auto it = svgText_.find(&sprite);
-    if (it == svgText_.end()) {
-      if (!readDataFile(sprite.path, bytes, error)) return nullptr;
-      it = svgText_.emplace(&sprite, std::move(bytes)).first;
-    }
-    if (!sizedSvg(it->second, sprite, w, h, bytes)) {
+    const std::string* source = svgSource(sprite, error);
+    if (!source) return nullptr;
+    if (!sizedSvg(*source, sprite, w, h, bytes)) {
       error = "cannot read " + sprite.path + ": no <svg> element";
       return nullptr;
     }
@@ -152,6 +181,7 @@ void SpriteCache::evictBeyondBudget() {
   while (bytes_ > budget_ && entries_.size() > 1) {
     Entry& last = entries_.back();
     if (last.texture) SDL_DestroyTexture(last.texture);
+    ++evictions_;
     bytes_ -= last.bytes;
     index_.erase(last.key);
     entries_.pop_back();

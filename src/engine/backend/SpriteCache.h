@@ -12,6 +12,7 @@
 #include <string>
 #include <unordered_map>
 
+#include "engine/backend/SpriteDiskCache.h"
 #include "engine/core/Log.h"
 #include "engine/data/Assets.h"
 
@@ -40,8 +41,15 @@ class SpriteCache {
   SDL_Texture* texture(const Sprite& sprite, int w, int h, TextureInfo* info = nullptr);
   void clear();
 
+  // Rasterised SVGs are also kept in this folder between runs (none: not kept).
+  void keepOnDisk(SpriteDiskCache disk) { disk_ = std::move(disk); }
+
+  // Pictures made from their files, and those of them read back from the disk instead.
   std::uint64_t rasterised() const { return rasterised_; }
+  std::uint64_t readFromDisk() const { return readFromDisk_; }
   std::size_t bytes() const { return bytes_; }
+  // Textures given back so far (their addresses may be reused).
+  std::uint64_t evictions() const { return evictions_; }
 
  private:
   struct Key {
@@ -63,6 +71,11 @@ class SpriteCache {
 
   // The sprite's picture at w x h (an SVG) or its own size (a bitmap); nullptr with the reason.
   SDL_Surface* decode(const Sprite& sprite, int w, int h, bool svg, std::string& error);
+  // The SVG file's bytes, read once per sprite; nullptr with the reason.
+  const std::string* svgSource(const Sprite& sprite, std::string& error);
+  // The picture in the renderer's pixel format: from the disk when kept there, else decoded
+  // (and then kept).
+  SDL_Surface* picture(const Sprite& sprite, int w, int h, bool svg, std::string& error);
 
   SDL_Renderer* renderer_;
   Log& log_;
@@ -70,6 +83,9 @@ class SpriteCache {
   std::size_t budget_;
   std::size_t bytes_ = 0;
   std::uint64_t rasterised_ = 0;
+  std::uint64_t evictions_ = 0;
+  std::uint64_t readFromDisk_ = 0;
+  SpriteDiskCache disk_;
   std::list<Entry> entries_;  // most recent first
   std::unordered_map<Key, std::list<Entry>::iterator, KeyHash> index_;
 };

@@ -13,4 +13,9 @@ std::int64_t Clock::unixMillis(double gameTime) const {
   return kGameEpochMs + std::llround(gameTime * 1000.0);
 }
 
+double Clock::elapsedRealMs() {
+  using namespace std::chrono;
+  return duration<double, std::milli>(steady_clock::now().time_since_epoch()).count();
+}
+
 }  // namespace engine

@@ -187,6 +187,14 @@ bool imageSize(const std::string& bytes, float& w, float& h) {
 
 AssetStore::AssetStore(std::string dataDir, Log& log) : dataDir_(std::move(dataDir)), log_(log) {}
 
+void AssetStore::rereadData() {
+  for (auto& [name, t] : templates_) retired_.push_back(std::shared_ptr<const void>(std::move(t)));
+  for (auto& [path, j] : json_) retired_.push_back(std::shared_ptr<const void>(std::move(j)));
+  templates_.clear();
+  json_.clear();
+  jsonErrors_.clear();
+}
+
 std::string AssetStore::pathOf(std::string_view relPath) const { return (fs::path(dataDir_) / relPath).string(); }
 
 bool AssetStore::readMedia(const char* kind, const std::string& name, const char* folder,

@@ -10,6 +10,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 #include <string_view>
 
 #include <nlohmann/json.hpp>
@@ -57,7 +58,13 @@ class AssetStore {
 
   std::string pathOf(std::string_view relPath) const;
 
+  // Templates and JSON data files are read again on their next use (a designer changed them).
+  // What was read stays alive to the end of the run: components of the running scene may
+  // still point at it.
+  void rereadData();
+
  private:
+  std::vector<std::shared_ptr<const void>> retired_;
   std::string dataDir_;
   Log& log_;
   std::string lastError_;

@@ -123,6 +123,10 @@ MappedDataFile& MappedDataFile::operator=(MappedDataFile&& other) noexcept {
   return *this;
 }
 
+void MappedDataFile::releasePages() const {
+  if (bytes_ && size_ > 0) ::madvise(bytes_, size_, MADV_DONTNEED);
+}
+
 bool mapDataFile(const std::string& path, MappedDataFile& out, std::string& error, std::size_t limit) {
   out = MappedDataFile();
   Descriptor file{-1};

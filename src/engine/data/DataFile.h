@@ -32,6 +32,9 @@ class MappedDataFile {
 
   const void* data() const { return bytes_; }
   std::size_t size() const { return size_; }
+  // Lets the kernel drop the pages read so far (they are the file's: a later read faults them
+  // back in from the page cache), so what a reader touched once stops counting as ours.
+  void releasePages() const;
 
  private:
   friend bool mapDataFile(const std::string&, MappedDataFile&, std::string&, std::size_t);

@@ -58,12 +58,21 @@ void PhysicsWorld::pushObjects(World&) {
     if (b->IsEnabled()) ownerOf(b)->pushToObject();
 }
 
+bool PhysicsWorld::anyAwake() const {
+  for (const b2Body* b = b2_.GetBodyList(); b; b = b->GetNext())
+    if (b->IsEnabled() && b->IsAwake()) return true;
+  return false;
+}
+
 void PhysicsWorld::advance(World& world, double seconds) {
   pending_ += seconds;
   if (pending_ + kTimeEpsilon < kStep) return;
   pullObjects(world);
+  // A world at rest has nothing to step: Box2D would move nothing, yet read its clock a few
+  // times per step. The steps still count.
+  const bool moving = anyAwake();
   while (pending_ + kTimeEpsilon >= kStep) {
-    b2_.Step(static_cast<float>(kStep), kVelocityIterations, kPositionIterations);
+    if (moving) b2_.Step(static_cast<float>(kStep), kVelocityIterations, kPositionIterations);
     pending_ -= kStep;
     ++steps_;
   }

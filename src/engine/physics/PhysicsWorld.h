@@ -47,6 +47,7 @@ class PhysicsWorld {
 
  private:
   void pullObjects(World& world);
+  bool anyAwake() const;
   void pushObjects(World& world);
 
   b2World b2_;

@@ -1,7 +1,5 @@
 #include "engine/text/FontSet.h"
 
-#include <fontconfig/fontconfig.h>
-
 #include <algorithm>
 #include <cstdint>
 
@@ -15,56 +13,6 @@ namespace {
 
 constexpr int kProbeSize = 16;  // glyph coverage does not depend on the size
 constexpr int kLargestPixelSize = 2048;
-
-// What each face asks fontconfig for: the families by preference (the Noto faces the game was
-// drawn with), then any font of the language.
-struct FaceRequest {
-  std::vector<const char*> families;
-  const char* language;  // fontconfig's language tag
-};
-
-const FaceRequest& faceRequest(int face) {
-  static const FaceRequest requests[] = {
-      {{"Noto Sans"}, "en"},
-      {{"Noto Sans Arabic", "Noto Naskh Arabic"}, "ar"},
-      {{"Noto Sans CJK JP"}, "ja"},
-      {{"Noto Sans CJK KR"}, "ko"},
-      {{"Noto Sans CJK SC"}, "zh-cn"},
-      {{"Noto Sans CJK TC"}, "zh-tw"},
-      {{"Noto Sans CJK HK"}, "zh-hk"},
-  };
-  return requests[face >= 0 && face < FontFaceCount ? face : Sans];
-}
-
-std::string joined(const std::vector<const char*>& names) {
-  std::string out;
-  for (const char* name : names) out += (out.empty() ? "" : " or ") + std::string(name);
-  return out;
-}
-
-std::string stringOf(FcPattern* pattern, const char* object) {
-  FcChar8* value = nullptr;
-  return FcPatternGetString(pattern, object, 0, &value) == FcResultMatch ? reinterpret_cast<char*>(value) : "";
-}
-
-int intOf(FcPattern* pattern, const char* object, int fallback) {
-  int value = fallback;
-  FcPatternGetInteger(pattern, object, 0, &value);
-  return value;
-}
-
-bool hasFamily(FcPattern* pattern, const char* family) {
-  FcChar8* value = nullptr;
-  for (int i = 0; FcPatternGetString(pattern, FC_FAMILY, i, &value) == FcResultMatch; ++i)
-    if (FcStrCmpIgnoreCase(value, reinterpret_cast<const FcChar8*>(family)) == 0) return true;
-  return false;
-}
-
-bool coversLanguage(FcPattern* pattern, const char* language) {
-  FcLangSet* langs = nullptr;
-  return FcPatternGetLangSet(pattern, FC_LANG, 0, &langs) == FcResultMatch &&
-         FcLangSetHasLang(langs, reinterpret_cast<const FcChar8*>(language)) != FcLangDifferentLang;
-}
 
 }  // namespace
 
@@ -82,42 +30,50 @@ FontSet::FontSet(Log& log) : log_(log) {}
 
 FontSet::FontSet(Log& log, std::vector<fs::path> folders) : log_(log), folders_(std::move(folders)) {}
 
-FontSet::~FontSet() {
-  clear();
-  if (config_) FcConfigDestroy(config_);
-}
+TTF_Font* FontSet::font(int face, int pixelSize, bool bold, bool italic) { return find(face, pixelSize, bold, italic, true); }
 
-TTF_Font* FontSet::font(int face, int pixelSize, bool bold, bool italic) {
+TTF_Font* FontSet::find(int face, int pixelSize, bool bold, bool italic, bool sized) {
   if (face < 0 || face >= FontFaceCount) face = Sans;
   const int px = std::clamp(pixelSize, 1, kLargestPixelSize);
   // Layout asks for the same few fonts many times: skip resolving then.
   const uint64_t request = static_cast<uint64_t>(face) << 32 | static_cast<uint64_t>(px) << 2 |
                            static_cast<uint64_t>(bold) << 1 | static_cast<uint64_t>(italic);
   if (auto known = requests_.find(request); known != requests_.end()) {
-    if (auto it = fonts_.find(known->second); it != fonts_.end()) {
-      it->second.lastUse = ++useClock_;
-      return it->second.font;
-    }
+    if (auto it = fonts_.find(known->second); it != fonts_.end()) return use(it->second, sized ? px : it->second.size);
   }
   const std::optional<Resolved>& resolved = resolve(face, bold, italic);
   if (!resolved) return nullptr;
+  // Every face opened of the CJK collection holds 2-3 MB of its own, so its sizes share one
+  // face, sized for each use; the other fonts keep a face per size (no glyph cache flushed).
+  const bool shared = isCjkFace(face);
   const std::string key = resolved->path.string() + '|' + std::to_string(resolved->index) + '|' +
-                          std::to_string(px) + '|' + std::to_string(resolved->syntheticStyle);
+                          (shared ? std::string("any") : std::to_string(px)) + '|' +
+                          std::to_string(resolved->syntheticStyle);
   requests_[request] = key;
-  if (auto it = fonts_.find(key); it != fonts_.end()) {
-    it->second.lastUse = ++useClock_;
-    return it->second.font;
-  }
+  if (auto it = fonts_.find(key); it != fonts_.end()) return use(it->second, sized ? px : it->second.size);
   TTF_Font* font = open(resolved->path, px, resolved->index);
   if (!font) return nullptr;
   TTF_SetFontHinting(font, TTF_HINTING_LIGHT);
   TTF_SetFontStyle(font, resolved->syntheticStyle);
-  fonts_.emplace(key, Cached{font, ++useClock_});
+  fonts_.emplace(key, Cached{font, ++useClock_, px});
   return font;
 }
 
+TTF_Font* FontSet::use(Cached& cached, int pixelSize) {
+  cached.lastUse = ++useClock_;
+  if (cached.size != pixelSize) {
+    if (TTF_SetFontSize(cached.font, pixelSize) != 0) {
+      reportOnce(LogLevel::Error, std::string("text: cannot size a font to ") + std::to_string(pixelSize) + " px: " + TTF_GetError());
+      return nullptr;
+    }
+    cached.size = pixelSize;
+  }
+  return cached.font;
+}
+
 bool FontSet::hasGlyph(int face, char32_t codePoint) {
-  TTF_Font* probe = font(face, kProbeSize, false, false);
+  // Coverage does not depend on the size: a shared face is not resized (its glyphs stay cached).
+  TTF_Font* probe = find(face, kProbeSize, false, false, false);
   return probe && TTF_GlyphIsProvided32(probe, codePoint) != 0;
 }
 
@@ -145,6 +101,9 @@ TTF_Font* FontSet::open(const fs::path& path, int pixelSize, long index) {
   SDL_RWops* rw = SDL_RWFromConstMem(file->data(), static_cast<int>(file->size()));
   TTF_Font* font = rw ? TTF_OpenFontIndexRW(rw, 1, pixelSize, index) : nullptr;
   if (!font) reportOnce(LogLevel::Error, "text: cannot open font " + path.string() + ": " + TTF_GetError());
+  // Opening a face of the CJK collection reads megabytes of its tables into FreeType's own
+  // memory; the file's pages it went through are not needed again.
+  else file->releasePages();
   return font;
 }
 
@@ -162,72 +121,10 @@ const MappedDataFile* FontSet::mapped(const fs::path& path) {
   return &files_.emplace(path.string(), std::move(file)).first->second;
 }
 
-bool FontSet::loadConfig() {
-  if (configTried_) return config_ != nullptr;
-  configTried_ = true;
-  if (!folders_) {
-    config_ = FcInitLoadConfigAndFonts();
-    if (!config_) reportOnce(LogLevel::Error, "text: fontconfig could not load its configuration; no text is drawn");
-    return config_ != nullptr;
-  }
-  config_ = FcConfigCreate();
-  for (const fs::path& folder : *folders_)
-    FcConfigAppFontAddDir(config_, reinterpret_cast<const FcChar8*>(folder.c_str()));
-  return true;
-}
-
 const std::optional<FontSet::Resolved>& FontSet::resolve(int face, bool bold, bool italic) {
   const int key = face * 4 + (bold ? 2 : 0) + (italic ? 1 : 0);
   if (auto it = resolved_.find(key); it != resolved_.end()) return it->second;
   return resolved_[key] = match(face, bold, italic);
-}
-
-std::optional<FontSet::Resolved> FontSet::match(int face, bool bold, bool italic) {
-  if (!loadConfig()) return std::nullopt;
-  const FaceRequest& want = faceRequest(face);
-  FcPattern* pattern = FcPatternCreate();
-  for (const char* family : want.families)
-    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family));
-  FcLangSet* langs = FcLangSetCreate();
-  FcLangSetAdd(langs, reinterpret_cast<const FcChar8*>(want.language));
-  FcPatternAddLangSet(pattern, FC_LANG, langs);
-  FcLangSetDestroy(langs);
-  FcPatternAddInteger(pattern, FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
-  FcPatternAddInteger(pattern, FC_SLANT, italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
-  FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
-  FcConfigSubstitute(config_, pattern, FcMatchPattern);
-  FcDefaultSubstitute(pattern);
-  FcResult result = FcResultNoMatch;
-  FcPattern* found = FcFontMatch(config_, pattern, &result);
-  FcPatternDestroy(pattern);
-
-  const std::string file = found ? stringOf(found, FC_FILE) : "";
-  const bool preferred = found && std::any_of(want.families.begin(), want.families.end(),
-                                              [&](const char* f) { return hasFamily(found, f); });
-  // Fontconfig always answers with its best font; one that does not write the language is none.
-  if (file.empty() || (!preferred && !coversLanguage(found, want.language))) {
-    if (found) FcPatternDestroy(found);
-    reportOnce(LogLevel::Error, "text: no font for " + joined(want.families) + " nor any other for the language " +
-                                    want.language + " " + whereLooked() + "; its text is not drawn");
-    return std::nullopt;
-  }
-  Resolved out;
-  out.path = file;
-  out.index = intOf(found, FC_INDEX, 0) & 0xFFFF;  // the high bits name a variable font's instance
-  if (bold && intOf(found, FC_WEIGHT, FC_WEIGHT_REGULAR) < FC_WEIGHT_DEMIBOLD) out.syntheticStyle |= TTF_STYLE_BOLD;
-  if (italic && intOf(found, FC_SLANT, FC_SLANT_ROMAN) == FC_SLANT_ROMAN) out.syntheticStyle |= TTF_STYLE_ITALIC;
-  if (!preferred)
-    reportOnce(LogLevel::Info, "text: " + joined(want.families) + " is not installed; language " + want.language +
-                                   " is drawn with " + stringOf(found, FC_FAMILY) + " (" + file + ")");
-  FcPatternDestroy(found);
-  return out;
-}
-
-std::string FontSet::whereLooked() const {
-  if (!folders_) return "known to fontconfig (its fonts.conf, /usr/share/fonts, ~/.local/share/fonts)";
-  std::string where;
-  for (const fs::path& folder : *folders_) where += (where.empty() ? "" : ", ") + folder.string();
-  return "under " + (where.empty() ? std::string("(no font folder)") : where);
 }
 
 void FontSet::reportOnce(LogLevel level, const std::string& message) {

@@ -3,7 +3,9 @@
 // Noto families first, then whatever font the system has for the language), so fonts.conf and
 // ~/.local/share/fonts count. A font file is memory-mapped when a run first needs it (the CJK
 // collection only once a CJK run does) and its fonts are cached per file, face, pixel size and
-// style. A face with no font is logged once, naming it, and its runs get no font (nullptr),
+// style; the CJK faces share one font per file and style across sizes, since each face opened
+// of that collection holds megabytes. A font handed out is valid at its size until the next
+// call of font(). A face with no font is logged once, naming it, and its runs get no font (nullptr),
 // never a crash.
 #include <SDL2/SDL_ttf.h>
 
@@ -76,7 +78,12 @@ class FontSet {
   struct Cached {
     TTF_Font* font;
     uint64_t lastUse;
+    int size;  // the pixel size it is set to now
   };
+  // font(), or with `sized` false a shared face at whatever size it has now.
+  TTF_Font* find(int face, int pixelSize, bool bold, bool italic, bool sized);
+  // The cached font at `pixelSize` (a shared face is resized), marked used.
+  TTF_Font* use(Cached& cached, int pixelSize);
   const std::optional<Resolved>& resolve(int face, bool bold, bool italic);
   std::optional<Resolved> match(int face, bool bold, bool italic);
   bool loadConfig();

@@ -32,8 +32,10 @@ bool PointerInput::up(World& world, const Canvas& canvas, float x, float y) {
   pressed_ = ObjectRef();
   if (!pressed || pick(world, canvas, x, y) != pressed) return false;
   const ObjectRef target(pressed);
-  world.queueInput([target] {
-    if (Object* o = target.get()) tap(*o);
+  world.queueInput([target, onTap = onTap_] {
+    Object* o = target.get();
+    if (o && onTap) onTap(*o);
+    else if (o) tap(*o);
   });
   return true;
 }

@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <system_error>
 
+#include "engine/backend/PictureCompare.h"
+
 namespace engine::backend {
 
 OffscreenRenderer::OffscreenRenderer(Runtime& runtime) : runtime_(runtime) {
@@ -52,6 +54,16 @@ bool OffscreenRenderer::screenshot(const std::string& pngPath, std::string& erro
     error = "cannot write " + pngPath + ": " + IMG_GetError();
     return false;
   }
+  return true;
+}
+
+bool OffscreenRenderer::grab(Picture& out, std::string& error) {
+  if (!renderer_) {
+    error = error_;
+    return false;
+  }
+  drawFrame();
+  out = pictureOf(*surface_);
   return true;
 }
 

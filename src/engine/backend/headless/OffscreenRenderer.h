@@ -30,6 +30,8 @@ class OffscreenRenderer : public FrameCapture {
   // drawFrame(), then the PNG. False with the reason (SDL's words included).
   bool screenshot(const std::string& pngPath, std::string& error);
   bool capture(const std::string& path, std::string& error) override { return screenshot(path, error); }
+  // drawFrame(), then its pixels.
+  bool grab(Picture& out, std::string& error) override;
 
   // The frame as last drawn (ARGB8888, canvas size).
   SDL_Surface* surface() const { return surface_; }

@@ -15,10 +15,12 @@
 
 #include "engine/backend/Letterbox.h"
 #include "engine/backend/Renderer.h"
+#include "engine/backend/sdl/CanvasRenderer.h"
 #include "engine/backend/sdl/ControllerRumble.h"
 #include "engine/backend/sdl/EspeakVoice.h"
 #include "engine/backend/sdl/MixerAudioDevice.h"
 #include "engine/backend/sdl/WindowPlacement.h"
+#include "engine/core/UserFolders.h"
 #include "engine/data/DataFile.h"
 #include "engine/text/TextEngine.h"
 #include "engine/ui/PointerInput.h"
@@ -218,6 +220,7 @@ void DesktopSession::setIcon() {
 }
 
 bool DesktopSession::open(std::string& error) {
+  if (opt_.onTap) pointer_.setTapHandler(opt_.onTap);
   placementFile_ = opt_.placementFile.empty() ? defaultWindowPlacementPath() : opt_.placementFile;
   const double scale = windowScale();
   const WindowSize first = usableFirstSize(scale);
@@ -236,18 +239,12 @@ bool DesktopSession::open(std::string& error) {
   if (opt_.softwareRenderer) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   Uint32 flags = opt_.softwareRenderer ? SDL_RENDERER_SOFTWARE : SDL_RENDERER_ACCELERATED;
   if (opt_.vsync) flags |= SDL_RENDERER_PRESENTVSYNC;
-  sdl_ = SDL_CreateRenderer(window_, -1, flags);
-  if (!sdl_ && !opt_.softwareRenderer) sdl_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
-  if (!sdl_) {
-    error = std::string("SDL_CreateRenderer: ") + SDL_GetError();
-    return false;
-  }
-  if (SDL_RenderSetLogicalSize(sdl_, static_cast<int>(rt_.canvas.width), static_cast<int>(rt_.canvas.height)) != 0) {
-    error = std::string("SDL_RenderSetLogicalSize: ") + SDL_GetError();
-    return false;
-  }
+  sdl_ = createCanvasRenderer(window_, flags, !opt_.softwareRenderer, rt_.canvas, error);
+  if (!sdl_) return false;
   text_ = std::make_unique<text::TextEngine>(rt_.log);
   renderer_ = std::make_unique<Renderer>(sdl_, *text_, rt_.log);
+  renderer_->sprites().keepOnDisk(SpriteDiskCache(
+      opt_.spriteCacheFolder.empty() ? userFolder("XDG_CACHE_HOME", ".cache") + "/sprites" : opt_.spriteCacheFolder));
   arrow_ = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_ARROW);
   hand_ = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_HAND);
   if (opt_.audio) openAudio();
@@ -274,10 +271,12 @@ void DesktopSession::openAudio() {
     if (opt_.soundNote) std::cerr << "sayitright: " << whyNone << "; playing without sound" << std::endl;
   }
   rt_.setAudioDevice(audio_.get());
+#ifndef __EMSCRIPTEN__  // the page reads nothing aloud
   if (dynamic_cast<MixerAudioDevice*>(audio_.get())) {
     voice_ = EspeakVoice::open(rt_.log);
     rt_.setVoice(voice_.get());
   }
+#endif
 }
 
 DesktopSession::~DesktopSession() {
@@ -321,7 +320,8 @@ void DesktopSession::noteWorld() {
 }
 
 void DesktopSession::setPaused(bool paused) {
-  if (watched_ || paused == paused_) return;  // a watched run's frames are the script's alone
+  // A watched run's frames are the script's alone, unless the player is being recorded.
+  if ((watched_ && !opt_.passInput) || paused == paused_) return;
   paused_ = paused;
   if (audio_) audio_->pauseAll(paused);
   if (opt_.onApp) opt_.onApp(paused ? "pause" : "resume");
@@ -358,11 +358,12 @@ void DesktopSession::handle(const SDL_Event& e) {
     case SDL_WINDOWEVENT: handleWindow(e.window); return;
     case SDL_KEYDOWN:
       if (e.key.keysym.sym == SDLK_F11 && !e.key.repeat) toggleFullscreen();
+      if (e.key.keysym.sym == SDLK_F5 && !e.key.repeat && opt_.onReload) opt_.onReload();
       break;
     case SDL_CONTROLLERDEVICEADDED: case SDL_CONTROLLERDEVICEREMOVED: rumble_->handle(e); return;
     default: break;
   }
-  if (watched_) return;  // the player's input would change what the script sees
+  if (watched_ && !opt_.passInput) return;  // the player's input would change what the script sees
   switch (e.type) {
     case SDL_APP_WILLENTERBACKGROUND: setPaused(true); break;
     case SDL_APP_DIDENTERFOREGROUND: setPaused(false); break;
@@ -398,7 +399,7 @@ void DesktopSession::present() {
 void DesktopSession::run(const std::function<void()>& afterFrame) {
   const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
   Uint64 last = SDL_GetPerformanceCounter();
-  double pending = 0;
+  double pending = world().step();  // the first pass draws a frame rather than the empty boot
   noteWorld();
   while (running_) {
     const Uint64 passStart = SDL_GetPerformanceCounter();

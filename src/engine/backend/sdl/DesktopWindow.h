@@ -13,7 +13,8 @@
 // Keys: Esc and Android back -> "back", Return -> "enter", Space -> "space", 1, 2, M -> "1",
 // "2", "m", F11 -> "f11" (F11 also toggles fullscreen), Tab / Shift+Tab -> "tab" / "backtab",
 // the arrows -> "up", "down", "left", "right", A -> "a". A game controller's d-pad gives the arrows, A
-// "enter", B "back", Start "space", the shoulders "backtab" / "tab". Focus lost or minimised -> onApp("pause"),
+// "enter", B "back", Start "space", the shoulders "backtab" / "tab". F5 calls onReload when it is
+// set. Focus lost or minimised -> onApp("pause"),
 // back -> onApp("resume"); sound pauses with it.
 // Video drivers: SDL_VIDEODRIVER, when the user sets it, is taken as it is (offscreen included).
 // Otherwise only the drivers the environment names are tried (x11 for DISPLAY, wayland for
@@ -39,10 +40,20 @@ struct DesktopOptions {
   bool soundNote = true;
   // Where the window's size and position are remembered ("": the user's config folder).
   std::string placementFile;
+  // Where rasterised sprites are kept between runs; empty: $XDG_CACHE_HOME/sayitright/sprites
+  // (~/.cache/... without it).
+  std::string spriteCacheFolder;
   std::function<void(const std::string& key)> onKey;
   std::function<void(const std::string& event)> onApp;  // "pause" / "resume"
   // Asked once per pass; false closes the window (null: run until the window is closed).
   std::function<bool()> keepRunning;
+  // For frames someone else runs: the player's mouse, keys and focus changes are passed on all
+  // the same (a recording of the player), through onKey, onApp and onTap.
+  bool passInput = false;
+  // When set, a player's tap reaches it in the frame's input step instead of being tapped.
+  std::function<void(engine::Object&)> onTap;
+  // F5 (a designer's reload of the data by hand); null: F5 does nothing.
+  std::function<void()> onReload;
 };
 
 // Whether the environment names a display: false, with the reason, when DISPLAY,

@@ -18,6 +18,8 @@ constexpr int kFirstChannels = 16;
 
 int mixVolume(float v) { return static_cast<int>(std::lround(std::clamp(v, 0.0f, 1.0f) * MIX_MAX_VOLUME)); }
 
+bool isOgg(const std::string& path) { return path.size() >= 4 && path.compare(path.size() - 4, 4, ".ogg") == 0; }
+
 }  // namespace
 
 MixerAudioDevice::MixerAudioDevice(Log& log) : log_(log) {}
@@ -40,6 +42,8 @@ std::unique_ptr<MixerAudioDevice> MixerAudioDevice::open(Log& log, std::string& 
 }
 
 MixerAudioDevice::~MixerAudioDevice() {
+  Mix_HaltMusic();
+  if (music_) Mix_FreeMusic(music_);
   Mix_HaltChannel(-1);
   for (auto& [clip, c] : chunks_)
     if (c) Mix_FreeChunk(c);
@@ -71,10 +75,31 @@ int MixerAudioDevice::channelOf(std::uint32_t voice) const {
   return -1;
 }
 
-bool MixerAudioDevice::playing(std::uint32_t voice) const { return channelOf(voice) >= 0; }
+bool MixerAudioDevice::playing(std::uint32_t voice) const { return isMusic(voice) || channelOf(voice) >= 0; }
+
+bool MixerAudioDevice::stream(const AudioClip& clip, float volume) {
+  if (Mix_PlayingMusic()) return false;  // one stream at a time; a second music is decoded
+  if (music_) Mix_FreeMusic(music_);
+  music_ = nullptr;
+  std::string error;
+  if (!readDataFile(clip.path, musicBytes_, error)) return false;  // the decoding path reports it
+  SDL_RWops* rw = SDL_RWFromConstMem(musicBytes_.data(), static_cast<int>(musicBytes_.size()));
+  music_ = rw ? Mix_LoadMUS_RW(rw, 1) : nullptr;
+  if (!music_ || Mix_PlayMusic(music_, -1) != 0) return false;
+  setMusicVolume(volume);
+  if (paused_) Mix_PauseMusic();
+  musicVoice_ = ++lastVoice_;
+  return true;
+}
+
+void MixerAudioDevice::setMusicVolume(float volume) {
+  musicVolume_ = volume;
+  Mix_VolumeMusic(muted_ ? 0 : mixVolume(volume));
+}
 
 std::uint32_t MixerAudioDevice::play(const AudioClip& clip, float volume, bool loop) {
   if (clip.missing || clip.path.empty()) return 0;
+  if (loop && isOgg(clip.path) && stream(clip, volume)) return musicVoice_;
   Mix_Chunk* c = chunk(clip);
   if (!c) return 0;
   int ch = Mix_PlayChannel(-1, c, loop ? -1 : 0);
@@ -97,20 +122,35 @@ std::uint32_t MixerAudioDevice::play(const AudioClip& clip, float volume, bool l
 }
 
 void MixerAudioDevice::stop(std::uint32_t voice) {
+  if (isMusic(voice)) {
+    Mix_HaltMusic();
+    musicVoice_ = 0;
+    return;
+  }
   if (int ch = channelOf(voice); ch >= 0) Mix_HaltChannel(ch);
 }
 
 void MixerAudioDevice::setVolume(std::uint32_t voice, float volume) {
+  if (isMusic(voice)) return setMusicVolume(volume);
   if (int ch = channelOf(voice); ch >= 0) Mix_Volume(ch, mixVolume(volume));
 }
 
 void MixerAudioDevice::pauseAll(bool paused) {
   paused_ = paused;
-  if (paused) Mix_Pause(-1);
-  else Mix_Resume(-1);
+  if (paused) {
+    Mix_Pause(-1);
+    Mix_PauseMusic();
+  } else {
+    Mix_Resume(-1);
+    Mix_ResumeMusic();
+  }
 }
 
-void MixerAudioDevice::setMuted(bool muted) { Mix_MasterVolume(muted ? 0 : MIX_MAX_VOLUME); }
+void MixerAudioDevice::setMuted(bool muted) {
+  muted_ = muted;
+  Mix_MasterVolume(muted ? 0 : MIX_MAX_VOLUME);  // the channels only: the stream has its own
+  setMusicVolume(musicVolume_);
+}
 
 std::unique_ptr<AudioDevice> openAudioDevice(Log& log, std::string* whyNone) {
   std::string error;
