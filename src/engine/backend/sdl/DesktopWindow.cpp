@@ -186,7 +186,7 @@ class DesktopSession {
   std::unique_ptr<text::TextEngine> text_;
   std::unique_ptr<Renderer> renderer_;
   std::unique_ptr<AudioDevice> audio_;
-  std::unique_ptr<EspeakVoice> voice_;
+  std::unique_ptr<Voice> voice_;
   std::unique_ptr<ControllerRumble> rumble_;
   SDL_Cursor* arrow_ = nullptr;
   SDL_Cursor* hand_ = nullptr;
