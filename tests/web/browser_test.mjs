@@ -1,10 +1,11 @@
 // The browser build in Debian's headless Chromium, driven over the DevTools protocol:
 //   node browser_test.mjs SITE_DIR NODE_MODULES DESKTOP_BINARY OUT_DIR
 // The page is served from SITE_DIR on 127.0.0.1 (a port of its own). Checks: the page loads with
-// no console error; the driver runs inside the page; a level is won with real pointer events on
-// the canvas; the answers view in Arabic and Japanese looks as the desktop's headless picture
-// does; coins and progress survive a reload; a hidden page passes no game time. Prints one line a
-// check, the figures (size, first frame, frame rate) and "N passed, N failed".
+// no console error; the driver runs inside the page and prints what the desktop prints; sound
+// starts at the first tap; a level is won with real pointer events on the canvas; coins and
+// progress survive a reload; a hidden page passes no game time; the answers view in Arabic and
+// Japanese looks as the desktop's headless picture does. Prints one line a check, the figures
+// (size, first frame, frame rate) and "N passed, N failed".
 import fs from 'node:fs';
 import http from 'node:http';
 import path from 'node:path';
@@ -189,8 +190,22 @@ quit
     check('a driver script runs inside the page', where.status === 0 && positions.length === 4,
       `status ${where.status}, last lines: ${where.lines.slice(-3).join(' | ')}`);
 
-    // A level won with the mouse: PLAY, the right answer (the second) twice, the coins claimed,
-    // on to the next level. Each button is clicked until the game shows it took the click.
+    // A scenario of the desktop's prints the same stream in the page, but for the store's path.
+    const scenario = fs.readFileSync(path.join(path.dirname(new URL(import.meta.url).pathname), '..', 'scenarios', 'demo.txt'), 'utf8');
+    const own = (lines) => lines.filter((l) => !l.includes('prefs: opened'));
+    for (const f of fs.readdirSync(outDir)) if (f.startsWith('demo.db')) fs.rmSync(path.join(outDir, f));
+    const desktopLines = own(execFileSync(desktopBinary, ['--headless', '--script', '-', '--prefs', path.join(outDir, 'demo.db')],
+      { input: scenario, encoding: 'utf8' }).split('\n').filter((l) => l !== ''));
+    const pageRun = await runInPage(page, scenario);
+    const pageLines = own(pageRun.lines);
+    const differs = pageLines.findIndex((l, i) => l !== desktopLines[i]);
+    check('a scenario prints in the page what it prints on the desktop',
+      pageRun.status === 0 && differs < 0 && pageLines.length === desktopLines.length,
+      `status ${pageRun.status}; ${pageLines.length} lines against ${desktopLines.length}; first difference: ` +
+      `${JSON.stringify(pageLines[differs])} against ${JSON.stringify(desktopLines[differs])}`);
+
+    // A level won with the mouse: PLAY, the right answer (the second) twice; the coins claimed
+    // and on to the next level with a finger. Each button is clicked until the game shows it took the click.
     const [play, answer, claim, next] = positions.map(([x, y]) => onPage(x, y));
     const coinsBefore = await storedInt(page, 'Money');
     const clickUntil = (what, at, done, timeoutMs) => until(what, async () => {
@@ -198,21 +213,32 @@ quit
       await sleep(300);
       return done();
     }, timeoutMs);
+    // The same with a finger: the first touch, as SDL reports it, is the mouse.
+    const tapUntil = (what, at, done, timeoutMs) => until(what, async () => {
+      await page.touchscreen.tap(at.x, at.y);
+      await sleep(300);
+      return done();
+    }, timeoutMs);
+    const audioState = () => page.evaluate(() => (Module.SDL2 && Module.SDL2.audioContext ? Module.SDL2.audioContext.state : 'none'));
+    const audioBefore = await audioState();
     let won = false;
     try {
       await clickUntil('the level started', play, () => streamHas(page, 'sound tap'), 20000);
+      const audioAfter = await until('the audio started', async () => { const a = await audioState(); return a === 'running' && a; }, 5000).catch(() => audioState());
+      check('sound starts at the first tap, not before', audioBefore === 'none' && audioAfter === 'running',
+        `audio before the tap: ${audioBefore}, after: ${audioAfter}`);
       await clickUntil('the level won', answer, () => streamHas(page, 'services save-level'), 60000);
       await sleep(2000);  // the panel comes in
       const frames0 = await page.evaluate(() => Module.sirFrames);
       await sleep(2000);
       figures.framesPerSecond = ((await page.evaluate(() => Module.sirFrames)) - frames0) / 2;
-      await clickUntil('the coins claimed', claim, async () => (await storedInt(page, 'Money')) > coinsBefore, 20000);
+      await tapUntil('the coins claimed', claim, async () => (await storedInt(page, 'Money')) > coinsBefore, 20000);
       await sleep(1500);
-      await clickUntil('the next level', next, () => streamHas(page, 'scene Level2'), 20000);
+      await tapUntil('the next level', next, () => streamHas(page, 'scene Level2'), 20000);
       won = true;
-      check('a level is won through pointer events', true);
+      check('a level is won through pointer events (mouse and touch)', true);
     } catch (e) {
-      check('a level is won through pointer events', false, e.message);
+      check('a level is won through pointer events (mouse and touch)', false, e.message);
     }
 
     // Coins and progress through a reload.

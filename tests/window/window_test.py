@@ -340,9 +340,14 @@ class FullHd(WindowTest):
             sx, sy = x + (w - 1080 * scale) / 2 + cx * scale, y + (h - 1920 * scale) / 2 + cy * scale
             self.session.x("xdotool", "mousemove", "--sync", str(int(sx)), str(int(sy)), "click", "1")
 
+        # Where PLAY is on the canvas, as a headless run of the same start finds it.
+        where = subprocess.run([BINARY, "--headless", "--prefs", os.path.join(self.home, "where.db"), "--script", "-", *flags],
+                               input="waitfor 5 scene Level1\nframes 1\nposition Canvas/HomeUI/Play\n", capture_output=True,
+                               text=True, timeout=WAIT).stdout
+        play = [float(v) for v in where.split("position Canvas/HomeUI/Play = ")[1].split()[:2]]
         until(lambda: "scene Level1" in stream(), "the home view")
         time.sleep(0.5)
-        tap(540, 1645)  # PLAY
+        tap(*play)
         until(lambda: "trigger" in stream() and "sound" in stream(), "the level to start")
         time.sleep(4)
         self.session.x("xdotool", "key", "--window", wid, "2")
@@ -406,7 +411,14 @@ class FullHd(WindowTest):
             f.write(original.replace(first, "F5 it is", 1))
         os.utime(content, ns=(stat.st_atime_ns, stat.st_mtime_ns))
         time.sleep(1)
-        self.session.x("xdotool", "key", "--window", wid, "F5")
+        self.session.x("xdotool", "windowactivate", "--sync", wid)
+
+        def pressed():
+            # A key sent while the window manager is still busy with the window can be lost.
+            self.session.x("xdotool", "key", "--window", wid, "F5")
+            time.sleep(0.5)
+            return "reload: F5" in stream()
+        until(pressed, "F5's reload")
         self.assertEqual(game.finish(), 0, stream() + game.stderr)
 
     def test_closing_the_window_stops_the_script(self):
