@@ -9,7 +9,7 @@ SIR_GAME_PACKAGES=(
   build-essential cmake ninja-build pkg-config
   libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev libsdl2-mixer-dev
   libbox2d-dev libsqlite3-dev nlohmann-json3-dev libicu-dev libcli11-dev libfontconfig-dev
-  fonts-noto-core fonts-noto-cjk
+  libespeak-ng-dev fonts-noto-core fonts-noto-cjk
 )
 
 # What the tests, the benchmarks and the package checks add: the test frameworks, a JDK for the

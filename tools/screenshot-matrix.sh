@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # Takes the screenshot matrix: for each of the eleven languages the home view, a typed question,
-# the answers and both result panels, on a few levels; the answers and the failed panel again at
-# 150 % text and in high contrast; and the moments between (the splash at its peak, the picker,
-# a win's confetti and coins a few frames apart, the finale). Writes one contact sheet per view
-# (docs/images/matrix-VIEW.jpg) and a few full pictures at half size (docs/images/matrix/).
+# the answers and both result panels, on a few levels. Writes one contact sheet per view
+# (docs/images/matrix-VIEW.jpg) and a few full pictures at half size (docs/images/matrix/). Then
+# the same views of levels 1 and 20 with text at 150 % and high contrast, one sheet each
+# (docs/images/matrix-access-VIEW.jpg), and the moments between the views (the splash at its
+# peak, the picker, a win's confetti and coins a few frames apart, the finale:
+# docs/images/matrix-moments.jpg).
 # Needs build/sayitright and ImageMagick.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -15,12 +17,13 @@ mkdir -p "$out"
 langs=(en vi ja pt zh fr de ar es ru ko)
 levels=(1 10 20 36)
 
-shoot() {  # shoot LANG_NUMBER LEVEL
-  local n=$1 level=$2 code=${langs[$(($1 - 1))]}
+shoot() {  # shoot LANG_NUMBER LEVEL [TAG SETPREF-LINES]
+  local n=$1 level=$2 code=${langs[$(($1 - 1))]}${3:-} extra=${4:-}
   local right
   right=$(python3 -c "import json;print(json.load(open('data/content/answers.json'))['levels']['$level'][0])")
   local wrong=$((3 - right))
   cat >"$tmp/s.txt" <<SCRIPT
+$extra
 setpref int CurrentLanguage $n
 services loaded now
 services level $level
@@ -47,29 +50,6 @@ SCRIPT
     sed -i '/-home.png\|-typing.png\|-answers.png/d' "$tmp/w.txt"
     "$bin" --headless --script "$tmp/w.txt" --prefs "$tmp/w-$code.db" >/dev/null
   fi
-}
-
-# The answers and the failed panel of level 1 with an accessibility choice set (KEY VALUE VIEW).
-shoot_a11y() {  # shoot_a11y LANG_NUMBER KEY VALUE NAME
-  local n=$1 key=$2 value=$3 name=$4 code=${langs[$(($1 - 1))]}
-  cat >"$tmp/a.txt" <<SCRIPT
-setpref int CurrentLanguage $n
-setpref int $key $value
-services loaded now
-services level 1
-waitfor 5 scene Level1
-frames 2
-tap Canvas/HomeUI/Play
-waitfor 20 active Canvas/GameUIC/2 1
-frames 2
-screenshot $out/A-$code-$name-answers.png
-tap Canvas/GameUIC/1
-waitfor 10 active LvCandLvF/LevelFailed 1
-wait 0.5
-screenshot $out/A-$code-$name-failed.png
-quit
-SCRIPT
-  "$bin" --headless --script "$tmp/a.txt" --prefs "$tmp/a-$code-$name.db" >/dev/null
 }
 
 # The moments between the views, in English and one more language each.
@@ -122,17 +102,18 @@ SCRIPT
   done
 }
 
+access=$'setpref int A11yTextSize 150\nsetpref int A11yHighContrast 1'
 for n in $(seq 1 11); do
   for level in "${levels[@]}"; do shoot "$n" "$level"; done
-  shoot_a11y "$n" A11yTextSize 150 text150
+  for level in 1 20; do shoot "$n" "$level" -access "$access"; done
 done
-for n in 1 8 3 2; do shoot_a11y "$n" A11yHighContrast 1 contrast; done
-shoot_moments
-for view in text150 contrast; do
-  files=$(ls "$out"/A-*-"$view"-*.png 2>/dev/null | sort -V)
+for view in home typing answers failed; do
+  files=$(ls "$out"/L*-*-access-"$view".png 2>/dev/null | sort -V)
   # shellcheck disable=SC2086
-  montage $files -alpha off -tile 11x -geometry 216x384+6+6 -background '#2b2024' -quality 82 "docs/images/matrix-$view.jpg"
+  montage $files -alpha off -tile 11x -geometry 216x384+6+6 -background '#2b2024' -quality 82 "docs/images/matrix-access-$view.jpg"
+  rm -f $files
 done
+shoot_moments
 # shellcheck disable=SC2046
 montage $(ls "$out"/M*.png | sort -V) -alpha off -tile 11x -geometry 216x384+6+6 -background '#2b2024' -quality 82 \
   docs/images/matrix-moments.jpg

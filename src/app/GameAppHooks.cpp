@@ -7,9 +7,11 @@
 
 #include "app/App.h"
 #include "app/Driver.h"
+#include "engine/audio/Voice.h"
 #include "engine/core/World.h"
 #include "game/Accessibility.h"
 #include "home/AccessibilityPanel.h"
+#include "home/SelfVoicing.h"
 #include "platform/BridgeObjects.h"
 #include "platform/BuildSettings.h"
 #include "platform/PlatformSdks.h"
@@ -181,14 +183,23 @@ void installServices(app::App& a, std::function<void(const std::string&)> setCli
     w.setService<ServicesSettings>(settings.get());
     ensureServices(w, registerBridgeObjects);
     applyPresentation(w);
-    w.addFrameHook(engine::FramePhase::Input, [&w] { applyPresentation(w); });
+    w.addFrameHook(engine::FramePhase::Input, [&w] {
+      applyPresentation(w);
+      if (auto* voice = w.service<engine::Voice>()) voice->speaking();  // hands made words to the device
+    });
   });
   a.onFirstScene(moveToFirstScene);
   a.events().onPause([](engine::World& w, bool paused) {
     if (auto* services = SingletonPersistent<GameApplication>::Instance(w)) services->OnApplicationPause(paused);
   });
-  // A opens the accessibility panel wherever the scene has one, settings open or not.
-  a.events().onKey([](engine::World& w, const std::string& key) {
+  // A opens the accessibility panel wherever the scene has one, settings open or not; a button
+  // that takes the focus ring reads its label (the ring moved in the keyboard's own listener).
+  a.events().onKey([&a](engine::World& w, const std::string& key) {
+    engine::FocusRing::Move how;
+    if (engine::FocusRing::moveForKey(key, how)) {
+      if (engine::Object* o = a.focus().shown()) SelfVoicing::say(w, SelfVoicing::labelOf(*o));
+      return;
+    }
     if (key != "a") return;
     if (auto* panel = w.findObjectOfType<AccessibilityPanel>()) panel->Open();
   });

@@ -1,6 +1,5 @@
 #include "effects/ConfettiFall.h"
 #include "effects/Emoji.h"
-#include "effects/GrowWithText.h"
 #include "effects/MoneyMover.h"
 #include "effects/PopIn.h"
 #include "effects/Rotator.h"
@@ -31,9 +30,6 @@ void register_effects_types(engine::Registry& reg) {
       .field("maxSpeed", &ConfettiFall::maxSpeed)
       .field("spread", &ConfettiFall::spread)
       .field("sound", &ConfettiFall::sound);
-  reg.type<GrowWithText>("GrowWithText")
-      .field("width", &GrowWithText::width).field("height", &GrowWithText::height)
-      .field("x", &GrowWithText::x).field("y", &GrowWithText::y);
   reg.type<Emoji>("Emoji").field("emojiImg", &Emoji::emojiImg).field("Img", &Emoji::Img);
 }
 

@@ -39,6 +39,11 @@ void Runtime::setAudioDevice(AudioDevice* device) {
   if (world) world->setService<AudioDevice>(audioDevice ? audioDevice : &silentAudio);
 }
 
+void Runtime::setVoice(Voice* v) {
+  voice = v;
+  if (world) world->setService<Voice>(voice ? voice : &silentVoice);
+}
+
 void Runtime::wire() {
   world->setSceneProvider(&scenes);
   world->setService<AssetStore>(&assets);
@@ -49,6 +54,7 @@ void Runtime::wire() {
   world->setService<Presentation>(&presentation);
   world->setService<Canvas>(&canvas);
   world->setService<AudioDevice>(audioDevice ? audioDevice : &silentAudio);
+  world->setService<Voice>(voice ? voice : &silentVoice);
   attachPhysics(*world, *physics);
 }
 

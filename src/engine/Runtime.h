@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/audio/AudioDevice.h"
+#include "engine/audio/Voice.h"
 #include "engine/core/Clock.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
@@ -42,6 +43,9 @@ struct Runtime {
   SilentAudioDevice silentAudio;
   // The sound device worlds get; the silent one while null (headless).
   AudioDevice* audioDevice = nullptr;
+  SilentVoice silentVoice;
+  // What reads text aloud; the silent voice while null.
+  Voice* voice = nullptr;
   // One per world, declared first so the world's bodies go before it.
   std::unique_ptr<PhysicsWorld> physics;
   std::unique_ptr<World> world;
@@ -50,6 +54,8 @@ struct Runtime {
   void resetWorld();
   // Switches the sound device of this and later worlds (nullptr: silent).
   void setAudioDevice(AudioDevice* device);
+  // Switches the voice of this and later worlds (nullptr: silent).
+  void setVoice(Voice* v);
   // Log lines also go to the stream as "log info: TEXT", "log error: TEXT" (the game's own) and
   // "log engine error: TEXT" (a fault).
   void forwardLogToStream();

@@ -80,7 +80,7 @@ void Controller::refreshMusic() {
   const bool on = Prefs(world()).getInt(keys::Music) == 1;
   setPicture(musicbtn.get(), on ? Onmusic : OffMusic);
   if (auto* pfm = PremiumFeaturesManager::Instance(world()))
-    if (auto* music = pfm->music()) music->setVolume(on ? 0.5f : 0.0f);
+    if (auto* music = pfm->music()) music->setVolume(PremiumFeaturesManager::volumeNow(world()));
 }
 
 void Controller::tapFeedback(bool sound) {

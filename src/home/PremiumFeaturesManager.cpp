@@ -1,6 +1,7 @@
 #include "home/PremiumFeaturesManager.h"
 
 #include "engine/audio/AudioSource.h"
+#include "engine/audio/Voice.h"
 #include "engine/core/Registry.h"
 #include "engine/core/World.h"
 #include "game/Keys.h"
@@ -29,12 +30,18 @@ void PremiumFeaturesManager::Created() {
   object().keepAcrossLoads = true;
   // A build of one scene (the interview, the single-scene flow) never leaves its first scene,
   // where the volume is not followed; the music starts as the setting says instead of loud.
-  if (engine::AudioSource* src = music()) src->setVolume(Prefs(world()).getInt(keys::Music) == 1 ? 0.5f : 0.0f);
+  if (engine::AudioSource* src = music()) src->setVolume(volumeNow(world()));
 }
 
 void PremiumFeaturesManager::Update() {
   if (!instance_ || world().sceneIndex() == 0) return;
-  if (engine::AudioSource* src = music()) src->setVolume(Prefs(world()).getInt(keys::Music) == 1 ? 0.5f : 0.0f);
+  if (engine::AudioSource* src = music()) src->setVolume(volumeNow(world()));
+}
+
+float PremiumFeaturesManager::volumeNow(engine::World& w) {
+  if (Prefs(w).getInt(keys::Music) != 1) return 0;
+  auto* voice = w.service<engine::Voice>();
+  return voice && voice->speaking() ? kUnderVoice : kVolume;
 }
 
 }  // namespace game

@@ -1,6 +1,7 @@
 #pragma once
 // The one holder of the background music, kept across scene loads. A second holder arriving
-// with a later scene removes itself, so the music never restarts.
+// with a later scene removes itself, so the music never restarts. The music plays at half volume
+// when the setting is on, lower while the voice reads aloud, and not at all when it is off.
 #include "engine/core/Component.h"
 
 namespace engine {
@@ -14,6 +15,10 @@ class PremiumFeaturesManager : public engine::Component {
   // The live instance of this world, or nullptr.
   static PremiumFeaturesManager* Instance(engine::World& w);
   engine::AudioSource* music() const;
+  static constexpr float kVolume = 0.5f;
+  static constexpr float kUnderVoice = 0.15f;
+  // The volume the music should have now.
+  static float volumeNow(engine::World& w);
 
   void Created() override;
   void Update() override;

@@ -5,6 +5,7 @@
 #include "engine/data/Assets.h"
 #include "game/Keys.h"
 #include "game/Store.h"
+#include "home/SelfVoicing.h"
 #include "home/SoundCaptions.h"
 
 namespace game {
@@ -60,12 +61,14 @@ void SoundManager::onButtonTapRetry() {
 }
 void SoundManager::onLevelClear() {
   SoundCaptions::say(world(), &SoundCaptions::Clear);
+  SelfVoicing::sayIn(world(), &SelfVoicing::Complete);
   if (!soundOn()) return;
   world().log().info("LVVVV");
   play(LevelClearClip.get());
 }
 void SoundManager::onLevelFailed() {
   SoundCaptions::say(world(), &SoundCaptions::Failed);
+  SelfVoicing::sayIn(world(), &SelfVoicing::Failed);
   if (soundOn()) play(LevelFailed.get());
 }
 

@@ -3,6 +3,7 @@
 #include "home/ChangeLanguage.h"
 #include "home/Controller.h"
 #include "home/PremiumFeaturesManager.h"
+#include "home/SelfVoicing.h"
 #include "home/SoundCaptions.h"
 #include "home/SoundManager.h"
 #include "home/VibrationManager.h"
@@ -47,6 +48,9 @@ void register_home_types(engine::Registry& reg) {
   reg.type<LanguageSelection>("LanguageSelection")
       .field("SelfText", &LanguageSelection::SelfText)
       .field("txt", &LanguageSelection::txt);
+  reg.type<SelfVoicing>("SelfVoicing")
+      .field("CompleteText", &SelfVoicing::CompleteText).field("FailedText", &SelfVoicing::FailedText)
+      .op("Complete", &SelfVoicing::Complete).op("Failed", &SelfVoicing::Failed);
   using S = SoundCaptions;
   reg.type<S>("SoundCaptions")
       .field("girlBox", &S::girlBox).field("manBox", &S::manBox).field("panelBox", &S::panelBox)

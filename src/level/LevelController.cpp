@@ -15,6 +15,7 @@
 #include "game/Strings.h"
 #include "game/TrackingEvents.h"
 #include "home/Controller.h"
+#include "home/SelfVoicing.h"
 #include "home/SoundManager.h"
 #include "home/VibrationManager.h"
 #include "level/LevelContent.h"
@@ -432,6 +433,7 @@ void LevelController::Level1AnsLoad() {
   const std::string second = entry(currentListAnsFalse, q, "answer 2");
   if (auto* t = Ans1.get()) t->text = first;
   if (auto* t = Ans2.get()) t->text = second;
+  SelfVoicing::say(world(), "1: " + first + ". 2: " + second);
 }
 
 // --- reactions ---------------------------------------------------------------------------

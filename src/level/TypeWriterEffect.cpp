@@ -5,6 +5,7 @@
 #include "engine/core/Utf16.h"
 #include "engine/ui/Text.h"
 #include "flow/LevelDataController.h"
+#include "home/SelfVoicing.h"
 #include "level/LevelController.h"
 
 namespace game {
@@ -48,7 +49,10 @@ engine::Sequence TypeWriterEffect::ShowText() {
     // Counted in UTF-16 units; the shown part never ends inside a surrogate pair.
     engine::utf16PrefixInto(currentText, fullText, i + 1);
     if (auto* label = object().get<engine::Text>()) label->text = currentText;
-    if (i + 1 == length) TextCounter();
+    if (i + 1 == length) {
+      SelfVoicing::say(world(), fullText);
+      TextCounter();
+    }
     const double due = start + (i + 1) * static_cast<double>(delay);
     if (due > world().time() + 1e-9) co_await engine::wait(due - world().time());
   }

@@ -161,10 +161,10 @@ TEST(SeededRun, TwoRunsOfOneScriptWithOneSeedLeaveTheSameBytes) {
   EXPECT_NE(revenues(other.at("stdout")), revenues(first.at("stdout")));
 }
 
-// Reduced motion holds the camera, the bounces and the coins still and changes nothing else: the
-// same stretch of play with it on prints the same lines at the same times, draws the same random
-// picks and leaves the same store but for the choice itself.
-TEST(SeededRun, ReducedMotionChangesNoOutcome) {
+// No accessibility choice changes an outcome: with each one on, the same stretch of play prints
+// the same lines at the same times (but for the captions' and the voice's own lines), draws the
+// same random picks and leaves the same store but for the choice itself.
+TEST(SeededRun, AccessibilityChoicesChangeNoOutcome) {
   const std::string script = runFolder().string() + ".script";
   struct Cleanup {
     std::string script;
@@ -173,19 +173,37 @@ TEST(SeededRun, ReducedMotionChangesNoOutcome) {
       fs::remove(script);
     }
   } cleanup{script};
-  std::ofstream(script) << "setpref int A11yReducedMotion 1\n" << slurp(SIR_TEST_DIR "/app/seeded_run.txt");
-  const auto moving = playOnce("42");
-  const auto still = playOnce("42", script);
-  ASSERT_EQ(moving.at("status"), "0") << moving.at("stdout") << moving.at("stderr");
-  ASSERT_EQ(still.at("status"), "0") << still.at("stdout") << still.at("stderr");
-  EXPECT_EQ(firstDifference(moving.at("stdout"), still.at("stdout")), "");
-  const auto withoutChoice = [](std::string store) {
-    const std::size_t at = store.find("A11yReducedMotion");
-    if (at != std::string::npos) store.erase(store.rfind('\n', at) + 1, store.find('\n', at) - store.rfind('\n', at));
-    return store;
+  const auto without = [](std::string text, const std::string& marker) {
+    for (std::size_t at = text.find(marker); at != std::string::npos; at = text.find(marker)) {
+      const std::size_t start = text.rfind('\n', at) + 1;
+      text.erase(start, text.find('\n', at) - start + 1);
+    }
+    return text;
   };
-  EXPECT_NE(still.at("store").find("A11yReducedMotion"), std::string::npos);
-  EXPECT_EQ(firstDifference(moving.at("store"), withoutChoice(still.at("store"))), "");
+  const auto base = playOnce("42");
+  ASSERT_EQ(base.at("status"), "0") << base.at("stdout") << base.at("stderr");
+  const struct {
+    const char* key;
+    int value;
+    const char* ownLines;  // stream lines the choice adds
+  } choices[] = {{"A11yReducedMotion", 1, nullptr},
+                 {"A11yTextSize", 150, nullptr},
+                 {"A11yHighContrast", 1, nullptr},
+                 {"A11yCaptions", 1, " caption "},
+                 {"A11ySelfVoicing", 1, " speak "}};
+  for (const auto& c : choices) {
+    std::ofstream(script) << "setpref int " << c.key << " " << c.value << "\n" << slurp(SIR_TEST_DIR "/app/seeded_run.txt");
+    const auto with = playOnce("42", script);
+    ASSERT_EQ(with.at("status"), "0") << c.key << with.at("stdout") << with.at("stderr");
+    std::string out = with.at("stdout");
+    if (c.ownLines) {
+      EXPECT_NE(out.find(c.ownLines), std::string::npos) << c.key << " added none of its lines";
+      out = without(out, c.ownLines);
+    }
+    EXPECT_EQ(firstDifference(base.at("stdout"), out), "") << c.key;
+    EXPECT_NE(with.at("store").find(c.key), std::string::npos) << c.key;
+    EXPECT_EQ(firstDifference(base.at("store"), without(with.at("store"), c.key)), "") << c.key;
+  }
 }
 
 // The clock each way of running gets: a script's game is stamped with game time, a window's with

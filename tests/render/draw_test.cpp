@@ -10,6 +10,7 @@
 #include "RenderFixture.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/CanvasGroup.h"
+#include "engine/ui/FocusRing.h"
 #include "engine/ui/Text.h"
 
 using namespace engine;
@@ -229,3 +230,27 @@ TEST_F(RenderTest, ScreenshotIsExactlyTheFrame) {
 }
 
 }  // namespace
+
+// The focus ring: nothing until focus is moved, then a yellow frame in a dark one around the
+// focused button, drawn over what lies on top of it; gone when the button stops taking taps.
+TEST_F(RenderTest, TheFocusRingFramesTheFocusedButtonOnly) {
+  engine::FocusRing ring;
+  rt.world->setService<engine::FocusRing>(&ring);
+  Object* button = picture("", 400, 400, 200, 100);
+  button->get<Image>()->color = {255, 255, 255};
+  button->add<engine::Button>();
+  picture("", 0, 0, 1080, 380)->get<Image>()->color = {0, 0, 200};  // in front, above the button
+  SDL_Surface* s = draw();
+  EXPECT_TRUE(near(pixel(s, 395, 450), 0, 0, 0)) << show(pixel(s, 395, 450));  // no ring yet
+
+  ASSERT_EQ(ring.move(*rt.world, rt.canvas, engine::FocusRing::Move::Next), button);
+  s = draw();
+  EXPECT_TRUE(near(pixel(s, 395, 450), 255, 214, 0)) << show(pixel(s, 395, 450));  // yellow, 8 px out
+  EXPECT_TRUE(near(pixel(s, 388, 450), 20, 20, 20)) << show(pixel(s, 388, 450));   // then dark
+  EXPECT_TRUE(near(pixel(s, 500, 386), 20, 20, 20)) << show(pixel(s, 500, 386));   // over the picture in front
+  EXPECT_TRUE(near(pixel(s, 500, 450), 255, 255, 255)) << show(pixel(s, 500, 450));  // the button itself
+
+  button->get<engine::Button>()->interactable = false;
+  s = draw();
+  EXPECT_FALSE(near(pixel(s, 395, 450), 255, 214, 0)) << show(pixel(s, 395, 450));
+}

@@ -17,6 +17,7 @@
 #include "engine/backend/Renderer.h"
 #include "engine/backend/sdl/CanvasRenderer.h"
 #include "engine/backend/sdl/ControllerRumble.h"
+#include "engine/backend/sdl/EspeakVoice.h"
 #include "engine/backend/sdl/MixerAudioDevice.h"
 #include "engine/backend/sdl/WindowPlacement.h"
 #include "engine/core/UserFolders.h"
@@ -185,6 +186,7 @@ class DesktopSession {
   std::unique_ptr<text::TextEngine> text_;
   std::unique_ptr<Renderer> renderer_;
   std::unique_ptr<AudioDevice> audio_;
+  std::unique_ptr<Voice> voice_;
   std::unique_ptr<ControllerRumble> rumble_;
   SDL_Cursor* arrow_ = nullptr;
   SDL_Cursor* hand_ = nullptr;
@@ -269,6 +271,12 @@ void DesktopSession::openAudio() {
     if (opt_.soundNote) std::cerr << "sayitright: " << whyNone << "; playing without sound" << std::endl;
   }
   rt_.setAudioDevice(audio_.get());
+#ifndef __EMSCRIPTEN__  // the page reads nothing aloud
+  if (dynamic_cast<MixerAudioDevice*>(audio_.get())) {
+    voice_ = EspeakVoice::open(rt_.log);
+    rt_.setVoice(voice_.get());
+  }
+#endif
 }
 
 DesktopSession::~DesktopSession() {
@@ -279,6 +287,8 @@ DesktopSession::~DesktopSession() {
   if (setUrlHandler_) rt_.app.openURLHandler = nullptr;
   if (rumble_) rumble_->detach(rt_.haptics);
   rumble_.reset();
+  if (voice_) rt_.setVoice(nullptr);
+  voice_.reset();  // before the mixer it speaks into
   if (audio_) rt_.setAudioDevice(nullptr);
   audio_.reset();
   renderer_.reset();
