@@ -53,6 +53,7 @@ CAPTION_LIMITS = {
     "a11y.captions": 18, "a11y.voice": 18, "a11y.on": 12, "a11y.off": 12,
     "a11y.says.girl": 20, "a11y.says.man": 20, "a11y.sound.coins": 20, "a11y.sound.clear": 20,
     "a11y.sound.failed": 20,
+    "a11y.name.settings": 30,  # only read aloud: the settings button shows a gear
     "language.title": 18,
     "complete.title": 20, "complete.claim": 14, "complete.x3": 16,
     "complete.novideo": 20, "complete.next": 12, "complete.reward": 14,

@@ -197,7 +197,7 @@ void installServices(app::App& a, std::function<void(const std::string&)> setCli
   a.events().onKey([&a](engine::World& w, const std::string& key) {
     engine::FocusRing::Move how;
     if (engine::FocusRing::moveForKey(key, how)) {
-      if (engine::Object* o = a.focus().shown()) SelfVoicing::say(w, SelfVoicing::labelOf(*o));
+      if (engine::Object* o = a.focus().shown()) SelfVoicing::say(w, SelfVoicing::labelOf(w, *o));
       return;
     }
     if (key != "a") return;

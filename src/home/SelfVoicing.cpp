@@ -30,9 +30,20 @@ void SelfVoicing::sayIn(engine::World& w, void (SelfVoicing::*which)()) {
   if (auto* v = w.findObjectOfType<SelfVoicing>()) (v->*which)();
 }
 
-std::string SelfVoicing::labelOf(const engine::Object& button) {
-  const engine::Text* t = firstLabel(button);
-  return t ? t->text : button.name();
+std::string SelfVoicing::labelOf(engine::World& w, const engine::Object& button) {
+  if (const engine::Text* t = firstLabel(button)) return t->text;
+  if (const engine::Object* row = button.parent())
+    if (const engine::Object* label = row->findChild("Label"))
+      if (const engine::Text* t = firstLabel(*label)) return t->text;
+  if (const auto* v = w.findObjectOfType<SelfVoicing>()) {
+    const std::pair<const char*, const std::vector<std::string>*> icons[] = {
+        {"Settings", &v->SettingsName}, {"Close", &v->CloseName}, {"Language", &v->LanguageName},
+        {"Chat", &v->ChatName},         {"Promo", &v->PromoName}};
+    for (const auto& [name, words] : icons)
+      if (button.name() == name)
+        if (std::string said = ownText(w, *words); !said.empty()) return said;
+  }
+  return button.name();
 }
 
 void SelfVoicing::Complete() { say(world(), ownText(world(), CompleteText)); }

@@ -16,6 +16,12 @@ class SelfVoicing : public engine::Component {
   // The result panels' titles, in the twelve-entry form of the screens' labels.
   std::vector<std::string> CompleteText;
   std::vector<std::string> FailedText;
+  // What the buttons that show only an icon are called, in the same form.
+  std::vector<std::string> SettingsName;
+  std::vector<std::string> CloseName;
+  std::vector<std::string> LanguageName;
+  std::vector<std::string> ChatName;
+  std::vector<std::string> PromoName;
 
   void Complete();
   void Failed();
@@ -24,8 +30,9 @@ class SelfVoicing : public engine::Component {
   static void say(engine::World& w, const std::string& text);
   // Calls one of the operations above on the scene's component, when it has one.
   static void sayIn(engine::World& w, void (SelfVoicing::*which)());
-  // The words a button reads: its first shown label, or its name when it has none.
-  static std::string labelOf(const engine::Object& button);
+  // The words a button reads: its first shown label; for a row's toggle, the row's label; for an
+  // icon, what the scene's component calls it in the interface language; else its name.
+  static std::string labelOf(engine::World& w, const engine::Object& button);
 };
 
 }  // namespace game

@@ -50,6 +50,9 @@ void register_home_types(engine::Registry& reg) {
       .field("txt", &LanguageSelection::txt);
   reg.type<SelfVoicing>("SelfVoicing")
       .field("CompleteText", &SelfVoicing::CompleteText).field("FailedText", &SelfVoicing::FailedText)
+      .field("SettingsName", &SelfVoicing::SettingsName).field("CloseName", &SelfVoicing::CloseName)
+      .field("LanguageName", &SelfVoicing::LanguageName).field("ChatName", &SelfVoicing::ChatName)
+      .field("PromoName", &SelfVoicing::PromoName)
       .op("Complete", &SelfVoicing::Complete).op("Failed", &SelfVoicing::Failed);
   using S = SoundCaptions;
   reg.type<S>("SoundCaptions")

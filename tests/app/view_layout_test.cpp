@@ -96,7 +96,7 @@ double luminance(double r, double g, double b) {
 double contrast(double l1, double l2) { return (std::max(l1, l2) + 0.05) / (std::min(l1, l2) + 0.05); }
 
 // The pictures labels sit on that are buttons or pills: their labels must read at 4.5:1.
-const char* const kPillSprites[] = {"btn_secondary"};
+const char* const kPillSprites[] = {"btn_secondary", "btn_primary"};
 
 // The mean colour of a picture under a box (canvas pixels), the picture drawn in `rect` with its
 // tint; nothing when no opaque pixel is under the box.
