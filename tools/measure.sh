@@ -54,7 +54,7 @@ sample() {
         VmRSS:) rss=$value ;;
         VmHWM:) hwm=$value ;;
       esac
-    done <"/proc/$pid/status" 2>/dev/null || true
+    done 2>/dev/null <"/proc/$pid/status" || true
     size=0
     [[ -n "${WATCH:-}" && -f "$WATCH" ]] && size=$(stat -c %s "$WATCH")
     # A zombie has no memory left; its last sample would read as a drop to 0.
