@@ -84,17 +84,6 @@ int inkOutside(const engine::text::Layout& layout, float w, float h) {
   return outside;
 }
 
-// Relative luminance and contrast ratio as the web's accessibility guidelines define them.
-double luminance(double r, double g, double b) {
-  auto lin = [](double c) {
-    c /= 255;
-    return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
-  };
-  return 0.2126 * lin(r) + 0.7152 * lin(g) + 0.0722 * lin(b);
-}
-
-double contrast(double l1, double l2) { return (std::max(l1, l2) + 0.05) / (std::min(l1, l2) + 0.05); }
-
 // The pictures labels sit on that are buttons or pills: their labels must read at 4.5:1.
 const char* const kPillSprites[] = {"btn_secondary", "btn_primary"};
 
@@ -227,7 +216,7 @@ struct LayoutProbe : engine::Component {
     if (!(img->color == engine::Color{})) return;
     const auto under = colourUnder(sprite, img->color, back->worldRect, ink);
     if (!under) return;
-    const double ratio = contrast(luminance(t.color.r, t.color.g, t.color.b), luminance(under->r, under->g, under->b));
+    const double ratio = engine::contrastRatio(t.color, *under);
     if (ratio < 4.5) fault(o, "text contrast " + std::to_string(ratio).substr(0, 4) + ":1 against " + sprite.name + " " + under->hex());
   }
 

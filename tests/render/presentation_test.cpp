@@ -12,16 +12,6 @@ namespace {
 
 using engine::Color;
 
-double luminance(std::uint8_t r, std::uint8_t g, std::uint8_t b) {
-  const auto lin = [](std::uint8_t v) {
-    const double x = v / 255.0;
-    return x <= 0.04045 ? x / 12.92 : std::pow((x + 0.055) / 1.055, 2.4);
-  };
-  return 0.2126 * lin(r) + 0.7152 * lin(g) + 0.0722 * lin(b);
-}
-
-double contrast(double a, double b) { return (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05); }
-
 TEST(Presentation, DefaultsDrawEveryLabelAsItsSceneSays) {
   engine::Text t;
   t.fontSize = 40;
@@ -78,10 +68,10 @@ TEST(Presentation, HighContrastGivesEveryLabelSevenToOneAgainstItsOutline) {
     const auto s = engine::backend::labelStyle(t, nullptr, &hc);
     const auto o = engine::backend::labelOutline(t, &hc);
     EXPECT_GE(o.width, 3);
-    const double ratio = contrast(luminance(s.color.r, s.color.g, s.color.b), luminance(o.color.r, o.color.g, o.color.b));
+    const double ratio = engine::contrastRatio({s.color.r, s.color.g, s.color.b}, {o.color.r, o.color.g, o.color.b});
     EXPECT_GE(ratio, 7.0) << int(c.r) << "," << int(c.g) << "," << int(c.b);
     // Light stays light and dark stays dark, so the scene's look is kept.
-    EXPECT_EQ(s.color.r > 128, luminance(c.r, c.g, c.b) > 0.179) << int(c.r);
+    EXPECT_EQ(s.color.r > 128, c.luminance() > 0.179) << int(c.r);
   }
 }
 

@@ -395,12 +395,8 @@ const std::string& labelText(const Text& t) { return typing(t) ? t.fullText : t.
 
 namespace {
 bool lightColour(const Color& c) {
-  // Relative luminance (sRGB) above the point where white and black contrast equally with it.
-  const auto lin = [](std::uint8_t v) {
-    const double x = v / 255.0;
-    return x <= 0.04045 ? x / 12.92 : std::pow((x + 0.055) / 1.055, 2.4);
-  };
-  return 0.2126 * lin(c.r) + 0.7152 * lin(c.g) + 0.0722 * lin(c.b) > 0.179;
+  // Above the luminance where white and black contrast equally with it.
+  return c.luminance() > 0.179;
 }
 }  // namespace
 
