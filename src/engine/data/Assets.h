@@ -41,6 +41,8 @@ struct SceneTemplate {
   nlohmann::json defines;  // values the template's "$data" directives may name
 };
 
+class MappedDataFile;
+
 class AssetStore {
  public:
   AssetStore(std::string dataDir, Log& log);
@@ -75,10 +77,10 @@ class AssetStore {
   std::map<std::string, std::unique_ptr<nlohmann::json>, std::less<>> json_;
   std::map<std::string, std::string> jsonErrors_;
   const nlohmann::json* readJson(std::string_view relPath);
-  // Reads the first of folder/NAME.EXT that is there into bytes; false with the error logged,
+  // Maps the first of folder/NAME.EXT that is there into bytes; false with the error logged,
   // naming the kind, the name and the file.
   bool readMedia(const char* kind, const std::string& name, const char* folder,
-                 std::initializer_list<const char*> extensions, std::string& path, std::string& bytes);
+                 std::initializer_list<const char*> extensions, std::string& path, MappedDataFile& bytes);
   // The cached sprite or clip of that name, read on first use; measure(bytes, item) reads its
   // size or length. One that cannot be read or measured is kept as missing (and not read again).
   template <class T, class Measure>
@@ -94,10 +96,10 @@ constexpr int kMaxJsonDepth = 256;
 bool parseJson(const std::string& text, nlohmann::json& out, std::string& error);
 
 // A sound file's length in seconds (RIFF/WAVE or Ogg Vorbis); false when unreadable.
-bool clipLength(const std::string& bytes, double& seconds);
+bool clipLength(std::string_view bytes, double& seconds);
 bool readClipLength(const std::string& path, double& seconds);
 // An SVG's width/height (or viewBox) or a PNG's size; false when unreadable.
-bool imageSize(const std::string& bytes, float& w, float& h);
+bool imageSize(std::string_view bytes, float& w, float& h);
 bool readImageSize(const std::string& path, float& w, float& h);
 
 }  // namespace engine

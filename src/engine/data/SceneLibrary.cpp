@@ -245,15 +245,14 @@ bool SceneLibrary::buildFile(const std::string& rel, World& world, std::string& 
       return false;
     }
   }
-  json objects = json::array();
   json defines = j->value("defines", json::object());
+  const SceneTemplate* t = nullptr;
   if (j->contains("template")) {
-    const SceneTemplate* t = assets_.sceneTemplate((*j)["template"].get<std::string>());
+    t = assets_.sceneTemplate((*j)["template"].get<std::string>());
     if (!t) {
       error = "scene " + file + ": " + assets_.lastError();
       return false;
     }
-    objects = t->objects;
     if (!t->defines.is_object()) {
       error = "template " + t->path + ": \"defines\" is an object";
       return false;
@@ -263,16 +262,31 @@ bool SceneLibrary::buildFile(const std::string& rel, World& world, std::string& 
       const auto& v = kv_.value();
       if (!defines.contains(k)) defines[k] = v;
     }
+    if (!t->objects.is_array()) {
+      error = "template " + std::string((*j)["template"].get<std::string>()) + ": \"objects\" is a list";
+      return false;
+    }
   }
-  for (const auto& o : j->value("objects", json::array())) objects.push_back(o);
-  if (!objects.is_array()) {
-    error = "template " + std::string((*j)["template"].get<std::string>()) + ": \"objects\" is a list";
-    return false;
-  }
-  if (j->contains("overrides") && !applyOverrides(objects, (*j)["overrides"], file, error)) return false;
+  static const json kNoObjects = json::array();
+  const json& own = j->contains("objects") ? (*j)["objects"] : kNoObjects;
   json expanded;
   try {
-    expanded = expand(objects, defines, file);
+    if (j->contains("overrides")) {
+      // Overrides edit the template's objects, so they work on a copy of them.
+      json objects = t ? t->objects : json::array();
+      for (const auto& o : own) objects.push_back(o);
+      if (!applyOverrides(objects, (*j)["overrides"], file, error)) return false;
+      expanded = expand(objects, defines, file);
+    } else {
+      // Without overrides the template is expanded straight from the parsed file: expanding
+      // makes the scene's own tree anyway, and a copy first would double the largest document.
+      unreadable_.clear();
+      expanded = t ? expandAt(t->objects, defines, file, "", 0) : json::array();
+      const std::size_t first = t ? t->objects.size() : 0;
+      for (std::size_t i = 0; i < own.size(); ++i)
+        if (!(own[i].is_object() && own[i].contains("$removed") && own[i]["$removed"] == true))
+          expanded.push_back(expandAt(own[i], defines, file, "/" + std::to_string(first + i), 1));
+    }
   } catch (const std::exception& e) {
     error = "scene " + file + ": " + e.what();
     return false;
