@@ -9,6 +9,7 @@
 #include <initializer_list>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 #include <string_view>
@@ -60,6 +61,21 @@ class AssetStore {
 
   std::string pathOf(std::string_view relPath) const;
 
+  // Data files a scene may name but that are read only once they are let in: the game holds
+  // back the texts of the languages it cannot show yet, so a start reads two of them, not
+  // eleven. A "$data" directive in a component field reads a held-back file as missing,
+  // without a message, and the scene library fills that field in when the file is let in
+  // (SceneLibrary::fillHeld). json() still reads any file asked for by name.
+  void holdBack(std::set<std::string, std::less<>> relPaths) {
+    heldBack_ = std::move(relPaths);
+    ++holdBacks_;
+  }
+  // Counts the calls to holdBack: a reader that left held-back files aside looks again when it
+  // changes.
+  unsigned holdBacks() const { return holdBacks_; }
+  bool heldBack(std::string_view relPath) const { return heldBack_.count(relPath) > 0; }
+  const std::set<std::string, std::less<>>& heldBackFiles() const { return heldBack_; }
+
   // Templates and JSON data files are read again on their next use (a designer changed them).
   // What was read stays alive to the end of the run: components of the running scene may
   // still point at it.
@@ -76,6 +92,8 @@ class AssetStore {
   std::map<std::string, std::unique_ptr<SceneTemplate>, std::less<>> templates_;
   std::map<std::string, std::unique_ptr<nlohmann::json>, std::less<>> json_;
   std::map<std::string, std::string> jsonErrors_;
+  std::set<std::string, std::less<>> heldBack_;
+  unsigned holdBacks_ = 0;
   const nlohmann::json* readJson(std::string_view relPath);
   // Maps the first of folder/NAME.EXT that is there into bytes; false with the error logged,
   // naming the kind, the name and the file.
