@@ -15,6 +15,7 @@
 #include "engine/store/StoreLock.h"
 
 struct sqlite3;
+struct sqlite3_file;
 struct sqlite3_stmt;
 
 namespace engine {
@@ -141,6 +142,9 @@ class PreferenceStore {
   bool commitGroup();
   void restoreSync();
   std::string syncLog();
+  static int beforeCommit(void* self);
+  std::string syncFileOnce();
+  std::string failure();
   void dropGroup(const std::string& why);
 
   const Value* find(std::string_view key) const;
@@ -168,6 +172,11 @@ class PreferenceStore {
   bool groupBeganLater_ = false;
   Sync groupSync_ = Sync::Later;
   std::vector<std::string> groupKeys_;
+  // Whether this connection has synced the database file itself (see syncFileOnce), and why
+  // that sync failed when it did.
+  sqlite3_file* file_ = nullptr;
+  bool fileSynced_ = false;
+  std::string fileSyncError_;
 };
 
 }  // namespace engine
