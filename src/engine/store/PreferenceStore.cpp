@@ -368,6 +368,7 @@ PreferenceStore::Attempt PreferenceStore::makeWritable(bool hasTable) {
   file_ = nullptr;
   sqlite3_file_control(db_, "main", SQLITE_FCNTL_FILE_POINTER, &file_);
   fileSynced_ = !file_ || !file_->pMethods;  // in memory: nothing to sync
+  madeHere_ = fresh;
   sqlite3_commit_hook(db_, &PreferenceStore::beforeCommit, this);
   return {};
 }
@@ -473,7 +474,9 @@ PreferenceStore::Attempt PreferenceStore::classify(int rc) const {
 }
 
 PreferenceStore::Attempt PreferenceStore::failAttempt(Attempt a) {
-  closeConnection();  // without a checkpoint: a -wal is never folded into a damaged file
+  // Closing the last connection would fold the -wal into the file: not into a damaged one.
+  if (db_) sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+  closeConnection();
   values_.clear();
   return a;
 }
@@ -492,14 +495,16 @@ void PreferenceStore::closeConnection() {
   file_ = nullptr;
   if (db_) {
     sqlite3_commit_hook(db_, nullptr, nullptr);
-    // No checkpoint at the end: it would copy the -wal into the file and sync the file, only to
-    // delete a log whose synced commits already keep every value. The -wal stays beside the
-    // file, the next open reads it, and SQLite folds it in when it grows.
-    sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    // Closing folds the -wal into the file, syncs the file and deletes the -wal. A file made by
+    // this connection that never had a synced commit holds nothing promised to survive a power
+    // cut (the next start finds it empty, damaged or whole), so its fold is left unsynced too.
+    if (madeHere_ && !fileSynced_ && sqlite3_get_autocommit(db_) != 0)
+      sqlite3_exec(db_, "PRAGMA synchronous=OFF", nullptr, nullptr, nullptr);
     // _v2: statements that other parts still hold keep the connection alive until finalized.
     sqlite3_close_v2(db_);
   }
   db_ = nullptr;
+  madeHere_ = false;
 }
 
 void PreferenceStore::close() {

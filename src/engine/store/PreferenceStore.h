@@ -172,10 +172,11 @@ class PreferenceStore {
   bool groupBeganLater_ = false;
   Sync groupSync_ = Sync::Later;
   std::vector<std::string> groupKeys_;
-  // Whether this connection has synced the database file itself (see syncFileOnce), and why
-  // that sync failed when it did.
+  // The database file as SQLite has it open; whether this connection has synced it (see
+  // syncFileOnce), and why that sync failed when it did; whether this connection made the file.
   sqlite3_file* file_ = nullptr;
   bool fileSynced_ = false;
+  bool madeHere_ = false;
   std::string fileSyncError_;
 };
 
