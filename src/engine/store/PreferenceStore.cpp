@@ -819,7 +819,6 @@ bool PreferenceStore::commitGroup() {
 
 // The -wal as SQLite has it open, synced as a FULL commit would.
 std::string PreferenceStore::syncLog() {
-  if (std::string why = syncFileOnce(); !why.empty()) return why;
   sqlite3_file* log = nullptr;
   if (sqlite3_file_control(db_, "main", SQLITE_FCNTL_JOURNAL_POINTER, &log) != SQLITE_OK || !log || !log->pMethods)
     return {};  // no log file: a store in memory
@@ -840,11 +839,11 @@ std::string PreferenceStore::syncFileOnce() {
 }
 
 // Before every commit on the connection, the store's own and other tables' alike. A Later
-// group's commit is not synced, so the file can wait for a synced one. Non-zero turns the commit
-// into a rollback.
+// group's commit is not synced, so the file can wait for a synced one; a Later group made Now
+// syncs its log after the commit, and the file here. Non-zero turns the commit into a rollback.
 int PreferenceStore::beforeCommit(void* self) {
   auto* store = static_cast<PreferenceStore*>(self);
-  if (store->groupOpen_ && store->groupBeganLater_) return 0;
+  if (store->groupOpen_ && store->groupBeganLater_ && store->groupSync_ == Sync::Later) return 0;
   store->fileSyncError_ = store->syncFileOnce();
   return store->fileSyncError_.empty() ? 0 : 1;
 }
