@@ -15,6 +15,7 @@
 #include "engine/store/StoreLock.h"
 
 struct sqlite3;
+struct sqlite3_file;
 struct sqlite3_stmt;
 
 namespace engine {
@@ -141,6 +142,9 @@ class PreferenceStore {
   bool commitGroup();
   void restoreSync();
   std::string syncLog();
+  static int beforeCommit(void* self);
+  std::string syncFileOnce();
+  std::string failure();
   void dropGroup(const std::string& why);
 
   const Value* find(std::string_view key) const;
@@ -168,6 +172,12 @@ class PreferenceStore {
   bool groupBeganLater_ = false;
   Sync groupSync_ = Sync::Later;
   std::vector<std::string> groupKeys_;
+  // The database file as SQLite has it open; whether this connection has synced it (see
+  // syncFileOnce), and why that sync failed when it did; whether this connection made the file.
+  sqlite3_file* file_ = nullptr;
+  bool fileSynced_ = false;
+  bool madeHere_ = false;
+  std::string fileSyncError_;
 };
 
 }  // namespace engine
