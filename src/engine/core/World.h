@@ -13,6 +13,7 @@
 // Time stamps come from the engine's clock (game time headless, the real clock in a window), and
 // every random draw from its one seeded source.
 // Each pass works on a snapshot: what a pass schedules or adds waits for the next frame.
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -20,6 +21,7 @@
 #include <string>
 #include <string_view>
 #include <typeindex>
+#include <typeinfo>
 #include <unordered_map>
 #include <vector>
 
@@ -58,11 +60,21 @@ class World {
 
   // Engine and game services (store, audio, haptics, app services...), by type. Borrowed.
   template <class S>
-  void setService(S* s) { services_[typeid(S)] = s; }
+  void setService(S* s) {
+    services_[typeid(S)] = s;
+    recentServices_ = {};
+  }
   template <class S>
   S* service() const {
-    auto it = services_.find(typeid(S));
-    return it == services_.end() ? nullptr : static_cast<S*>(it->second);
+    // Components ask for a few services every frame: the last ones found are kept by the
+    // address of their type's info, which a pointer compare finds without hashing its name.
+    const std::type_info& type = typeid(S);
+    for (const RecentService& r : recentServices_)
+      if (r.type == &type) return static_cast<S*>(r.service);
+    auto it = services_.find(type);
+    void* found = it == services_.end() ? nullptr : it->second;
+    recentServices_[nextRecent_++ % recentServices_.size()] = {&type, found};
+    return static_cast<S*>(found);
   }
 
   // --- objects -------------------------------------------------------------------------
@@ -192,6 +204,12 @@ class World {
   Random& random_;
   const Clock& clock_;
   std::unordered_map<std::type_index, void*> services_;
+  struct RecentService {
+    const std::type_info* type = nullptr;
+    void* service = nullptr;
+  };
+  mutable std::array<RecentService, 16> recentServices_{};
+  mutable std::size_t nextRecent_ = 0;
 
   std::vector<std::unique_ptr<Object>> roots_;
   std::unordered_map<ObjectId, Object*> objects_;
