@@ -246,6 +246,41 @@ TEST_F(CoreTest, OneFrameRunsEveryPhaseInOrder) {
   rt.stream.unsubscribe(listener);
 }
 
+// A type with no Update of its own is left out of the update pass (there is nothing to call);
+// one that has its Update from a base between it and Component is called like its base. The
+// pass follows liveness as it goes: a component re-enabled by an earlier one's Update is updated
+// in the same frame, one disabled by it is not.
+struct Plain : Component {};
+struct Counted : Probe {};  // Update from Probe
+struct Switcher : Component {
+  Probe* on = nullptr;
+  Probe* off = nullptr;
+  void Update() override {
+    on->setEnabled(true);
+    off->setEnabled(false);
+  }
+};
+
+TEST_F(CoreTest, UpdatePassCallsTypesWithAnUpdateWhileTheyAreLive) {
+  rt.registry.type<Plain>("Plain");
+  rt.registry.type<Counted>("Counted");
+  rt.registry.type<Switcher>("Switcher");
+  EXPECT_FALSE(rt.registry.typeOf<Plain>().updates);
+  EXPECT_TRUE(rt.registry.typeOf<Counted>().updates);
+  Object* a = w().createObject("a");
+  a->add<Plain>();
+  auto* switcher = a->add<Switcher>();
+  auto* counted = a->add<Counted>();
+  switcher->on = probe(w().createObject("on"), "on");
+  switcher->off = probe(w().createObject("off"), "off");
+  w().frame();  // every one has had its first frame
+  switcher->on->setEnabled(false);
+  w().frame();
+  EXPECT_EQ(counted->count, 2);
+  EXPECT_EQ(switcher->on->count, 2);   // frame 0, and frame 1 after the switcher enabled it again
+  EXPECT_EQ(switcher->off->count, 0);  // disabled by the switcher before its turn in both frames
+}
+
 TEST_F(CoreTest, DelayedCallsLandOnFirstFrameAtOrPastDueTime) {
   Object* a = w().createObject("a");
   Probe* p = probe(a, "a");

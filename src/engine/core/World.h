@@ -14,6 +14,7 @@
 // every random draw from its one seeded source.
 // Each pass works on a snapshot: what a pass schedules or adds waits for the next frame.
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <map>
 #include <memory>
@@ -149,6 +150,8 @@ class World {
   void queueDestroy(Component* c);
   ObjectId nextId() { return ++lastId_; }
   void runGuarded(Component& c, const char* hook, const std::function<void()>& fn);
+  // Logs what a hook or an operation of c threw, with the type, the object and the hook.
+  void reportFault(Component& c, const char* hook, const std::exception& e);
   // Runs Created and Enabled for o's components that are due them (o active in the tree).
   void activateComponents(Object& o);
   std::unique_ptr<Object> takeRoot(Object* o);
@@ -232,6 +235,7 @@ class World {
   bool firstFramesDue_ = true;  // something may have come to life since the last first-frame pass
   bool orderDirty_ = true;
   std::vector<Component*> order_;    // components in tree order, rebuilt when the tree changes
+  std::vector<Component*> updaters_;  // those of order_ whose type has an Update of its own
   std::vector<Component*> queryOrder_;  // tree order for queries made during a pass
   int inPass_ = 0;
   bool busy_ = false;  // frame(), loadSceneNow() or clear() is running: none may start inside another
