@@ -281,6 +281,24 @@ TEST_F(CoreTest, UpdatePassCallsTypesWithAnUpdateWhileTheyAreLive) {
   EXPECT_EQ(switcher->off->count, 0);  // disabled by the switcher before its turn in both frames
 }
 
+// A service is found by its type; setting it again replaces it (a new world's wiring, a test's
+// own store), and setting it to null leaves it unset.
+TEST_F(CoreTest, ServicesAreFoundByTypeAndReplaced) {
+  struct First {};
+  struct Second {};
+  First a, b;
+  Second c;
+  EXPECT_EQ(w().service<First>(), nullptr);
+  w().setService<First>(&a);
+  w().setService<Second>(&c);
+  w().setService<First>(&b);
+  EXPECT_EQ(w().service<First>(), &b);
+  EXPECT_EQ(w().service<Second>(), &c);
+  w().setService<Second>(nullptr);
+  EXPECT_EQ(w().service<Second>(), nullptr);
+  EXPECT_NE(w().service<PhysicsWorld>(), nullptr);  // the runtime's own are there beside them
+}
+
 TEST_F(CoreTest, DelayedCallsLandOnFirstFrameAtOrPastDueTime) {
   Object* a = w().createObject("a");
   Probe* p = probe(a, "a");

@@ -18,6 +18,15 @@ World::World(Registry& registry, Log& log, Stream& stream, Random& random, const
 
 World::~World() { clear(); }
 
+void World::putService(const std::type_info& type, void* s) {
+  for (ServiceEntry& e : services_)
+    if (*e.type == type) {
+      e.service = s;
+      return;
+    }
+  services_.push_back({&type, s});
+}
+
 // --- objects -----------------------------------------------------------------------------
 
 Object* World::createObject(std::string name, Object* parent) {

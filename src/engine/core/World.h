@@ -20,7 +20,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <typeindex>
+#include <typeinfo>
 #include <unordered_map>
 #include <vector>
 
@@ -59,12 +59,9 @@ class World {
 
   // Engine and game services (store, audio, haptics, app services...), by type. Borrowed.
   template <class S>
-  void setService(S* s) { services_[typeid(S)] = s; }
+  void setService(S* s) { putService(typeid(S), s); }
   template <class S>
-  S* service() const {
-    auto it = services_.find(typeid(S));
-    return it == services_.end() ? nullptr : static_cast<S*>(it->second);
-  }
+  S* service() const { return static_cast<S*>(findService(typeid(S))); }
 
   // --- objects -------------------------------------------------------------------------
   Object* createObject(std::string name, Object* parent = nullptr);
@@ -135,6 +132,22 @@ class World {
   void call(Component& c, const OpInfo& op, const OpArg& arg);
 
  private:
+  // Components look services up every frame, so this is a short list searched by the address of
+  // the type's type_info first; hashing a type_index hashed its mangled name on every lookup. A
+  // type_info of the same type from another module (the media module) is matched by name.
+  struct ServiceEntry {
+    const std::type_info* type;
+    void* service;
+  };
+  void putService(const std::type_info& type, void* s);
+  void* findService(const std::type_info& type) const {
+    for (const ServiceEntry& e : services_)
+      if (e.type == &type) return e.service;
+    for (const ServiceEntry& e : services_)
+      if (*e.type == type) return e.service;
+    return nullptr;
+  }
+
   // Object and Component keep the world's books through the members below; nothing else does.
   friend class Object;
   friend class Component;
@@ -188,7 +201,7 @@ class World {
   Stream& stream_;
   Random& random_;
   const Clock& clock_;
-  std::unordered_map<std::type_index, void*> services_;
+  std::vector<ServiceEntry> services_;
 
   std::vector<std::unique_ptr<Object>> roots_;
   std::unordered_map<ObjectId, Object*> objects_;
