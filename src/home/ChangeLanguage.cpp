@@ -61,9 +61,10 @@ void LanguageSelection::refresh() {
   t->text = ownText(world(), SelfText);
 }
 
-std::string ownText(engine::World& w, const std::vector<std::string>& texts) {
+const std::string& ownText(engine::World& w, const std::vector<std::string>& texts) {
+  static const std::string kNone;
   const int lang = Prefs(w).getInt(keys::CurrentLanguage);
-  if (lang < 0 || lang >= static_cast<int>(texts.size())) return "";
+  if (lang < 0 || lang >= static_cast<int>(texts.size())) return kNone;
   // A language whose file could not be read has empty texts here: show English (entry 1).
   const std::string& own = texts[static_cast<std::size_t>(lang)];
   return own.empty() && texts.size() > 1 ? texts[1] : own;
