@@ -235,7 +235,7 @@ void Renderer::drawPicture(SDL_Texture* tex, const TextureInfo& info, const Imag
   SDL_Rect src{static_cast<int>(std::lround(u0 * tw)), static_cast<int>(std::lround(v0 * th)), 0, 0};
   src.w = std::max(1, static_cast<int>(std::lround(u1 * tw)) - src.x);
   src.h = std::max(1, static_cast<int>(std::lround(v1 * th)) - src.y);
-  copy(tex, &src, dst, box);
+  copy(tex, &src, dst, box, true);
 }
 
 // A yellow frame inside a dark one, so the ring shows on light and dark pictures alike; on top of
@@ -282,10 +282,13 @@ void Renderer::modulate(SDL_Texture* tex, SDL_Color c, SDL_BlendMode blend) {
 void Renderer::copy(SDL_Texture* tex, const SDL_Rect* src, const SDL_FRect& dst, const Box& box, bool sprite) {
   const int flip = (box.flipX ? SDL_FLIP_HORIZONTAL : 0) | (box.flipY ? SDL_FLIP_VERTICAL : 0);
   SDL_FRect at = dst;
+  bool exact = false;
   if (!src && box.rotation == 0 && flip == 0) {
     at = snapped(tex, dst);
+    exact = oneToOne(tex, at);
     if (sprite && software_) tex = stretchedOnce(tex, at);
   }
+  if (sprite) sampleSprite(tex, exact);
   const SDL_FPoint centre{box.pivotX - dst.x, box.pivotY - dst.y};
   if (trace_) {
     DrawCommand c;
@@ -322,6 +325,34 @@ SDL_FRect Renderer::snapped(SDL_Texture* tex, const SDL_FRect& dst) const {
   if (w != tw) out.w = (static_cast<float>(tw) + 0.25f) / sx;  // truncated or rounded: tw
   if (h != th) out.h = (static_cast<float>(th) + 0.25f) / sy;
   return out;
+}
+
+bool Renderer::oneToOne(SDL_Texture* tex, const SDL_FRect& dst) const {
+  float sx = 1, sy = 1;
+  SDL_RenderGetScale(target_, &sx, &sy);
+  int tw = 0, th = 0;
+  if (SDL_QueryTexture(tex, nullptr, nullptr, &tw, &th) != 0) return false;
+  return static_cast<int>(dst.w * sx) == tw && static_cast<int>(dst.h * sy) == th;
+}
+
+// A sprite drawn at its texture's own size is sampled texel for pixel: filtering there only
+// blurs a fractional position, and where WebGL runs on the CPU (a browser without a GPU)
+// filtering the full-screen pictures costs a quarter of the frame. Stretched or turned, it is
+// filtered.
+// The software renderer copies 1:1 exactly whatever the mode, and its kept stretches take the
+// sprite's mode, so it is left as it is.
+void Renderer::sampleSprite(SDL_Texture* tex, bool exact) {
+  if (software_) return;
+  const SDL_ScaleMode want = exact ? SDL_ScaleModeNearest : SDL_ScaleModeLinear;
+  SDL_ScaleMode now = want;
+  if (SDL_GetTextureScaleMode(tex, &now) != 0 || now == want) return;
+  // SDL's GL renderers set a texture's filter at once, not in turn with the draws still queued,
+  // and bind the texture behind the back of their bound-texture memo. Binding it through SDL
+  // first runs the draws queued with the old filter; unbinding it after clears the memo.
+  const bool gl = SDL_GL_BindTexture(tex, nullptr, nullptr) == 0;
+  if (!gl) SDL_RenderFlush(target_);
+  check(SDL_SetTextureScaleMode(tex, want), "SDL_SetTextureScaleMode");
+  if (gl) SDL_GL_UnbindTexture(tex);
 }
 
 // The picture as SDL would stretch it for this frame, from the copy kept since the last draw
@@ -373,7 +404,10 @@ void Renderer::drawRadial(SDL_Texture* tex, const Box& box, float amount, SDL_Co
   int idx[15];
   int ni = 0;
   for (int i = 1; i + 1 < n; ++i) idx[ni++] = 0, idx[ni++] = i, idx[ni++] = i + 1;
-  if (tex) modulate(tex, {255, 255, 255, 255});  // the tint is in the vertices
+  if (tex) {
+    modulate(tex, {255, 255, 255, 255});  // the tint is in the vertices
+    sampleSprite(tex, false);
+  }
   if (trace_) {
     DrawCommand c;
     c.kind = DrawCommand::Kind::Geometry;

@@ -14,6 +14,8 @@
 // itself.
 // Focus: the button the FocusRing service holds gets a yellow and dark frame, drawn last.
 //
+// A sprite drawn at its texture's size is sampled texel for pixel, stretched or turned it is
+// filtered (on a GPU renderer; the software renderer copies 1:1 exactly anyway).
 // Textures are made once per (sprite, pixel size) and per label, so a frame that changes
 // nothing allocates nothing.
 #include <SDL2/SDL.h>
@@ -130,6 +132,10 @@ class Renderer {
   void copy(SDL_Texture* tex, const SDL_Rect* src, const SDL_FRect& dst, const Box& box, bool sprite = false);
   SDL_Texture* stretchedOnce(SDL_Texture* tex, const SDL_FRect& dst);
   SDL_FRect snapped(SDL_Texture* tex, const SDL_FRect& dst) const;
+  // Whether the drawn rect covers exactly the texture's pixels on the target.
+  bool oneToOne(SDL_Texture* tex, const SDL_FRect& dst) const;
+  // Texel for pixel (nearest) when drawn 1:1, else filtered; on GPU renderers only.
+  void sampleSprite(SDL_Texture* tex, bool exact);
   void modulate(SDL_Texture* tex, SDL_Color c, SDL_BlendMode blend = SDL_BLENDMODE_BLEND);
   void pruneTextMemos();
   // Reports a failed SDL call once per distinct error, not once per frame.
