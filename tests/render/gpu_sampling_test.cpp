@@ -1,7 +1,8 @@
 // The draw pass on a GPU renderer (the offscreen video driver's GL renderers, through the
 // machine's EGL; skipped where there is none): a sprite drawn at its texture's size is copied
 // texel for pixel, even at a fractional position; stretched, it is filtered; one texture drawn
-// both ways in a frame keeps each draw's own look, whatever SDL still has queued.
+// both ways in a frame keeps each draw's own look, whatever SDL still has queued; a picture
+// with a clear middle is drawn around it and looks as the software renderer draws it whole.
 #include <SDL2/SDL.h>
 
 #include <memory>
@@ -31,7 +32,7 @@ class GpuRenderTest : public RenderTest {
   }
 
   // The frame the draw pass makes on the named SDL renderer; empty when it cannot be made.
-  std::vector<Uint32> frameOn(const char* driver) {
+  std::vector<Uint32> frameOn(const char* driver, std::vector<backend::DrawCommand>* trace = nullptr) {
     SDL_SetHint(SDL_HINT_RENDER_DRIVER, driver);
     SDL_SetHint(SDL_HINT_RENDER_BATCHING, "1");  // as without a named driver: draws queue up until needed
     SDL_Renderer* sdl = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
@@ -45,7 +46,10 @@ class GpuRenderTest : public RenderTest {
       {
         backend::Renderer r(sdl, text, rt.log);
         r.setBackground({0, 0, 0});
-        for (int i = 0; i < 2; ++i) r.draw(*rt.world, rt.canvas);  // the second with every mode already set
+        r.draw(*rt.world, rt.canvas);
+        r.setTrace(trace);
+        r.draw(*rt.world, rt.canvas);  // with every filter already set once
+        r.setTrace(nullptr);
         pixels.resize(static_cast<std::size_t>(rt.canvas.width * rt.canvas.height));
         if (SDL_RenderReadPixels(sdl, nullptr, SDL_PIXELFORMAT_ARGB8888, pixels.data(),
                                  static_cast<int>(rt.canvas.width) * 4) != 0)
@@ -91,6 +95,31 @@ TEST_F(GpuRenderTest, PicturesAtTheirSizeAreSharpAndStretchedOnesFiltered) {
     EXPECT_TRUE(near(at(frame, 130, 230), 255, 0, 0)) << driver << ": " << show(at(frame, 130, 230));
     EXPECT_TRUE(near(at(frame, 670, 280), 255, 255, 0)) << driver << ": " << show(at(frame, 670, 280));
     EXPECT_TRUE(near(at(frame, 330, 230), 255, 0, 0)) << driver << ": " << show(at(frame, 330, 230));
+  }
+  if (tried == 0) GTEST_SKIP() << "no GL renderer on the offscreen driver here";
+}
+
+TEST_F(GpuRenderTest, APictureWithAClearMiddleIsDrawnAroundItAsTheSoftwareRendererDrawsIt) {
+  picture("quad", 100, 300, 600, 600);
+  picture("frame", 100, 300, 600, 600);  // a translucent border 100 px wide round a clear middle
+  SDL_Surface* software = draw();
+  int tried = 0;
+  for (const char* driver : {"opengles2", "opengl"}) {
+    std::vector<backend::DrawCommand> calls;
+    const std::vector<Uint32> frame = frameOn(driver, &calls);
+    if (frame.empty()) continue;
+    ++tried;
+    double framePixels = 0;
+    for (const backend::DrawCommand& c : calls)
+      if (c.hasSrc) framePixels += static_cast<double>(c.dst.w) * c.dst.h;
+    EXPECT_NEAR(framePixels, 600.0 * 600 - 400.0 * 400, 2000) << driver << ": the frame is not drawn round its middle";
+    int differing = 0;
+    for (int y = 250; y < 950; ++y)
+      for (int x = 50; x < 750; ++x) {
+        const Rgba a = at(frame, x, y), b = pixel(software, x, y);
+        if (!near(a, b.r, b.g, b.b)) ++differing;
+      }
+    EXPECT_EQ(differing, 0) << driver;
   }
   if (tried == 0) GTEST_SKIP() << "no GL renderer on the offscreen driver here";
 }

@@ -109,6 +109,7 @@ Renderer::Renderer(SDL_Renderer* target, text::TextEngine& text, Log& log)
     : target_(target), text_(text), log_(log), sprites_(target, log), stretched_(target) {
   SDL_RendererInfo info;
   software_ = SDL_GetRendererInfo(target_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+  sprites_.findHoles(!software_);
   SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 1, 1, 32, SDL_PIXELFORMAT_ARGB8888);
   if (s) {
     SDL_FillRect(s, nullptr, 0xffffffffu);
@@ -227,7 +228,7 @@ void Renderer::drawPicture(SDL_Texture* tex, const TextureInfo& info, const Imag
   const bool plain = info.opaque && tint.a == 255 && box.rotation == 0 && !box.flipX && !box.flipY;
   modulate(tex, tint, plain ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
   if (!cut || tex == white_) {
-    copy(tex, nullptr, dst, box, tex != white_);
+    if (tex == white_ || info.hole.w == 0 || !drawAround(tex, info.hole, dst, box)) copy(tex, nullptr, dst, box, tex != white_);
     return;
   }
   int tw = 1, th = 1;
@@ -279,10 +280,32 @@ void Renderer::modulate(SDL_Texture* tex, SDL_Color c, SDL_BlendMode blend) {
   lastBlend_ = blend;
 }
 
-void Renderer::copy(SDL_Texture* tex, const SDL_Rect* src, const SDL_FRect& dst, const Box& box, bool sprite) {
+// A picture at its texture's size with a clear hole is drawn as the four bands around the hole:
+// the GPU fills no pixel it would leave as it was. False when it is not drawn so (stretched,
+// turned or mirrored).
+bool Renderer::drawAround(SDL_Texture* tex, const SDL_Rect& hole, const SDL_FRect& dst, const Box& box) {
+  int tw = 0, th = 0;
+  if (box.rotation != 0 || box.flipX || box.flipY || SDL_QueryTexture(tex, nullptr, nullptr, &tw, &th) != 0) return false;
+  const SDL_FRect at = snapped(tex, dst);
+  if (!oneToOne(tex, at)) return false;
+  const float kx = at.w / static_cast<float>(tw), ky = at.h / static_cast<float>(th);
+  const int right = hole.x + hole.w, bottom = hole.y + hole.h;
+  const SDL_Rect bands[4] = {{0, 0, tw, hole.y}, {0, bottom, tw, th - bottom},
+                             {0, hole.y, hole.x, hole.h}, {right, hole.y, tw - right, hole.h}};
+  for (const SDL_Rect& b : bands) {
+    if (b.w <= 0 || b.h <= 0) continue;
+    const SDL_FRect part{at.x + static_cast<float>(b.x) * kx, at.y + static_cast<float>(b.y) * ky,
+                         static_cast<float>(b.w) * kx, static_cast<float>(b.h) * ky};
+    copy(tex, &b, part, box, true, true);
+  }
+  return true;
+}
+
+void Renderer::copy(SDL_Texture* tex, const SDL_Rect* src, const SDL_FRect& dst, const Box& box, bool sprite,
+                    bool exactPart) {
   const int flip = (box.flipX ? SDL_FLIP_HORIZONTAL : 0) | (box.flipY ? SDL_FLIP_VERTICAL : 0);
   SDL_FRect at = dst;
-  bool exact = false;
+  bool exact = exactPart;
   if (!src && box.rotation == 0 && flip == 0) {
     at = snapped(tex, dst);
     exact = oneToOne(tex, at);

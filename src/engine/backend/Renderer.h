@@ -15,7 +15,8 @@
 // Focus: the button the FocusRing service holds gets a yellow and dark frame, drawn last.
 //
 // A sprite drawn at its texture's size is sampled texel for pixel, stretched or turned it is
-// filtered (on a GPU renderer; the software renderer copies 1:1 exactly anyway).
+// filtered, and a large clear middle of it is left undrawn (on a GPU renderer, which fills
+// every pixel of a quad; the software renderer copies 1:1 exactly anyway).
 // Textures are made once per (sprite, pixel size) and per label, so a frame that changes
 // nothing allocates nothing.
 #include <SDL2/SDL.h>
@@ -129,7 +130,10 @@ class Renderer {
   void drawRadial(SDL_Texture* tex, const Box& box, float amount, SDL_Color tint);
   void drawText(const Text& t, const Object& o, const Button* button);
   bool textTextures(const Text& t, float w, float h, TextMemo*& memo);
-  void copy(SDL_Texture* tex, const SDL_Rect* src, const SDL_FRect& dst, const Box& box, bool sprite = false);
+  // exactPart: src is drawn at its own size (a band of a picture drawn 1:1).
+  void copy(SDL_Texture* tex, const SDL_Rect* src, const SDL_FRect& dst, const Box& box, bool sprite = false,
+            bool exactPart = false);
+  bool drawAround(SDL_Texture* tex, const SDL_Rect& hole, const SDL_FRect& dst, const Box& box);
   SDL_Texture* stretchedOnce(SDL_Texture* tex, const SDL_FRect& dst);
   SDL_FRect snapped(SDL_Texture* tex, const SDL_FRect& dst) const;
   // Whether the drawn rect covers exactly the texture's pixels on the target.
