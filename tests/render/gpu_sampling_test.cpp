@@ -32,7 +32,7 @@ class GpuRenderTest : public RenderTest {
   }
 
   // The frame the draw pass makes on the named SDL renderer; empty when it cannot be made.
-  std::vector<Uint32> frameOn(const char* driver, std::vector<backend::DrawCommand>* trace = nullptr) {
+  std::vector<Uint32> frameOn(const char* driver, std::vector<backend::DrawCommand>* trace = nullptr, int draws = 2) {
     SDL_SetHint(SDL_HINT_RENDER_DRIVER, driver);
     SDL_SetHint(SDL_HINT_RENDER_BATCHING, "1");  // as without a named driver: draws queue up until needed
     SDL_Renderer* sdl = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
@@ -46,9 +46,9 @@ class GpuRenderTest : public RenderTest {
       {
         backend::Renderer r(sdl, text, rt.log);
         r.setBackground({0, 0, 0});
-        r.draw(*rt.world, rt.canvas);
+        for (int i = 1; i < draws; ++i) r.draw(*rt.world, rt.canvas);  // every filter set, still pictures kept
         r.setTrace(trace);
-        r.draw(*rt.world, rt.canvas);  // with every filter already set once
+        r.draw(*rt.world, rt.canvas);
         r.setTrace(nullptr);
         pixels.resize(static_cast<std::size_t>(rt.canvas.width * rt.canvas.height));
         if (SDL_RenderReadPixels(sdl, nullptr, SDL_PIXELFORMAT_ARGB8888, pixels.data(),
@@ -120,6 +120,32 @@ TEST_F(GpuRenderTest, APictureWithAClearMiddleIsDrawnAroundItAsTheSoftwareRender
         if (!near(a, b.r, b.g, b.b)) ++differing;
       }
     EXPECT_EQ(differing, 0) << driver;
+  }
+  if (tried == 0) GTEST_SKIP() << "no GL renderer on the offscreen driver here";
+}
+
+// A zoomed camera holding still: its pictures are drawn from stretched copies made once, the
+// clear middle left out of them too, and look as stretching them afresh does.
+TEST_F(GpuRenderTest, AStillZoomedPictureDrawsFromItsKeptStretchAsIfStretchedAfresh) {
+  for (Object* o : {picture("quad", 100, 300, 600, 600), picture("frame", 100, 300, 600, 600)})
+    o->rect.scale = {1.1f, 1.13f};
+  int tried = 0;
+  for (const char* driver : {"opengles2", "opengl"}) {
+    std::vector<backend::DrawCommand> calls;
+    const std::vector<Uint32> afresh = frameOn(driver, nullptr, 1);
+    const std::vector<Uint32> kept = frameOn(driver, &calls, 3);
+    if (afresh.empty() || kept.empty()) continue;
+    ++tried;
+    int bands = 0;
+    for (const backend::DrawCommand& c : calls) bands += c.hasSrc;
+    EXPECT_EQ(bands, 4) << driver << ": the kept stretch of the frame is not drawn round its middle";
+    int far = 0;
+    for (int y = 200; y < 1000; ++y)
+      for (int x = 40; x < 760; ++x) {
+        const Rgba a = at(afresh, x, y), b = at(kept, x, y);
+        if (!near(a, b.r, b.g, b.b, 4)) ++far;
+      }
+    EXPECT_EQ(far, 0) << driver;
   }
   if (tried == 0) GTEST_SKIP() << "no GL renderer on the offscreen driver here";
 }

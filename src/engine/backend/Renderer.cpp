@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/backend/TextureFilter.h"
 #include "engine/core/World.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/CanvasGroup.h"
@@ -287,16 +288,29 @@ bool Renderer::drawAround(SDL_Texture* tex, const SDL_Rect& hole, const SDL_FRec
   int tw = 0, th = 0;
   if (box.rotation != 0 || box.flipX || box.flipY || SDL_QueryTexture(tex, nullptr, nullptr, &tw, &th) != 0) return false;
   const SDL_FRect at = snapped(tex, dst);
-  if (!oneToOne(tex, at)) return false;
+  SDL_Rect h = hole;
+  SDL_Texture* drawn = stretchedOnce(tex, at);
+  if (drawn != tex) {
+    // The kept stretch: the hole scaled with it, less the pixel each side its filter reached.
+    int dw = 0, dh = 0;
+    SDL_QueryTexture(drawn, nullptr, nullptr, &dw, &dh);
+    const double sx = static_cast<double>(dw) / tw, sy = static_cast<double>(dh) / th;
+    const int x0 = static_cast<int>(std::ceil(hole.x * sx)) + 1, y0 = static_cast<int>(std::ceil(hole.y * sy)) + 1;
+    const int x1 = static_cast<int>(std::floor((hole.x + hole.w) * sx)) - 1;
+    const int y1 = static_cast<int>(std::floor((hole.y + hole.h) * sy)) - 1;
+    if (x1 <= x0 || y1 <= y0) return false;
+    h = {x0, y0, x1 - x0, y1 - y0};
+    tw = dw, th = dh;
+  }
+  if (!oneToOne(drawn, at)) return false;
   const float kx = at.w / static_cast<float>(tw), ky = at.h / static_cast<float>(th);
-  const int right = hole.x + hole.w, bottom = hole.y + hole.h;
-  const SDL_Rect bands[4] = {{0, 0, tw, hole.y}, {0, bottom, tw, th - bottom},
-                             {0, hole.y, hole.x, hole.h}, {right, hole.y, tw - right, hole.h}};
+  const int right = h.x + h.w, bottom = h.y + h.h;
+  const SDL_Rect bands[4] = {{0, 0, tw, h.y}, {0, bottom, tw, th - bottom}, {0, h.y, h.x, h.h}, {right, h.y, tw - right, h.h}};
   for (const SDL_Rect& b : bands) {
     if (b.w <= 0 || b.h <= 0) continue;
     const SDL_FRect part{at.x + static_cast<float>(b.x) * kx, at.y + static_cast<float>(b.y) * ky,
                          static_cast<float>(b.w) * kx, static_cast<float>(b.h) * ky};
-    copy(tex, &b, part, box, true, true);
+    copy(drawn, &b, part, box, true, true);
   }
   return true;
 }
@@ -308,8 +322,8 @@ void Renderer::copy(SDL_Texture* tex, const SDL_Rect* src, const SDL_FRect& dst,
   bool exact = exactPart;
   if (!src && box.rotation == 0 && flip == 0) {
     at = snapped(tex, dst);
+    if (sprite) tex = stretchedOnce(tex, at);
     exact = oneToOne(tex, at);
-    if (sprite && software_) tex = stretchedOnce(tex, at);
   }
   if (sprite) sampleSprite(tex, exact);
   const SDL_FPoint centre{box.pivotX - dst.x, box.pivotY - dst.y};
@@ -361,21 +375,11 @@ bool Renderer::oneToOne(SDL_Texture* tex, const SDL_FRect& dst) const {
 // A sprite drawn at its texture's own size is sampled texel for pixel: filtering there only
 // blurs a fractional position, and where WebGL runs on the CPU (a browser without a GPU)
 // filtering the full-screen pictures costs a quarter of the frame. Stretched or turned, it is
-// filtered.
-// The software renderer copies 1:1 exactly whatever the mode, and its kept stretches take the
-// sprite's mode, so it is left as it is.
+// filtered. The software renderer copies 1:1 exactly whatever the mode: it is left as it is.
 void Renderer::sampleSprite(SDL_Texture* tex, bool exact) {
   if (software_) return;
-  const SDL_ScaleMode want = exact ? SDL_ScaleModeNearest : SDL_ScaleModeLinear;
-  SDL_ScaleMode now = want;
-  if (SDL_GetTextureScaleMode(tex, &now) != 0 || now == want) return;
-  // SDL's GL renderers set a texture's filter at once, not in turn with the draws still queued,
-  // and bind the texture behind the back of their bound-texture memo. Binding it through SDL
-  // first runs the draws queued with the old filter; unbinding it after clears the memo.
-  const bool gl = SDL_GL_BindTexture(tex, nullptr, nullptr) == 0;
-  if (!gl) SDL_RenderFlush(target_);
-  check(SDL_SetTextureScaleMode(tex, want), "SDL_SetTextureScaleMode");
-  if (gl) SDL_GL_UnbindTexture(tex);
+  if (!setTextureFilter(target_, tex, exact ? SDL_ScaleModeNearest : SDL_ScaleModeLinear))
+    check(-1, "SDL_SetTextureScaleMode");
 }
 
 // The picture as SDL would stretch it for this frame, from the copy kept since the last draw

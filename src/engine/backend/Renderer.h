@@ -150,7 +150,7 @@ class Renderer {
   Log& log_;
   SpriteCache sprites_;
   StretchCache stretched_;
-  bool software_ = false;  // SDL stretches on the CPU: worth keeping stretched pictures
+  bool software_ = false;  // SDL draws on the CPU: 1:1 copies are exact whatever the filter
   std::uint64_t spriteEvictions_ = 0;
   SDL_Texture* white_ = nullptr;  // plain rects and the missing-sprite mark
   float pixelScale_ = 1;
