@@ -476,10 +476,13 @@ class Report:
                         calls += int(m.group(1))
             return calls
 
-        say("strace: syncs of level 20")
-        start, whole = count(to_level), count(level20)
+        first = r.script("first-frame.txt", FIRST_FRAME)
+        say("strace: syncs of level 20 and of the start")
+        start, whole, opening = count(to_level), count(level20), count(first)
         self.add("saves", "fsyncs per level played (level 20; the start's syncs taken off)", f"{whole - start}",
-                 f"{start} (start to level 20's first frame)", "-", "<= 5, nothing answered lost", order=(0, 6))
+                 f"{start} (a run to level 20's first frame, its end included)", "-", "<= 5, nothing answered lost",
+                 order=(1, 5))
+        self.add("saves", "fsyncs of a first start to level 1's first frame, its end included", f"{opening}", "-", "-")
 
     def soak(self):
         r = self.r

@@ -12,6 +12,7 @@
 #include <ctime>
 #include <filesystem>
 #include <limits>
+#include <utility>
 
 #include "engine/core/UserFolders.h"
 
@@ -265,7 +266,8 @@ PreferenceStore::Attempt PreferenceStore::attemptWritable(const std::string& pat
     std::error_code ec;
     fs::remove(path, ec);
   }
-  if (a.outcome == Attempt::Outcome::Ok && !existed) syncFolder(path);
+  // The new name is synced with the first synced commit: SQLite syncs the folder at the -wal's
+  // first sync in each run, and the -wal lies beside the file.
   return a;
 }
 
@@ -342,20 +344,33 @@ PreferenceStore::Attempt PreferenceStore::prepareStatements() {
 }
 
 // WAL: a set appends to the log instead of rewriting pages; FULL: the log is synced at every
-// commit, so a set that returned survives a power cut, not just a crash of the game.
+// commit, so a set that returned survives a power cut, not just a crash of the game. A file with
+// no page yet holds nothing to lose, so it is set up unsynced; its first synced commit syncs it
+// (syncFileOnce): a power cut before then leaves an empty file or one taken for damage, and
+// nothing of the player's.
 PreferenceStore::Attempt PreferenceStore::makeWritable(bool hasTable) {
-  for (const char* pragma : {"PRAGMA journal_mode=WAL", "PRAGMA synchronous=FULL"}) {
+  const bool fresh = !hasTable && runOne(db_, "PRAGMA page_count").first == "0";
+  for (const char* pragma : {fresh ? "PRAGMA synchronous=OFF" : "PRAGMA synchronous=FULL", "PRAGMA journal_mode=WAL"}) {
     int rc = runOne(db_, pragma).rc;
     if (rc != SQLITE_OK) return classify(rc);
   }
-  if (hasTable) return {};
-  int rc = sqlite3_exec(db_, kCreateSchema, nullptr, nullptr, nullptr);
-  if (rc != SQLITE_OK) {
-    Attempt a = classify(rc);
-    sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
-    return a;
+  if (!hasTable) {
+    int rc = sqlite3_exec(db_, kCreateSchema, nullptr, nullptr, nullptr);
+    if (rc == SQLITE_OK && fresh) rc = runOne(db_, "PRAGMA synchronous=FULL").rc;
+    if (rc != SQLITE_OK) {
+      Attempt a = classify(rc);
+      sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+      return a;
+    }
+    Attempt a = prepareStatements();
+    if (a.outcome != Attempt::Outcome::Ok) return a;
   }
-  return prepareStatements();
+  file_ = nullptr;
+  sqlite3_file_control(db_, "main", SQLITE_FCNTL_FILE_POINTER, &file_);
+  fileSynced_ = !file_ || !file_->pMethods;  // in memory: nothing to sync
+  madeHere_ = fresh;
+  sqlite3_commit_hook(db_, &PreferenceStore::beforeCommit, this);
+  return {};
 }
 
 // What can be read when the file cannot be written now (a read-only place, a full disk, no lock,
@@ -477,9 +492,19 @@ void PreferenceStore::closeConnection() {
   sqlite3_finalize(upsert_);
   sqlite3_finalize(delete_);
   upsert_ = delete_ = nullptr;
-  // _v2: statements that other parts still hold keep the connection alive until finalized.
-  if (db_) sqlite3_close_v2(db_);
+  file_ = nullptr;
+  if (db_) {
+    sqlite3_commit_hook(db_, nullptr, nullptr);
+    // Closing folds the -wal into the file, syncs the file and deletes the -wal. A file made by
+    // this connection that never had a synced commit holds nothing promised to survive a power
+    // cut (the next start finds it empty, damaged or whole), so its fold is left unsynced too.
+    if (madeHere_ && !fileSynced_ && sqlite3_get_autocommit(db_) != 0)
+      sqlite3_exec(db_, "PRAGMA synchronous=OFF", nullptr, nullptr, nullptr);
+    // _v2: statements that other parts still hold keep the connection alive until finalized.
+    sqlite3_close_v2(db_);
+  }
   db_ = nullptr;
+  madeHere_ = false;
 }
 
 void PreferenceStore::close() {
@@ -687,7 +712,7 @@ bool PreferenceStore::writeAnew(bool replaced, std::string& why) {
   values_ = std::move(held);
   if (a.outcome != Attempt::Outcome::Ok || !writeEveryKey()) {
     why = path_ + what + " while the game ran and could not be written anew (" +
-          (a.reason.empty() ? sqlite3_errmsg(db_) : a.reason) + ")";
+          (a.reason.empty() ? failure() : a.reason) + ")";
     closeConnection();
     useMemory(Backing::Lost);
     return false;
@@ -733,7 +758,7 @@ bool PreferenceStore::writeEveryKey() {
 
 bool PreferenceStore::finish(sqlite3_stmt* stmt, std::string_view what, std::string_view key) {
   int rc = sqlite3_step(stmt);
-  std::string why = rc == SQLITE_DONE ? std::string() : sqlite3_errmsg(db_);
+  std::string why = rc == SQLITE_DONE ? std::string() : failure();
   sqlite3_reset(stmt);
   sqlite3_clear_bindings(stmt);
   if (rc == SQLITE_DONE) {
@@ -780,7 +805,7 @@ bool PreferenceStore::endGroup() {
 // that began Later and was made Now inside syncs the log itself after the commit.
 bool PreferenceStore::commitGroup() {
   const int rc = sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr);
-  std::string why = rc == SQLITE_OK ? std::string() : sqlite3_errmsg(db_);
+  std::string why = rc == SQLITE_OK ? std::string() : failure();
   if (rc == SQLITE_OK && groupBeganLater_ && groupSync_ == Sync::Now) why = syncLog();
   if (rc != SQLITE_OK || !why.empty()) {
     dropGroup(why);
@@ -799,6 +824,34 @@ std::string PreferenceStore::syncLog() {
     return {};  // no log file: a store in memory
   const int rc = log->pMethods->xSync(log, SQLITE_SYNC_NORMAL);
   return rc == SQLITE_OK ? std::string() : "the log could not be synced: " + std::string(sqlite3_errstr(rc));
+}
+
+// SQLite drops a -wal whose file has no page, synced commits and all: so the file itself is
+// synced before this connection's first synced commit. A new file was set up unsynced, and an
+// earlier run cut short by a power cut may have left it so; a file already on the disk costs
+// next to nothing to sync again.
+std::string PreferenceStore::syncFileOnce() {
+  if (fileSynced_) return {};
+  const int rc = file_->pMethods->xSync(file_, SQLITE_SYNC_NORMAL);
+  if (rc != SQLITE_OK) return "the file could not be synced: " + std::string(sqlite3_errstr(rc));
+  fileSynced_ = true;
+  return {};
+}
+
+// Before every commit on the connection, the store's own and other tables' alike. A Later
+// group's commit is not synced, so the file can wait for a synced one; a Later group made Now
+// syncs its log after the commit, and the file here. Non-zero turns the commit into a rollback.
+int PreferenceStore::beforeCommit(void* self) {
+  auto* store = static_cast<PreferenceStore*>(self);
+  if (store->groupOpen_ && store->groupBeganLater_ && store->groupSync_ == Sync::Later) return 0;
+  store->fileSyncError_ = store->syncFileOnce();
+  return store->fileSyncError_.empty() ? 0 : 1;
+}
+
+// Why the last statement failed: a failed sync of the file, or SQLite's own words.
+std::string PreferenceStore::failure() {
+  if (!fileSyncError_.empty()) return std::exchange(fileSyncError_, {});
+  return sqlite3_errmsg(db_);
 }
 
 // The group's transaction is rolled back (SQLite may have done so already); the keys it held

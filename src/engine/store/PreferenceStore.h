@@ -1,9 +1,10 @@
 #pragma once
 // The preference store: a persistent map from text keys to 32-bit ints, 32-bit floats and strings.
 // Reads come from memory; every set is written through to SQLite (WAL, synchronous=FULL) before it
-// returns, so a set that returned true survives a crash of the process or of the machine. The
-// sets of one game event can share one transaction (Group), which may leave its sync to the next
-// synced commit. Main thread only. See docs/store.md.
+// returns, so a set that returned true survives a crash of the process or of the machine. A new
+// file costs no sync until its first synced commit. The sets of one game event can share one
+// transaction (Group), which may leave its sync to the next synced commit. Main thread only. See
+// docs/store.md.
 #include <cstdint>
 #include <map>
 #include <string>
@@ -15,6 +16,7 @@
 #include "engine/store/StoreLock.h"
 
 struct sqlite3;
+struct sqlite3_file;
 struct sqlite3_stmt;
 
 namespace engine {
@@ -91,7 +93,8 @@ class PreferenceStore {
   // it at each use and do not keep it: when the file was deleted or replaced while the game
   // ran, this call (like every set) writes the current state anew at the path and opens a new
   // connection. Null before the first open, and when that rewrite failed. Do not leave a
-  // transaction open across calls into the store: a set refuses to run inside one.
+  // transaction open across calls into the store: a set refuses to run inside one. Leave its
+  // commit hook alone: the store's syncs the file before the connection's first synced commit.
   sqlite3* database();
   // The file in use; empty when the store lives in memory.
   const std::string& path() const;
@@ -141,6 +144,9 @@ class PreferenceStore {
   bool commitGroup();
   void restoreSync();
   std::string syncLog();
+  static int beforeCommit(void* self);
+  std::string syncFileOnce();
+  std::string failure();
   void dropGroup(const std::string& why);
 
   const Value* find(std::string_view key) const;
@@ -168,6 +174,12 @@ class PreferenceStore {
   bool groupBeganLater_ = false;
   Sync groupSync_ = Sync::Later;
   std::vector<std::string> groupKeys_;
+  // The database file as SQLite has it open; whether this connection has synced it (see
+  // syncFileOnce), and why that sync failed when it did; whether this connection made the file.
+  sqlite3_file* file_ = nullptr;
+  bool fileSynced_ = false;
+  bool madeHere_ = false;
+  std::string fileSyncError_;
 };
 
 }  // namespace engine
