@@ -77,9 +77,10 @@ void LanguageSelection::refresh() {
   if (const std::string* shown = entryFor(SelfText, lang); shown && t->text != *shown) t->text = *shown;
 }
 
-std::string ownText(engine::World& w, const std::vector<std::string>& texts) {
+const std::string& ownText(engine::World& w, const std::vector<std::string>& texts) {
+  static const std::string kNone;
   const std::string* shown = entryFor(texts, Prefs(w).getInt(keys::CurrentLanguage));
-  return shown ? *shown : "";
+  return shown ? *shown : kNone;
 }
 
 }  // namespace game

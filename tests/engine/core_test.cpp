@@ -254,6 +254,59 @@ TEST_F(CoreTest, OneFrameRunsEveryPhaseInOrder) {
   rt.stream.unsubscribe(listener);
 }
 
+// A type with no Update of its own is left out of the update pass (there is nothing to call);
+// one that has its Update from a base between it and Component is called like its base. The
+// pass follows liveness as it goes: a component re-enabled by an earlier one's Update is updated
+// in the same frame, one disabled by it is not.
+struct Plain : Component {};
+struct Counted : Probe {};  // Update from Probe
+struct Switcher : Component {
+  Probe* on = nullptr;
+  Probe* off = nullptr;
+  void Update() override {
+    on->setEnabled(true);
+    off->setEnabled(false);
+  }
+};
+
+TEST_F(CoreTest, UpdatePassCallsTypesWithAnUpdateWhileTheyAreLive) {
+  rt.registry.type<Plain>("Plain");
+  rt.registry.type<Counted>("Counted");
+  rt.registry.type<Switcher>("Switcher");
+  EXPECT_FALSE(rt.registry.typeOf<Plain>().updates);
+  EXPECT_TRUE(rt.registry.typeOf<Counted>().updates);
+  Object* a = w().createObject("a");
+  a->add<Plain>();
+  auto* switcher = a->add<Switcher>();
+  auto* counted = a->add<Counted>();
+  switcher->on = probe(w().createObject("on"), "on");
+  switcher->off = probe(w().createObject("off"), "off");
+  w().frame();  // every one has had its first frame
+  switcher->on->setEnabled(false);
+  w().frame();
+  EXPECT_EQ(counted->count, 2);
+  EXPECT_EQ(switcher->on->count, 2);   // frame 0, and frame 1 after the switcher enabled it again
+  EXPECT_EQ(switcher->off->count, 0);  // disabled by the switcher before its turn in both frames
+}
+
+// A service is found by its type; setting it again replaces it (a new world's wiring, a test's
+// own store), and setting it to null leaves it unset.
+TEST_F(CoreTest, ServicesAreFoundByTypeAndReplaced) {
+  struct First {};
+  struct Second {};
+  First a, b;
+  Second c;
+  EXPECT_EQ(w().service<First>(), nullptr);
+  w().setService<First>(&a);
+  w().setService<Second>(&c);
+  w().setService<First>(&b);
+  EXPECT_EQ(w().service<First>(), &b);
+  EXPECT_EQ(w().service<Second>(), &c);
+  w().setService<Second>(nullptr);
+  EXPECT_EQ(w().service<Second>(), nullptr);
+  EXPECT_NE(w().service<PhysicsWorld>(), nullptr);  // the runtime's own are there beside them
+}
+
 TEST_F(CoreTest, DelayedCallsLandOnFirstFrameAtOrPastDueTime) {
   Object* a = w().createObject("a");
   Probe* p = probe(a, "a");

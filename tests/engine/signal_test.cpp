@@ -13,8 +13,8 @@ namespace {
 TEST(Signal, ListenersHearInConnectOrderUntilDisconnected) {
   engine::Signal<int> s;
   std::vector<std::string> heard;
-  const int a = s.connect([&](int v) { heard.push_back("a" + std::to_string(v)); });
-  const int b = s.connect([&](int v) { heard.push_back("b" + std::to_string(v)); });
+  const int a = s.connect([&](int v) { heard.push_back(std::string("a").append(std::to_string(v))); });
+  const int b = s.connect([&](int v) { heard.push_back(std::string("b").append(std::to_string(v))); });
   EXPECT_NE(a, b);
   s.emit(1);
   s.disconnect(a);
@@ -38,6 +38,28 @@ TEST(Signal, ChangesDuringAnEmitCountFromTheNextOne) {
   s.emit();  // "late" is connected and "second" disconnected during this emit
   s.emit();
   EXPECT_EQ(heard, (std::vector<std::string>{"first", "second", "first", "late"}));
+}
+
+// A listener that counts the copies made of it: an emit must not copy the list it runs (it ran
+// twice a frame for the frame hooks and once per stream line, allocating each time).
+struct CountedListener {
+  int* copies;
+  int* calls;
+  CountedListener(int* copies, int* calls) : copies(copies), calls(calls) {}
+  CountedListener(const CountedListener& o) : copies(o.copies), calls(o.calls) { ++*copies; }
+  CountedListener& operator=(const CountedListener&) = delete;
+  void operator()(int) const { ++*calls; }
+};
+
+TEST(Signal, AnEmitCopiesNoListener) {
+  engine::Signal<int> s;
+  int copies = 0, calls = 0;
+  s.connect(CountedListener(&copies, &calls));
+  s.connect([](int) {});
+  const int before = copies;
+  for (int i = 0; i < 3; ++i) s.emit(i);
+  EXPECT_EQ(calls, 3);
+  EXPECT_EQ(copies, before);
 }
 
 }  // namespace

@@ -13,14 +13,13 @@
 // Time stamps come from the engine's clock (game time headless, the real clock in a window), and
 // every random draw from its one seeded source.
 // Each pass works on a snapshot: what a pass schedules or adds waits for the next frame.
-#include <array>
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <map>
 #include <memory>
 #include <string>
 #include <string_view>
-#include <typeindex>
 #include <typeinfo>
 #include <unordered_map>
 #include <vector>
@@ -60,22 +59,9 @@ class World {
 
   // Engine and game services (store, audio, haptics, app services...), by type. Borrowed.
   template <class S>
-  void setService(S* s) {
-    services_[typeid(S)] = s;
-    recentServices_ = {};
-  }
+  void setService(S* s) { putService(typeid(S), s); }
   template <class S>
-  S* service() const {
-    // Components ask for a few services every frame: the last ones found are kept by the
-    // address of their type's info, which a pointer compare finds without hashing its name.
-    const std::type_info& type = typeid(S);
-    for (const RecentService& r : recentServices_)
-      if (r.type == &type) return static_cast<S*>(r.service);
-    auto it = services_.find(type);
-    void* found = it == services_.end() ? nullptr : it->second;
-    recentServices_[nextRecent_++ % recentServices_.size()] = {&type, found};
-    return static_cast<S*>(found);
-  }
+  S* service() const { return static_cast<S*>(findService(typeid(S))); }
 
   // --- objects -------------------------------------------------------------------------
   Object* createObject(std::string name, Object* parent = nullptr);
@@ -151,6 +137,22 @@ class World {
   void call(Component& c, const OpInfo& op, const OpArg& arg);
 
  private:
+  // Components look services up every frame, so this is a short list searched by the address of
+  // the type's type_info first; hashing a type_index hashed its mangled name on every lookup. A
+  // type_info of the same type from another module (the media module) is matched by name.
+  struct ServiceEntry {
+    const std::type_info* type;
+    void* service;
+  };
+  void putService(const std::type_info& type, void* s);
+  void* findService(const std::type_info& type) const {
+    for (const ServiceEntry& e : services_)
+      if (e.type == &type) return e.service;
+    for (const ServiceEntry& e : services_)
+      if (*e.type == type) return e.service;
+    return nullptr;
+  }
+
   // Object and Component keep the world's books through the members below; nothing else does.
   friend class Object;
   friend class Component;
@@ -167,6 +169,8 @@ class World {
   void queueDestroy(Component* c);
   ObjectId nextId() { return ++lastId_; }
   void runGuarded(Component& c, const char* hook, const std::function<void()>& fn);
+  // Logs what a hook or an operation of c threw, with the type, the object and the hook.
+  void reportFault(Component& c, const char* hook, const std::exception& e);
   // Runs Created and Enabled for o's components that are due them (o active in the tree).
   void activateComponents(Object& o);
   std::unique_ptr<Object> takeRoot(Object* o);
@@ -203,13 +207,7 @@ class World {
   Stream& stream_;
   Random& random_;
   const Clock& clock_;
-  std::unordered_map<std::type_index, void*> services_;
-  struct RecentService {
-    const std::type_info* type = nullptr;
-    void* service = nullptr;
-  };
-  mutable std::array<RecentService, 16> recentServices_{};
-  mutable std::size_t nextRecent_ = 0;
+  std::vector<ServiceEntry> services_;
 
   std::vector<std::unique_ptr<Object>> roots_;
   std::unordered_map<ObjectId, Object*> objects_;
@@ -258,6 +256,7 @@ class World {
   std::uint64_t treeChanges_ = 0;
   std::uint64_t serial_;
   std::vector<Component*> order_;    // components in tree order, rebuilt when the tree changes
+  std::vector<Component*> updaters_;  // those of order_ whose type has an Update of its own
   std::vector<Component*> queryOrder_;  // tree order for queries made during a pass
   int inPass_ = 0;
   bool busy_ = false;  // frame(), loadSceneNow() or clear() is running: none may start inside another
