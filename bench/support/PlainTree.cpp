@@ -1,10 +1,6 @@
 #include "PlainTree.h"
 
-#include <benchmark/benchmark.h>
-
 namespace bench {
-
-void PlainTicker::Update() { benchmark::DoNotOptimize(++n); }
 
 PlainNode& PlainNode::addChild(int tickers) {
   auto node = std::make_unique<PlainNode>();

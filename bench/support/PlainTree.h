@@ -1,21 +1,12 @@
 #pragma once
 // The plain program a frame of the engine is held against: nodes owning their children and
-// their components, each component a heap object with a virtual Update, walked depth first.
+// their components (PlainTicker.h), walked depth first.
 #include <memory>
 #include <vector>
 
+#include "PlainTicker.h"
+
 namespace bench {
-
-struct PlainComponent {
-  virtual ~PlainComponent() = default;
-  virtual void Update() = 0;
-};
-
-// Counts its updates, so that the compiler keeps them.
-struct PlainTicker : PlainComponent {
-  int n = 0;
-  void Update() override;
-};
 
 struct PlainNode {
   std::vector<std::unique_ptr<PlainComponent>> components;

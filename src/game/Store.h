@@ -4,6 +4,7 @@
 // group() puts the writes of one game event into one transaction: a level in play's own state
 // with Later (written at once, synced with the next synced commit), coins and progress with Now.
 #include <string>
+#include <string_view>
 
 #include "engine/core/World.h"
 #include "engine/store/PreferenceStore.h"
@@ -14,12 +15,13 @@ class Prefs {
  public:
   using Sync = engine::PreferenceStore::Sync;
   explicit Prefs(engine::World& w) : store_(w.service<engine::PreferenceStore>()) {}
-  int getInt(const std::string& k) const { return store_ ? store_->getInt(k) : 0; }
-  float getFloat(const std::string& k) const { return store_ ? store_->getFloat(k) : 0.0f; }
-  std::string getString(const std::string& k) const { return store_ ? store_->getString(k) : std::string(); }
-  void setInt(const std::string& k, int v) const { if (store_) store_->setInt(k, v); }
-  void setFloat(const std::string& k, float v) const { if (store_) store_->setFloat(k, v); }
-  void setString(const std::string& k, const std::string& v) const { if (store_) store_->setString(k, v); }
+  // Keys as views: a key read every frame (the accessibility choices) makes no string.
+  int getInt(std::string_view k) const { return store_ ? store_->getInt(k) : 0; }
+  float getFloat(std::string_view k) const { return store_ ? store_->getFloat(k) : 0.0f; }
+  std::string getString(std::string_view k) const { return store_ ? store_->getString(k) : std::string(); }
+  void setInt(std::string_view k, int v) const { if (store_) store_->setInt(k, v); }
+  void setFloat(std::string_view k, float v) const { if (store_) store_->setFloat(k, v); }
+  void setString(std::string_view k, std::string_view v) const { if (store_) store_->setString(k, v); }
   [[nodiscard]] engine::PreferenceStore::Group group(Sync sync) const { return {store_, sync}; }
 
  private:

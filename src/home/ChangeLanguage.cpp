@@ -5,6 +5,7 @@
 #include "engine/core/World.h"
 #include "engine/ui/Image.h"
 #include "game/Keys.h"
+#include "game/LanguageFiles.h"
 #include "game/Languages.h"
 #include "game/Store.h"
 
@@ -30,6 +31,7 @@ void ChangeLanguage::OnChooseLanguage() {
     return;
   }
   Prefs(world()).setInt(keys::CurrentLanguage, number);
+  readShownLanguages(world());  // its texts are read now, before this frame draws them
   syncUiLanguage(world(), number);
   LanguageCheck();
 }
@@ -59,9 +61,10 @@ void LanguageSelection::refresh() {
   t->text = ownText(world(), SelfText);
 }
 
-std::string ownText(engine::World& w, const std::vector<std::string>& texts) {
+const std::string& ownText(engine::World& w, const std::vector<std::string>& texts) {
+  static const std::string kNone;
   const int lang = Prefs(w).getInt(keys::CurrentLanguage);
-  if (lang < 0 || lang >= static_cast<int>(texts.size())) return "";
+  if (lang < 0 || lang >= static_cast<int>(texts.size())) return kNone;
   // A language whose file could not be read has empty texts here: show English (entry 1).
   const std::string& own = texts[static_cast<std::size_t>(lang)];
   return own.empty() && texts.size() > 1 ? texts[1] : own;

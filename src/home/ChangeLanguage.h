@@ -36,7 +36,8 @@ class LanguageSelection : public engine::Component {
 };
 
 // The entry of a twelve-entry text list for the stored language (English for an empty entry);
-// "" when the stored language is out of the list's range.
-std::string ownText(engine::World& w, const std::vector<std::string>& texts);
+// "" when the stored language is out of the list's range. A reference into texts, so a caption
+// written every frame copies into the buffer it has rather than making a string each time.
+const std::string& ownText(engine::World& w, const std::vector<std::string>& texts);
 
 }  // namespace game

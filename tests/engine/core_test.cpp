@@ -45,6 +45,13 @@ struct Probe : Component {
   }
 };
 
+// Texts from data files, as a scene's labels take them.
+struct Texts : Component {
+  std::vector<std::string> byFile;
+  std::vector<std::string> french;
+  std::vector<std::vector<std::string>> lists;
+};
+
 class CoreTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -56,6 +63,7 @@ class CoreTest : public ::testing::Test {
         .field("numbers", &Probe::numbers)
         .op("Ping", &Probe::Ping)
         .op("Add", &Probe::Add);
+    rt.registry.type<Texts>("Texts").field("byFile", &Texts::byFile).field("french", &Texts::french).field("lists", &Texts::lists);
     rt.log.addSink(&ring);
   }
   void TearDown() override {
@@ -246,6 +254,59 @@ TEST_F(CoreTest, OneFrameRunsEveryPhaseInOrder) {
   rt.stream.unsubscribe(listener);
 }
 
+// A type with no Update of its own is left out of the update pass (there is nothing to call);
+// one that has its Update from a base between it and Component is called like its base. The
+// pass follows liveness as it goes: a component re-enabled by an earlier one's Update is updated
+// in the same frame, one disabled by it is not.
+struct Plain : Component {};
+struct Counted : Probe {};  // Update from Probe
+struct Switcher : Component {
+  Probe* on = nullptr;
+  Probe* off = nullptr;
+  void Update() override {
+    on->setEnabled(true);
+    off->setEnabled(false);
+  }
+};
+
+TEST_F(CoreTest, UpdatePassCallsTypesWithAnUpdateWhileTheyAreLive) {
+  rt.registry.type<Plain>("Plain");
+  rt.registry.type<Counted>("Counted");
+  rt.registry.type<Switcher>("Switcher");
+  EXPECT_FALSE(rt.registry.typeOf<Plain>().updates);
+  EXPECT_TRUE(rt.registry.typeOf<Counted>().updates);
+  Object* a = w().createObject("a");
+  a->add<Plain>();
+  auto* switcher = a->add<Switcher>();
+  auto* counted = a->add<Counted>();
+  switcher->on = probe(w().createObject("on"), "on");
+  switcher->off = probe(w().createObject("off"), "off");
+  w().frame();  // every one has had its first frame
+  switcher->on->setEnabled(false);
+  w().frame();
+  EXPECT_EQ(counted->count, 2);
+  EXPECT_EQ(switcher->on->count, 2);   // frame 0, and frame 1 after the switcher enabled it again
+  EXPECT_EQ(switcher->off->count, 0);  // disabled by the switcher before its turn in both frames
+}
+
+// A service is found by its type; setting it again replaces it (a new world's wiring, a test's
+// own store), and setting it to null leaves it unset.
+TEST_F(CoreTest, ServicesAreFoundByTypeAndReplaced) {
+  struct First {};
+  struct Second {};
+  First a, b;
+  Second c;
+  EXPECT_EQ(w().service<First>(), nullptr);
+  w().setService<First>(&a);
+  w().setService<Second>(&c);
+  w().setService<First>(&b);
+  EXPECT_EQ(w().service<First>(), &b);
+  EXPECT_EQ(w().service<Second>(), &c);
+  w().setService<Second>(nullptr);
+  EXPECT_EQ(w().service<Second>(), nullptr);
+  EXPECT_NE(w().service<PhysicsWorld>(), nullptr);  // the runtime's own are there beside them
+}
+
 TEST_F(CoreTest, DelayedCallsLandOnFirstFrameAtOrPastDueTime) {
   Object* a = w().createObject("a");
   Probe* p = probe(a, "a");
@@ -420,6 +481,45 @@ TEST_F(CoreTest, OldSceneHooksDoNotSeeTheSceneReplacingIt) {
   EXPECT_EQ(seen, nullptr);
   ASSERT_NE(w().find("Root/Child"), nullptr);
   EXPECT_EQ(journal.back(), "Child:enabled@0") << ::testing::PrintToString(journal);
+}
+
+// Files held back are not read while the scene loads: the fields naming them read them as
+// missing, and are filled in from the same directives when the files are let in, each file
+// read and each fault named once.
+TEST_F(CoreTest, HeldBackFilesAreReadWhenLetIn) {
+  rt.scenes.setBuild({"Held", "Small"});
+  rt.assets.holdBack({"texts/fr.json", "texts/de.json"});
+  ASSERT_TRUE(w().loadSceneNow("Held"));
+  auto* texts = w().findObjectOfType<Texts>();
+  ASSERT_NE(texts, nullptr);
+  using Strings = std::vector<std::string>;
+  EXPECT_EQ(texts->byFile, (Strings{"hello", "", ""}));
+  EXPECT_EQ(texts->french, Strings{""});
+  EXPECT_EQ(texts->lists, (std::vector<Strings>{{"one?", "two?"}, {}}));
+  EXPECT_FALSE(ring.contains("de.json")) << "a held-back file is not read";
+
+  rt.assets.holdBack({"texts/de.json"});
+  rt.scenes.fillHeld(w());
+  EXPECT_EQ(texts->byFile, (Strings{"hello", "bonjour", ""}));
+  EXPECT_EQ(texts->french, (Strings{"", "un ?", "deux ?"}));
+  EXPECT_EQ(texts->lists, (std::vector<Strings>{{"one?", "two?"}, {"un ?", "deux ?"}}));
+  EXPECT_FALSE(ring.contains("de.json"));
+
+  rt.assets.holdBack({});
+  rt.scenes.fillHeld(w());
+  rt.scenes.fillHeld(w());
+  EXPECT_EQ(texts->byFile, (Strings{"hello", "bonjour", ""}));
+  int named = 0;
+  for (const auto& l : ring.lines()) named += l.text.find("texts/de.json") != std::string::npos;
+  EXPECT_EQ(named, 1) << "the broken file let in is named once";
+
+  // Nothing is kept for a scene that is gone.
+  rt.assets.holdBack({"texts/fr.json"});
+  ASSERT_TRUE(w().loadSceneNow("Held"));
+  ASSERT_TRUE(w().loadSceneNow("Small"));
+  rt.assets.holdBack({});
+  rt.scenes.fillHeld(w());
+  EXPECT_EQ(w().findObjectOfType<Texts>(), nullptr);
 }
 
 TEST_F(CoreTest, BrokenSceneFailsWithFileObjectAndField) {

@@ -40,4 +40,26 @@ TEST(Signal, ChangesDuringAnEmitCountFromTheNextOne) {
   EXPECT_EQ(heard, (std::vector<std::string>{"first", "second", "first", "late"}));
 }
 
+// A listener that counts the copies made of it: an emit must not copy the list it runs (it ran
+// twice a frame for the frame hooks and once per stream line, allocating each time).
+struct CountedListener {
+  int* copies;
+  int* calls;
+  CountedListener(int* copies, int* calls) : copies(copies), calls(calls) {}
+  CountedListener(const CountedListener& o) : copies(o.copies), calls(o.calls) { ++*copies; }
+  CountedListener& operator=(const CountedListener&) = delete;
+  void operator()(int) const { ++*calls; }
+};
+
+TEST(Signal, AnEmitCopiesNoListener) {
+  engine::Signal<int> s;
+  int copies = 0, calls = 0;
+  s.connect(CountedListener(&copies, &calls));
+  s.connect([](int) {});
+  const int before = copies;
+  for (int i = 0; i < 3; ++i) s.emit(i);
+  EXPECT_EQ(calls, 3);
+  EXPECT_EQ(copies, before);
+}
+
 }  // namespace

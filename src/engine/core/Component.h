@@ -66,6 +66,7 @@ class Component {
   bool created_ = false;
   bool started_ = false;
   bool destroyed_ = false;
+  bool updates_ = false;  // its type has an Update of its own (TypeInfo::updates)
 };
 
 }  // namespace engine

@@ -128,6 +128,7 @@ Component* Object::add(std::type_index cppType) {
 void Object::attachComponent(std::unique_ptr<Component> c, const TypeInfo& type) {
   c->object_ = this;
   c->type_ = &type;
+  c->updates_ = type.root().updates;
   c->id_ = world_->nextId();
   world_->registerComponent(c.get());
   components_.push_back(std::move(c));

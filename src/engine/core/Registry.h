@@ -11,6 +11,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <typeindex>
 #include <vector>
 
@@ -87,6 +88,9 @@ struct TypeInfo {
   std::string name;
   std::type_index cppType = typeid(void);
   std::unique_ptr<Component> (*factory)() = nullptr;
+  // The type (or a base between it and Component) overrides Update: the frame's update pass
+  // calls only the components of such types.
+  bool updates = false;
   std::vector<FieldInfo> fields;
   std::vector<OpInfo> ops;
   // An alias such as "Level7" stands for its base type ("LevelController") configured by init,
@@ -159,6 +163,7 @@ class Registry {
   TypeBuilder<T> type(std::string_view name) {
     auto& info = add(name, typeid(T));
     info.factory = [] { return std::unique_ptr<Component>(new T()); };
+    info.updates = !std::is_same_v<decltype(&T::Update), void (Component::*)()>;
     return TypeBuilder<T>(*this, info);
   }
   // Registers `name` as base type `baseName` configured by init, matching components by matches.

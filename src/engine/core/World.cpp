@@ -16,7 +16,19 @@ constexpr double kTimeEpsilon = 1e-9;
 World::World(Registry& registry, Log& log, Stream& stream, Random& random, const Clock& clock)
     : registry_(registry), log_(log), stream_(stream), random_(random), clock_(clock) {}
 
-World::~World() { clear(); }
+World::~World() {
+  clear();
+  if (scenes_) scenes_->worldGone(*this);
+}
+
+void World::putService(const std::type_info& type, void* s) {
+  for (ServiceEntry& e : services_)
+    if (*e.type == type) {
+      e.service = s;
+      return;
+    }
+  services_.push_back({&type, s});
+}
 
 // --- objects -----------------------------------------------------------------------------
 
@@ -148,14 +160,23 @@ void World::runGuarded(Component& c, const char* hook, const std::function<void(
   try {
     fn();
   } catch (const std::exception& e) {
-    log_.error(std::string("component ") + c.typeName() + " on " + c.object().path() + ", " + hook +
-               ": " + e.what());
+    reportFault(c, hook, e);
   }
 }
 
+void World::reportFault(Component& c, const char* hook, const std::exception& e) {
+  log_.error(std::string("component ") + c.typeName() + " on " + c.object().path() + ", " + hook + ": " + e.what());
+}
+
+// Not through runGuarded: a delayed call or a tap would make a std::function of three references,
+// which is too big to be kept without an allocation.
 void World::call(Component& c, const OpInfo& op, const OpArg& arg) {
   expects(&c.world() == this, "the component belongs to another world: call through c.world()");
-  runGuarded(c, op.name.c_str(), [&] { op.call(c, arg); });
+  try {
+    op.call(c, arg);
+  } catch (const std::exception& e) {
+    reportFault(c, op.name.c_str(), e);
+  }
 }
 
 // --- scheduling --------------------------------------------------------------------------
@@ -416,6 +437,9 @@ const std::vector<Component*>& World::currentOrder() const {
 
 void World::rebuildOrder() {
   collectOrder(order_);
+  updaters_.clear();
+  for (Component* c : order_)
+    if (c->updates_) updaters_.push_back(c);
   orderDirty_ = false;
 }
 
@@ -449,17 +473,20 @@ void World::runFirstFrames() {
 void World::runUpdates() {
   if (orderDirty_) rebuildOrder();
   PassGuard guard(*this);
-  const std::size_t n = order_.size();
+  // updaters_ stays as it is during the pass, like order_: the snapshot, walked by a pointer the
+  // calls cannot move. A component whose type has no Update of its own is not in it: calling it
+  // would do nothing, and reaching it would read its memory for nothing.
+  Component* const* list = updaters_.data();
+  const std::size_t n = updaters_.size();
   for (std::size_t i = 0; i < n; ++i) {
-    Component* c = order_[i];
+    Component* c = list[i];
     // Components made live during this frame get their FirstFrame next frame, then updates.
     // liveNow_ follows every Enabled/Disabled delivered, so it is the live flag, read cheaply.
     if (!c->started_ || !c->liveNow_ || c->destroyed_) continue;
     try {
       c->Update();
     } catch (const std::exception& e) {
-      log_.error(std::string("component ") + c->typeName() + " on " + c->object().path() +
-                 ", Update: " + e.what());
+      reportFault(*c, "Update", e);
     }
   }
 }

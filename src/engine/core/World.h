@@ -14,12 +14,13 @@
 // every random draw from its one seeded source.
 // Each pass works on a snapshot: what a pass schedules or adds waits for the next frame.
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <map>
 #include <memory>
 #include <string>
 #include <string_view>
-#include <typeindex>
+#include <typeinfo>
 #include <unordered_map>
 #include <vector>
 
@@ -58,12 +59,9 @@ class World {
 
   // Engine and game services (store, audio, haptics, app services...), by type. Borrowed.
   template <class S>
-  void setService(S* s) { services_[typeid(S)] = s; }
+  void setService(S* s) { putService(typeid(S), s); }
   template <class S>
-  S* service() const {
-    auto it = services_.find(typeid(S));
-    return it == services_.end() ? nullptr : static_cast<S*>(it->second);
-  }
+  S* service() const { return static_cast<S*>(findService(typeid(S))); }
 
   // --- objects -------------------------------------------------------------------------
   Object* createObject(std::string name, Object* parent = nullptr);
@@ -134,6 +132,22 @@ class World {
   void call(Component& c, const OpInfo& op, const OpArg& arg);
 
  private:
+  // Components look services up every frame, so this is a short list searched by the address of
+  // the type's type_info first; hashing a type_index hashed its mangled name on every lookup. A
+  // type_info of the same type from another module (the media module) is matched by name.
+  struct ServiceEntry {
+    const std::type_info* type;
+    void* service;
+  };
+  void putService(const std::type_info& type, void* s);
+  void* findService(const std::type_info& type) const {
+    for (const ServiceEntry& e : services_)
+      if (e.type == &type) return e.service;
+    for (const ServiceEntry& e : services_)
+      if (*e.type == type) return e.service;
+    return nullptr;
+  }
+
   // Object and Component keep the world's books through the members below; nothing else does.
   friend class Object;
   friend class Component;
@@ -149,6 +163,8 @@ class World {
   void queueDestroy(Component* c);
   ObjectId nextId() { return ++lastId_; }
   void runGuarded(Component& c, const char* hook, const std::function<void()>& fn);
+  // Logs what a hook or an operation of c threw, with the type, the object and the hook.
+  void reportFault(Component& c, const char* hook, const std::exception& e);
   // Runs Created and Enabled for o's components that are due them (o active in the tree).
   void activateComponents(Object& o);
   std::unique_ptr<Object> takeRoot(Object* o);
@@ -185,7 +201,7 @@ class World {
   Stream& stream_;
   Random& random_;
   const Clock& clock_;
-  std::unordered_map<std::type_index, void*> services_;
+  std::vector<ServiceEntry> services_;
 
   std::vector<std::unique_ptr<Object>> roots_;
   std::unordered_map<ObjectId, Object*> objects_;
@@ -232,6 +248,7 @@ class World {
   bool firstFramesDue_ = true;  // something may have come to life since the last first-frame pass
   bool orderDirty_ = true;
   std::vector<Component*> order_;    // components in tree order, rebuilt when the tree changes
+  std::vector<Component*> updaters_;  // those of order_ whose type has an Update of its own
   std::vector<Component*> queryOrder_;  // tree order for queries made during a pass
   int inPass_ = 0;
   bool busy_ = false;  // frame(), loadSceneNow() or clear() is running: none may start inside another
