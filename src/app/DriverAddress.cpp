@@ -6,6 +6,7 @@
 
 #include "engine/core/Registry.h"
 #include "engine/core/World.h"
+#include "engine/data/SceneLibrary.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
 #include "app/DriverValues.h"
@@ -338,6 +339,10 @@ Component& resolveComponent(World& world, const TypeRef& ref, Object* on) {
   if (all.empty()) throw AddressMissing("no " + ref.typeName + " in the scene");
   throw ScriptError(ref.typeName + " is ambiguous: none live and " + std::to_string(all.size()) + " others (" +
                     describeList(all) + ")");
+}
+
+void fillHeldFields(World& world) {
+  if (auto* scenes = world.service<engine::SceneLibrary>()) scenes->fillHeld(world, true);
 }
 
 Object* findAddress(World& world, std::string_view address) {

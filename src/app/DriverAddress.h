@@ -57,6 +57,10 @@ engine::Component& resolveComponent(engine::World& world, const TypeRef& ref, en
 // Components of a type in tree order; liveOnly: enabled on objects active in the tree.
 std::vector<engine::Component*> componentsOf(const engine::World& world, const engine::TypeInfo& type, bool liveOnly);
 
+// Fills in every field still waiting for a held-back file (engine::SceneLibrary::fillHeld), so a
+// script reads and writes the fields the scene made, whatever language is shown.
+void fillHeldFields(engine::World& world);
+
 // The registered field a type reference names (throws when absent).
 const engine::FieldInfo& requireField(const TypeRef& ref);
 

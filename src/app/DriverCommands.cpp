@@ -282,6 +282,7 @@ void set(Driver& d, const ScriptLine& line) {
   if (ref.field.empty()) throw ScriptError("set: expected Type.field or Type.field[i], got " + echo(fieldToken.text));
   const engine::FieldInfo& f = requireField(ref);
   engine::Component& c = resolveComponent(w, ref, on);
+  fillHeldFields(w);  // a value set now is not filled over when its language is shown
   nlohmann::json value = valueToken.text == "none" ? nlohmann::json() : valueToken.json();
   DriverLoadContext ctx(w);
   if (ref.element) {

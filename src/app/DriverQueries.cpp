@@ -82,6 +82,7 @@ Target target(Driver& d, const std::vector<Token>& args, bool allowField) {
 QueryValue getField(Driver& d, const std::vector<Token>& args) {
   Target t = target(d, args, true);
   if (t.ref.field.empty()) throw ScriptError("get: expected Type.field, got " + echo(args.back().text));
+  fillHeldFields(d.world());
   const engine::FieldInfo& f = requireField(t.ref);
   engine::Component& c = resolveComponent(d.world(), t.ref, t.on);
   nlohmann::json j = f.get(c);

@@ -5,6 +5,7 @@
 #include "engine/core/World.h"
 #include "engine/ui/Image.h"
 #include "game/Keys.h"
+#include "game/LanguageFiles.h"
 #include "game/Languages.h"
 #include "game/Store.h"
 
@@ -30,6 +31,7 @@ void ChangeLanguage::OnChooseLanguage() {
     return;
   }
   Prefs(world()).setInt(keys::CurrentLanguage, number);
+  readShownLanguages(world());  // its texts are read now, before this frame draws them
   syncUiLanguage(world(), number);
   LanguageCheck();
 }

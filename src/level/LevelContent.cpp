@@ -62,27 +62,59 @@ void ContentFiles::load(const json& j, engine::LoadContext& ctx) {
     if (auto p = content::checkDots(part, *dots); !p.empty()) throw FieldError(p.front().text());
   }
 
-  std::vector<bool> shownInEnglish;
-  for (std::size_t i = 0; i < j["languages"].size(); ++i) {
-    const std::string rel = dataFile(j["languages"][i], "\"languages\"[" + std::to_string(i) + "]");
-    const std::string code = std::filesystem::path(rel).stem().string();
-    const json* doc = assets->json(rel);
-    content::Problems problems;
-    if (doc) problems = content::checkTexts(*doc, code, part);
-    if (i == 0 && !doc) throw FieldError(assets->lastError() + " (English, which every language falls back to)");
-    if (i == 0 && !problems.empty()) throw FieldError(content::describe(assets->pathOf(rel), problems));
-    // An unreadable translation was named by the loader already; a readable one is named here.
-    if (doc && !problems.empty())
-      ctx.world().log().error("content: " + content::describe(assets->pathOf(rel), problems) + "; " + part.name() +
-                              " shows the English texts for " + code);
-    shownInEnglish.push_back(!doc || !problems.empty());
-  }
+  for (std::size_t i = 0; i < j["languages"].size(); ++i)
+    dataFile(j["languages"][i], "\"languages\"[" + std::to_string(i) + "]");
   files = j;
-  english = std::move(shownInEnglish);
+  level_ = part.level;
+  english.assign(j["languages"].size(), false);
+  checked.assign(j["languages"].size(), false);
+  const std::string en = j["languages"][0].get<std::string>();
+  const json* doc = assets->json(en);
+  if (!doc) throw FieldError(assets->lastError() + " (English, which every language falls back to)");
+  if (auto p = content::checkTexts(*doc, "en", part); !p.empty())
+    throw FieldError(content::describe(assets->pathOf(en), p));
+  checked[0] = true;
+  assets_ = assets;
+  checkLetIn(ctx.world());
 }
 
+void ContentFiles::checkLetIn(engine::World& w) {
+  if (!assets_ || (looked_ && assets_->holdBacks() == holdBacks_)) return;
+  looked_ = true;
+  holdBacks_ = assets_->holdBacks();
+  for (std::size_t i = 1; i < checked.size(); ++i) checkLanguage(i, w);
+}
+
+void ContentFiles::checkLanguage(std::size_t i, engine::World& w) {
+  auto* assets = w.service<engine::AssetStore>();
+  const auto* table = w.service<LevelTable>();
+  if (i >= checked.size() || checked[i] || !assets || !table) return;
+  const std::string rel = files["languages"][i].get<std::string>();
+  if (assets->heldBack(rel)) return;
+  checked[i] = true;
+  const std::string code = std::filesystem::path(rel).stem().string();
+  const content::Part part = level_ ? content::Part::ofLevel(*table, level_) : content::Part::interview();
+  const json* doc = assets->json(rel);
+  content::Problems problems;
+  if (doc) problems = content::checkTexts(*doc, code, part);
+  // An unreadable translation was named by the loader already; a readable one is named here.
+  if (doc && !problems.empty())
+    w.log().error("content: " + content::describe(assets->pathOf(rel), problems) + "; " + part.name() +
+                  " shows the English texts for " + code);
+  english[i] = !doc || !problems.empty();
+}
+
+bool LevelContent::showsEnglish(int language) {
+  if (language < 1 || language > static_cast<int>(Files.english.size())) return false;
+  const auto i = static_cast<std::size_t>(language - 1);
+  Files.checkLanguage(i, world());
+  return Files.english[i];
+}
+
+void LevelContent::Update() { Files.checkLetIn(world()); }
+
 bool LevelContent::showsEnglish(const engine::Component& partner, int language) {
-  const auto* c = partner.object().get<LevelContent>();
+  auto* c = partner.object().get<LevelContent>();
   return c && c->showsEnglish(language);
 }
 

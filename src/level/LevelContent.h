@@ -8,7 +8,8 @@
 // otherwise the field fails, and with it the load, naming the file, the entry and what is
 // allowed, so a level that cannot be won never opens. A translation that breaks the rules is
 // named in one log line and its language shows the English texts; one that cannot be read is
-// named by the loader, once, and is shown in English too.
+// named by the loader, once, and is shown in English too. A translation held back because its
+// language is not shown (game/LanguageFiles.h) is checked, and named, when it is first shown.
 #include <string>
 #include <vector>
 
@@ -17,24 +18,41 @@
 #include "engine/core/Component.h"
 #include "engine/core/FieldCodec.h"
 
+namespace engine {
+class AssetStore;
+}
+
 namespace game {
 
 struct ContentFiles {
   nlohmann::json files;       // as the scene gave them
   std::vector<bool> english;  // by language number - 1: this language shows the English texts
+  std::vector<bool> checked;  // by language number - 1: its file was read and checked
 
   // Runs the checks; throws engine::FieldError when the part cannot be played.
   void load(const nlohmann::json& j, engine::LoadContext& ctx);
+  // Checks language `i` (0 for English) when it was held back and no longer is.
+  void checkLanguage(std::size_t i, engine::World& w);
+  // Checks every language let in since the last look.
+  void checkLetIn(engine::World& w);
+
+ private:
+  int level_ = 0;  // the part checked: a level number, 0 for the interview
+  const engine::AssetStore* assets_ = nullptr;
+  bool looked_ = false;
+  unsigned holdBacks_ = 0;  // the assets' count of holdBack calls at the last look
 };
 
 class LevelContent : public engine::Component {
  public:
   ContentFiles Files;
 
-  bool showsEnglish(int language) const {
-    return language >= 1 && language <= static_cast<int>(Files.english.size()) &&
-           Files.english[static_cast<std::size_t>(language - 1)];
-  }
+  // Whether language `language` shows the English texts; a language held back until now is
+  // checked first.
+  bool showsEnglish(int language);
+  // A language is checked as soon as its file is let in, so a fault in it is named when the
+  // player switches to it.
+  void Update() override;
   // Whether the part on this object shows language `language` in English.
   static bool showsEnglish(const engine::Component& partner, int language);
 };

@@ -6,6 +6,7 @@
 #include "engine/data/Assets.h"
 #include "engine/data/SceneLibrary.h"
 #include "engine/store/PreferenceStore.h"
+#include "game/LanguageFiles.h"
 #include "services/CrossPromo.h"
 #include "services/DeviceInfo.h"
 #include "services/Singleton.h"
@@ -306,6 +307,7 @@ void ensureServices(engine::World& w, BridgeInstaller installBridge) {
   }
   o->add<GameApplication>()->installBridge_ = std::move(installBridge);
   o->add<CrossPromo>();
+  followShownLanguage(w);
 }
 
 }  // namespace game

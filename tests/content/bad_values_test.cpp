@@ -173,15 +173,19 @@ TEST(BadContentValues, TheGameTheRulesAndTheCheckerNameEachFault) {
         break;
       case Outcome::English: {
         ASSERT_TRUE(loaded);
-        EXPECT_EQ(countLines(game.ring, c.fault), 1);
+        // A translation is read when its language is shown: the English player hears nothing
+        // of it, the one who switches to it reads its fault in the frame the switch is made.
+        EXPECT_EQ(countLines(game.ring, c.fault), 0);
         const int language = code == "fr" ? 6 : 7;
-        const auto* check = game.w().findObjectOfType<game::LevelContent>();
+        auto* check = game.w().findObjectOfType<game::LevelContent>();
         ASSERT_NE(check, nullptr);
-        EXPECT_TRUE(check->showsEnglish(language));
-        EXPECT_FALSE(check->showsEnglish(1 + (language % 11)));
         // What the player reads in that language: the English question.
         game.g.store.setInt("CurrentLanguage", language);
-        game.g.frames(2);
+        game.g.frames(1);
+        EXPECT_EQ(countLines(game.ring, c.fault), 1);
+        EXPECT_TRUE(check->showsEnglish(language));
+        EXPECT_FALSE(check->showsEnglish(1 + (language % 11)));
+        game.g.frames(1);
         const json en = readJson(scratch.path("content/en.json"));
         if (interview) {
           auto* gm = game.w().findObjectOfType<game::GameManager>();

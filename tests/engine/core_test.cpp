@@ -45,6 +45,13 @@ struct Probe : Component {
   }
 };
 
+// Texts from data files, as a scene's labels take them.
+struct Texts : Component {
+  std::vector<std::string> byFile;
+  std::vector<std::string> french;
+  std::vector<std::vector<std::string>> lists;
+};
+
 class CoreTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -56,6 +63,7 @@ class CoreTest : public ::testing::Test {
         .field("numbers", &Probe::numbers)
         .op("Ping", &Probe::Ping)
         .op("Add", &Probe::Add);
+    rt.registry.type<Texts>("Texts").field("byFile", &Texts::byFile).field("french", &Texts::french).field("lists", &Texts::lists);
     rt.log.addSink(&ring);
   }
   void TearDown() override {
@@ -473,6 +481,45 @@ TEST_F(CoreTest, OldSceneHooksDoNotSeeTheSceneReplacingIt) {
   EXPECT_EQ(seen, nullptr);
   ASSERT_NE(w().find("Root/Child"), nullptr);
   EXPECT_EQ(journal.back(), "Child:enabled@0") << ::testing::PrintToString(journal);
+}
+
+// Files held back are not read while the scene loads: the fields naming them read them as
+// missing, and are filled in from the same directives when the files are let in, each file
+// read and each fault named once.
+TEST_F(CoreTest, HeldBackFilesAreReadWhenLetIn) {
+  rt.scenes.setBuild({"Held", "Small"});
+  rt.assets.holdBack({"texts/fr.json", "texts/de.json"});
+  ASSERT_TRUE(w().loadSceneNow("Held"));
+  auto* texts = w().findObjectOfType<Texts>();
+  ASSERT_NE(texts, nullptr);
+  using Strings = std::vector<std::string>;
+  EXPECT_EQ(texts->byFile, (Strings{"hello", "", ""}));
+  EXPECT_EQ(texts->french, Strings{""});
+  EXPECT_EQ(texts->lists, (std::vector<Strings>{{"one?", "two?"}, {}}));
+  EXPECT_FALSE(ring.contains("de.json")) << "a held-back file is not read";
+
+  rt.assets.holdBack({"texts/de.json"});
+  rt.scenes.fillHeld(w());
+  EXPECT_EQ(texts->byFile, (Strings{"hello", "bonjour", ""}));
+  EXPECT_EQ(texts->french, (Strings{"", "un ?", "deux ?"}));
+  EXPECT_EQ(texts->lists, (std::vector<Strings>{{"one?", "two?"}, {"un ?", "deux ?"}}));
+  EXPECT_FALSE(ring.contains("de.json"));
+
+  rt.assets.holdBack({});
+  rt.scenes.fillHeld(w());
+  rt.scenes.fillHeld(w());
+  EXPECT_EQ(texts->byFile, (Strings{"hello", "bonjour", ""}));
+  int named = 0;
+  for (const auto& l : ring.lines()) named += l.text.find("texts/de.json") != std::string::npos;
+  EXPECT_EQ(named, 1) << "the broken file let in is named once";
+
+  // Nothing is kept for a scene that is gone.
+  rt.assets.holdBack({"texts/fr.json"});
+  ASSERT_TRUE(w().loadSceneNow("Held"));
+  ASSERT_TRUE(w().loadSceneNow("Small"));
+  rt.assets.holdBack({});
+  rt.scenes.fillHeld(w());
+  EXPECT_EQ(w().findObjectOfType<Texts>(), nullptr);
 }
 
 TEST_F(CoreTest, BrokenSceneFailsWithFileObjectAndField) {

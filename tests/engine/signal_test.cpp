@@ -13,8 +13,8 @@ namespace {
 TEST(Signal, ListenersHearInConnectOrderUntilDisconnected) {
   engine::Signal<int> s;
   std::vector<std::string> heard;
-  const int a = s.connect([&](int v) { heard.push_back("a" + std::to_string(v)); });
-  const int b = s.connect([&](int v) { heard.push_back("b" + std::to_string(v)); });
+  const int a = s.connect([&](int v) { heard.push_back(std::string("a").append(std::to_string(v))); });
+  const int b = s.connect([&](int v) { heard.push_back(std::string("b").append(std::to_string(v))); });
   EXPECT_NE(a, b);
   s.emit(1);
   s.disconnect(a);

@@ -5,7 +5,7 @@
 // starts at the first tap; a level is won with real pointer events on the canvas; coins and
 // progress survive a reload; a hidden page passes no game time; the answers view in Arabic and
 // Japanese looks as the desktop's headless picture does. Prints one line a check, the figures
-// (size, first frame, frame rate) and "N passed, N failed".
+// (size, first frame, frame rate on the home view and the level view) and "N passed, N failed".
 import fs from 'node:fs';
 import http from 'node:http';
 import path from 'node:path';
@@ -70,6 +70,13 @@ function onPage(x, y) {
   const scale = Math.min(VIEW.width / CANVAS.width, VIEW.height / CANVAS.height);
   const left = (VIEW.width - CANVAS.width * scale) / 2, top = (VIEW.height - CANVAS.height * scale) / 2;
   return { x: left + x * scale, y: top + y * scale };
+}
+
+// Frames the page drew in two seconds, per second.
+async function framesPerSecond(page) {
+  const frames0 = await page.evaluate(() => Module.sirFrames);
+  await sleep(2000);
+  return ((await page.evaluate(() => Module.sirFrames)) - frames0) / 2;
 }
 
 const runInPage = (page, script, args = []) =>
@@ -163,6 +170,7 @@ async function main() {
     figures.firstFrameMs = firstFrameMs;
     await until('the level scene', () => streamHas(page, 'scene Level1'), 30000);
     await sleep(1500);
+    figures.homeFramesPerSecond = await framesPerSecond(page);
     check('the page loads with no console error', errors.length === 0, errors.join(' | '));
 
     // The driver inside the page: where the buttons are, from the same scenes and layout.
@@ -229,9 +237,7 @@ quit
         `audio before the tap: ${audioBefore}, after: ${audioAfter}`);
       await clickUntil('the level won', answer, () => streamHas(page, 'services save-level'), 60000);
       await sleep(2000);  // the panel comes in
-      const frames0 = await page.evaluate(() => Module.sirFrames);
-      await sleep(2000);
-      figures.framesPerSecond = ((await page.evaluate(() => Module.sirFrames)) - frames0) / 2;
+      figures.framesPerSecond = await framesPerSecond(page);
       await tapUntil('the coins claimed', claim, async () => (await storedInt(page, 'Money')) > coinsBefore, 20000);
       await sleep(1500);
       await tapUntil('the next level', next, () => streamHas(page, 'scene Level2'), 20000);
@@ -276,7 +282,7 @@ quit
     server.close();
   }
   console.log(`figures: ${(figures.compressedBytes / 1e6).toFixed(2)} MB compressed, first frame ${figures.firstFrameMs} ms, ` +
-              `${figures.framesPerSecond} frames/s on the level view`);
+              `${figures.framesPerSecond} frames/s on the level view, ${figures.homeFramesPerSecond} on its home view`);
   fs.writeFileSync(path.join(outDir, 'figures.json'), JSON.stringify(figures, null, 2));
   const failed = results.filter((r) => !r.ok).length;
   console.log(`${results.length - failed} passed, ${failed} failed`);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/backend/TextureFilter.h"
 #include "engine/core/World.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/CanvasGroup.h"
@@ -109,6 +110,7 @@ Renderer::Renderer(SDL_Renderer* target, text::TextEngine& text, Log& log)
     : target_(target), text_(text), log_(log), sprites_(target, log), stretched_(target) {
   SDL_RendererInfo info;
   software_ = SDL_GetRendererInfo(target_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+  sprites_.findHoles(!software_);
   SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 1, 1, 32, SDL_PIXELFORMAT_ARGB8888);
   if (s) {
     SDL_FillRect(s, nullptr, 0xffffffffu);
@@ -227,7 +229,7 @@ void Renderer::drawPicture(SDL_Texture* tex, const TextureInfo& info, const Imag
   const bool plain = info.opaque && tint.a == 255 && box.rotation == 0 && !box.flipX && !box.flipY;
   modulate(tex, tint, plain ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
   if (!cut || tex == white_) {
-    copy(tex, nullptr, dst, box, tex != white_);
+    if (tex == white_ || info.hole.w == 0 || !drawAround(tex, info.hole, dst, box)) copy(tex, nullptr, dst, box, tex != white_);
     return;
   }
   int tw = 1, th = 1;
@@ -235,7 +237,7 @@ void Renderer::drawPicture(SDL_Texture* tex, const TextureInfo& info, const Imag
   SDL_Rect src{static_cast<int>(std::lround(u0 * tw)), static_cast<int>(std::lround(v0 * th)), 0, 0};
   src.w = std::max(1, static_cast<int>(std::lround(u1 * tw)) - src.x);
   src.h = std::max(1, static_cast<int>(std::lround(v1 * th)) - src.y);
-  copy(tex, &src, dst, box);
+  copy(tex, &src, dst, box, true);
 }
 
 // A yellow frame inside a dark one, so the ring shows on light and dark pictures alike; on top of
@@ -279,13 +281,51 @@ void Renderer::modulate(SDL_Texture* tex, SDL_Color c, SDL_BlendMode blend) {
   lastBlend_ = blend;
 }
 
-void Renderer::copy(SDL_Texture* tex, const SDL_Rect* src, const SDL_FRect& dst, const Box& box, bool sprite) {
+// A picture at its texture's size with a clear hole is drawn as the four bands around the hole:
+// the GPU fills no pixel it would leave as it was. False when it is not drawn so (stretched,
+// turned or mirrored).
+bool Renderer::drawAround(SDL_Texture* tex, const SDL_Rect& hole, const SDL_FRect& dst, const Box& box) {
+  int tw = 0, th = 0;
+  if (box.rotation != 0 || box.flipX || box.flipY || SDL_QueryTexture(tex, nullptr, nullptr, &tw, &th) != 0) return false;
+  const SDL_FRect at = snapped(tex, dst);
+  SDL_Rect h = hole;
+  SDL_Texture* drawn = stretchedOnce(tex, at);
+  if (drawn != tex) {
+    // The kept stretch: the hole scaled with it, less the pixel each side its filter reached.
+    int dw = 0, dh = 0;
+    SDL_QueryTexture(drawn, nullptr, nullptr, &dw, &dh);
+    const double sx = static_cast<double>(dw) / tw, sy = static_cast<double>(dh) / th;
+    const int x0 = static_cast<int>(std::ceil(hole.x * sx)) + 1, y0 = static_cast<int>(std::ceil(hole.y * sy)) + 1;
+    const int x1 = static_cast<int>(std::floor((hole.x + hole.w) * sx)) - 1;
+    const int y1 = static_cast<int>(std::floor((hole.y + hole.h) * sy)) - 1;
+    if (x1 <= x0 || y1 <= y0) return false;
+    h = {x0, y0, x1 - x0, y1 - y0};
+    tw = dw, th = dh;
+  }
+  if (!oneToOne(drawn, at)) return false;
+  const float kx = at.w / static_cast<float>(tw), ky = at.h / static_cast<float>(th);
+  const int right = h.x + h.w, bottom = h.y + h.h;
+  const SDL_Rect bands[4] = {{0, 0, tw, h.y}, {0, bottom, tw, th - bottom}, {0, h.y, h.x, h.h}, {right, h.y, tw - right, h.h}};
+  for (const SDL_Rect& b : bands) {
+    if (b.w <= 0 || b.h <= 0) continue;
+    const SDL_FRect part{at.x + static_cast<float>(b.x) * kx, at.y + static_cast<float>(b.y) * ky,
+                         static_cast<float>(b.w) * kx, static_cast<float>(b.h) * ky};
+    copy(drawn, &b, part, box, true, true);
+  }
+  return true;
+}
+
+void Renderer::copy(SDL_Texture* tex, const SDL_Rect* src, const SDL_FRect& dst, const Box& box, bool sprite,
+                    bool exactPart) {
   const int flip = (box.flipX ? SDL_FLIP_HORIZONTAL : 0) | (box.flipY ? SDL_FLIP_VERTICAL : 0);
   SDL_FRect at = dst;
+  bool exact = exactPart;
   if (!src && box.rotation == 0 && flip == 0) {
     at = snapped(tex, dst);
-    if (sprite && software_) tex = stretchedOnce(tex, at);
+    if (sprite) tex = stretchedOnce(tex, at);
+    exact = oneToOne(tex, at);
   }
+  if (sprite) sampleSprite(tex, exact);
   const SDL_FPoint centre{box.pivotX - dst.x, box.pivotY - dst.y};
   if (trace_) {
     DrawCommand c;
@@ -322,6 +362,24 @@ SDL_FRect Renderer::snapped(SDL_Texture* tex, const SDL_FRect& dst) const {
   if (w != tw) out.w = (static_cast<float>(tw) + 0.25f) / sx;  // truncated or rounded: tw
   if (h != th) out.h = (static_cast<float>(th) + 0.25f) / sy;
   return out;
+}
+
+bool Renderer::oneToOne(SDL_Texture* tex, const SDL_FRect& dst) const {
+  float sx = 1, sy = 1;
+  SDL_RenderGetScale(target_, &sx, &sy);
+  int tw = 0, th = 0;
+  if (SDL_QueryTexture(tex, nullptr, nullptr, &tw, &th) != 0) return false;
+  return static_cast<int>(dst.w * sx) == tw && static_cast<int>(dst.h * sy) == th;
+}
+
+// A sprite drawn at its texture's own size is sampled texel for pixel: filtering there only
+// blurs a fractional position, and where WebGL runs on the CPU (a browser without a GPU)
+// filtering the full-screen pictures costs a quarter of the frame. Stretched or turned, it is
+// filtered. The software renderer copies 1:1 exactly whatever the mode: it is left as it is.
+void Renderer::sampleSprite(SDL_Texture* tex, bool exact) {
+  if (software_) return;
+  if (!setTextureFilter(target_, tex, exact ? SDL_ScaleModeNearest : SDL_ScaleModeLinear))
+    check(-1, "SDL_SetTextureScaleMode");
 }
 
 // The picture as SDL would stretch it for this frame, from the copy kept since the last draw
@@ -373,7 +431,10 @@ void Renderer::drawRadial(SDL_Texture* tex, const Box& box, float amount, SDL_Co
   int idx[15];
   int ni = 0;
   for (int i = 1; i + 1 < n; ++i) idx[ni++] = 0, idx[ni++] = i, idx[ni++] = i + 1;
-  if (tex) modulate(tex, {255, 255, 255, 255});  // the tint is in the vertices
+  if (tex) {
+    modulate(tex, {255, 255, 255, 255});  // the tint is in the vertices
+    sampleSprite(tex, false);
+  }
   if (trace_) {
     DrawCommand c;
     c.kind = DrawCommand::Kind::Geometry;

@@ -14,6 +14,9 @@
 // itself.
 // Focus: the button the FocusRing service holds gets a yellow and dark frame, drawn last.
 //
+// A sprite drawn at its texture's size is sampled texel for pixel, stretched or turned it is
+// filtered, and a large clear middle of it is left undrawn (on a GPU renderer, which fills
+// every pixel of a quad; the software renderer copies 1:1 exactly anyway).
 // Textures are made once per (sprite, pixel size) and per label, so a frame that changes
 // nothing allocates nothing.
 #include <SDL2/SDL.h>
@@ -127,9 +130,16 @@ class Renderer {
   void drawRadial(SDL_Texture* tex, const Box& box, float amount, SDL_Color tint);
   void drawText(const Text& t, const Object& o, const Button* button);
   bool textTextures(const Text& t, float w, float h, TextMemo*& memo);
-  void copy(SDL_Texture* tex, const SDL_Rect* src, const SDL_FRect& dst, const Box& box, bool sprite = false);
+  // exactPart: src is drawn at its own size (a band of a picture drawn 1:1).
+  void copy(SDL_Texture* tex, const SDL_Rect* src, const SDL_FRect& dst, const Box& box, bool sprite = false,
+            bool exactPart = false);
+  bool drawAround(SDL_Texture* tex, const SDL_Rect& hole, const SDL_FRect& dst, const Box& box);
   SDL_Texture* stretchedOnce(SDL_Texture* tex, const SDL_FRect& dst);
   SDL_FRect snapped(SDL_Texture* tex, const SDL_FRect& dst) const;
+  // Whether the drawn rect covers exactly the texture's pixels on the target.
+  bool oneToOne(SDL_Texture* tex, const SDL_FRect& dst) const;
+  // Texel for pixel (nearest) when drawn 1:1, else filtered; on GPU renderers only.
+  void sampleSprite(SDL_Texture* tex, bool exact);
   void modulate(SDL_Texture* tex, SDL_Color c, SDL_BlendMode blend = SDL_BLENDMODE_BLEND);
   void pruneTextMemos();
   // Reports a failed SDL call once per distinct error, not once per frame.
@@ -140,7 +150,7 @@ class Renderer {
   Log& log_;
   SpriteCache sprites_;
   StretchCache stretched_;
-  bool software_ = false;  // SDL stretches on the CPU: worth keeping stretched pictures
+  bool software_ = false;  // SDL draws on the CPU: 1:1 copies are exact whatever the filter
   std::uint64_t spriteEvictions_ = 0;
   SDL_Texture* white_ = nullptr;  // plain rects and the missing-sprite mark
   float pixelScale_ = 1;

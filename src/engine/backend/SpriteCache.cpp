@@ -6,6 +6,7 @@
 #include <functional>
 #include <regex>
 #include <string>
+#include <vector>
 
 #include "engine/data/DataFile.h"
 
@@ -61,6 +62,39 @@ TextureInfo inspect(SDL_Surface* s) {
   return info;
 }
 
+// The largest rect of fully clear pixels, by the tallest-bar-under-a-histogram walk over the
+// rows (each pixel visited a few times); kept when it is at least an eighth of a picture of a
+// quarter megapixel or more, else no hole.
+SDL_Rect clearHole(SDL_Surface* s) {
+  constexpr long kLeastPicture = 1L << 18;
+  const Uint32 amask = s->format->Amask;
+  const long area = static_cast<long>(s->w) * s->h;
+  if (!amask || area < kLeastPicture || s->format->BytesPerPixel != 4 || SDL_LockSurface(s) != 0) return {};
+  std::vector<int> height(static_cast<std::size_t>(s->w) + 1, 0);  // clear pixels up to this row; a 0 at the end
+  std::vector<int> stack;
+  SDL_Rect best{0, 0, 0, 0};
+  long bestArea = 0;
+  for (int y = 0; y < s->h; ++y) {
+    const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) + y * s->pitch);
+    for (int x = 0; x < s->w; ++x) height[x] = (row[x] & amask) == 0 ? height[x] + 1 : 0;
+    stack.clear();
+    for (int x = 0; x <= s->w; ++x) {
+      while (!stack.empty() && height[stack.back()] >= height[x]) {
+        const int h = height[stack.back()];
+        stack.pop_back();
+        const int left = stack.empty() ? 0 : stack.back() + 1;
+        if (static_cast<long>(h) * (x - left) > bestArea) {
+          bestArea = static_cast<long>(h) * (x - left);
+          best = {left, y - h + 1, x - left, h};
+        }
+      }
+      stack.push_back(x);
+    }
+  }
+  SDL_UnlockSurface(s);
+  return bestArea * 8 >= area ? best : SDL_Rect{0, 0, 0, 0};
+}
+
 }  // namespace
 
 std::size_t SpriteCache::KeyHash::operator()(const Key& k) const noexcept {
@@ -114,6 +148,7 @@ SDL_Texture* SpriteCache::load(const Sprite& sprite, int w, int h, bool svg, Tex
     return nullptr;
   }
   info = inspect(surface);
+  if (findHoles_ && !info.opaque) info.hole = clearHole(surface);
   SDL_Texture* t = SDL_CreateTextureFromSurface(renderer_, surface);
   SDL_FreeSurface(surface);
   if (!t) {

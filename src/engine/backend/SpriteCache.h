@@ -24,6 +24,9 @@ struct TextureInfo {
   bool opaque = false;
   bool uniform = false;
   SDL_Color colour{255, 255, 255, 255};
+  // A large rect of fully clear pixels inside the picture (a vignette's middle), which a GPU
+  // renderer need not draw; w 0: none worth leaving out. Found only when asked (findHoles).
+  SDL_Rect hole{0, 0, 0, 0};
 };
 
 class SpriteCache {
@@ -40,6 +43,10 @@ class SpriteCache {
   // missing or unreadable. Valid until the next call that rasterises (a miss).
   SDL_Texture* texture(const Sprite& sprite, int w, int h, TextureInfo* info = nullptr);
   void clear();
+
+  // Whether textures made from now on get their clear hole looked for (worth it where the
+  // GPU fills every pixel drawn, not where the CPU copies 1:1).
+  void findHoles(bool on) { findHoles_ = on; }
 
   // Rasterised SVGs are also kept in this folder between runs (none: not kept).
   void keepOnDisk(SpriteDiskCache disk) { disk_ = std::move(disk); }
@@ -86,6 +93,7 @@ class SpriteCache {
   std::uint64_t evictions_ = 0;
   std::uint64_t readFromDisk_ = 0;
   SpriteDiskCache disk_;
+  bool findHoles_ = false;
   std::list<Entry> entries_;  // most recent first
   std::unordered_map<Key, std::list<Entry>::iterator, KeyHash> index_;
 };

@@ -1,5 +1,7 @@
 #include "engine/backend/StretchCache.h"
 
+#include "engine/backend/TextureFilter.h"
+
 namespace engine::backend {
 
 StretchCache::StretchCache(SDL_Renderer* renderer) : renderer_(renderer) { entries_.reserve(64); }
@@ -45,21 +47,24 @@ SDL_Texture* StretchCache::make(SDL_Texture* source, int w, int h) {
   SDL_GetTextureColorMod(source, &r, &g, &b);
   SDL_GetTextureAlphaMod(source, &a);
   SDL_GetTextureBlendMode(source, &blend);
+  // The source may be sampled texel for pixel where it was last drawn at its size: a stretch is
+  // filtered.
+  SDL_ScaleMode mode = SDL_ScaleModeLinear;
+  SDL_GetTextureScaleMode(source, &mode);
   SDL_Texture* previous = SDL_GetRenderTarget(renderer_);
-  bool ok = SDL_SetRenderTarget(renderer_, t) == 0;
+  bool ok = setTextureFilter(renderer_, source, SDL_ScaleModeLinear) && SDL_SetRenderTarget(renderer_, t) == 0;
   ok = ok && SDL_SetTextureColorMod(source, 255, 255, 255) == 0 && SDL_SetTextureAlphaMod(source, 255) == 0 &&
        SDL_SetTextureBlendMode(source, SDL_BLENDMODE_NONE) == 0 && SDL_RenderCopy(renderer_, source, nullptr, nullptr) == 0;
   SDL_SetRenderTarget(renderer_, previous);
   SDL_SetTextureColorMod(source, r, g, b);
   SDL_SetTextureAlphaMod(source, a);
   SDL_SetTextureBlendMode(source, blend);
+  setTextureFilter(renderer_, source, mode);
   if (!ok) {
     SDL_DestroyTexture(t);
     return nullptr;
   }
-  SDL_ScaleMode mode = SDL_ScaleModeLinear;
-  SDL_GetTextureScaleMode(source, &mode);
-  SDL_SetTextureScaleMode(t, mode);
+  SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
   return t;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
-// Pictures the software renderer draws at another size than their texture's, stretched once
-// instead of every frame. SDL stretches a blended copy into a scratch surface and blends that;
+// Pictures drawn at another size than their texture's, stretched once instead of every frame.
+// The software renderer stretches a blended copy into a scratch surface and blends that, a GPU
+// filters every pixel of it (on the CPU, where WebGL has no GPU: a browser's software WebGL);
 // a texture drawn at the same pixel size two draws running (a zoomed camera holding still) gets
 // its stretched copy made once, and later draws blend that at 1:1. A size seen in only one draw
 // (a picture growing or breathing) is left to SDL. Entries not drawn in the last draw are let go,

@@ -15,6 +15,8 @@ class SceneProvider {
   virtual std::string sceneName(int index) const = 0;       // "" when out of range
   // Creates the scene's roots in the world (inside beginLoad/endLoad); false with a message.
   virtual bool build(std::string_view name, World& world, std::string& error) = 0;
+  // The world is going away: forget what was kept about its objects.
+  virtual void worldGone(World&) {}
 };
 
 }  // namespace engine

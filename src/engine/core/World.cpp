@@ -16,7 +16,10 @@ constexpr double kTimeEpsilon = 1e-9;
 World::World(Registry& registry, Log& log, Stream& stream, Random& random, const Clock& clock)
     : registry_(registry), log_(log), stream_(stream), random_(random), clock_(clock) {}
 
-World::~World() { clear(); }
+World::~World() {
+  clear();
+  if (scenes_) scenes_->worldGone(*this);
+}
 
 void World::putService(const std::type_info& type, void* s) {
   for (ServiceEntry& e : services_)

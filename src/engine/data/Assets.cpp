@@ -22,7 +22,7 @@ std::uint32_t be32(const unsigned char* p) {
   return (std::uint32_t(p[0]) << 24) | (std::uint32_t(p[1]) << 16) | (std::uint32_t(p[2]) << 8) | p[3];
 }
 
-bool wavLength(const std::string& bytes, double& seconds) {
+bool wavLength(std::string_view bytes, double& seconds) {
   const auto* b = reinterpret_cast<const unsigned char*>(bytes.data());
   if (bytes.size() < 12 || std::memcmp(b, "RIFF", 4) != 0 || std::memcmp(b + 8, "WAVE", 4) != 0) return false;
   std::uint32_t byteRate = 0;
@@ -41,7 +41,7 @@ bool wavLength(const std::string& bytes, double& seconds) {
   return false;
 }
 
-bool oggLength(const std::string& bytes, double& seconds) {
+bool oggLength(std::string_view bytes, double& seconds) {
   const auto* b = reinterpret_cast<const unsigned char*>(bytes.data());
   const std::size_t n = bytes.size();
   if (n < 64 || std::memcmp(b, "OggS", 4) != 0) return false;
@@ -152,7 +152,7 @@ bool parseJson(const std::string& text, nlohmann::json& out, std::string& error)
   return true;
 }
 
-bool clipLength(const std::string& bytes, double& seconds) {
+bool clipLength(std::string_view bytes, double& seconds) {
   return wavLength(bytes, seconds) || oggLength(bytes, seconds);
 }
 
@@ -166,7 +166,7 @@ bool readImageSize(const std::string& path, float& w, float& h) {
   return readDataFile(path, bytes, error) && imageSize(bytes, w, h);
 }
 
-bool imageSize(const std::string& bytes, float& w, float& h) {
+bool imageSize(std::string_view bytes, float& w, float& h) {
   const auto* b = reinterpret_cast<const unsigned char*>(bytes.data());
   if (bytes.size() > 24 && std::memcmp(b + 1, "PNG", 3) == 0) {
     // IHDR: width and height, big-endian, at most 2^31 - 1 each.
@@ -177,8 +177,8 @@ bool imageSize(const std::string& bytes, float& w, float& h) {
     return w > 0 && h > 0;
   }
   const std::size_t open = bytes.find("<svg");
-  if (open == std::string::npos) return false;
-  const std::string_view tag = std::string_view(bytes).substr(open, bytes.find('>', open) - open);
+  if (open == std::string_view::npos) return false;
+  const std::string_view tag = bytes.substr(open, bytes.find('>', open) - open);
   w = svgLength(svgAttribute(tag, "width"));
   h = svgLength(svgAttribute(tag, "height"));
   if (w <= 0 || h <= 0) svgViewBox(svgAttribute(tag, "viewBox"), w, h);
@@ -198,7 +198,7 @@ void AssetStore::rereadData() {
 std::string AssetStore::pathOf(std::string_view relPath) const { return (fs::path(dataDir_) / relPath).string(); }
 
 bool AssetStore::readMedia(const char* kind, const std::string& name, const char* folder,
-                           std::initializer_list<const char*> extensions, std::string& path, std::string& bytes) {
+                           std::initializer_list<const char*> extensions, std::string& path, MappedDataFile& bytes) {
   for (const char* ext : extensions) {
     const std::string p = pathOf(folder + name + ext);
     if (pathExists(p)) {
@@ -208,7 +208,7 @@ bool AssetStore::readMedia(const char* kind, const std::string& name, const char
   }
   std::string error;
   if (path.empty()) error = "no file " + pathOf(folder + name + *extensions.begin());
-  else if (readDataFile(path, bytes, error)) return true;
+  else if (mapDataFile(path, bytes, error)) return true;
   log_.error(std::string(kind) + " " + name + ": " + error);
   return false;
 }
@@ -220,10 +220,12 @@ const T* AssetStore::media(std::map<std::string, std::unique_ptr<T>, std::less<>
   if (auto it = cache.find(name); it != cache.end()) return it->second.get();
   auto item = std::make_unique<T>();
   item->name = std::string(name);
-  std::string bytes;
+  // Mapped, not read: measuring touches only the pages it looks at (a clip's header, an SVG's
+  // first tag).
+  MappedDataFile bytes;
   if (!readMedia(kind, item->name, folder, extensions, item->path, bytes)) {
     item->missing = true;
-  } else if (!measure(bytes, *item)) {
+  } else if (!measure(std::string_view(static_cast<const char*>(bytes.data()), bytes.size()), *item)) {
     log_.error(std::string(kind) + " " + item->name + ": cannot read the " + measured + " of " + item->path);
     item->missing = true;
   }
@@ -234,12 +236,12 @@ const T* AssetStore::media(std::map<std::string, std::unique_ptr<T>, std::less<>
 
 const Sprite* AssetStore::sprite(std::string_view name) {
   return media(sprites_, name, "sprite", "sprites/", {".svg", ".png"}, "size",
-               [](const std::string& bytes, Sprite& s) { return imageSize(bytes, s.width, s.height); });
+               [](std::string_view bytes, Sprite& s) { return imageSize(bytes, s.width, s.height); });
 }
 
 const AudioClip* AssetStore::clip(std::string_view name) {
   return media(clips_, name, "clip", "sounds/", {".wav", ".ogg"}, "length",
-               [](const std::string& bytes, AudioClip& c) { return clipLength(bytes, c.length); });
+               [](std::string_view bytes, AudioClip& c) { return clipLength(bytes, c.length); });
 }
 
 const nlohmann::json* AssetStore::json(std::string_view relPath) {

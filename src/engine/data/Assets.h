@@ -9,6 +9,7 @@
 #include <initializer_list>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 #include <string_view>
@@ -41,6 +42,8 @@ struct SceneTemplate {
   nlohmann::json defines;  // values the template's "$data" directives may name
 };
 
+class MappedDataFile;
+
 class AssetStore {
  public:
   AssetStore(std::string dataDir, Log& log);
@@ -58,6 +61,21 @@ class AssetStore {
 
   std::string pathOf(std::string_view relPath) const;
 
+  // Data files a scene may name but that are read only once they are let in: the game holds
+  // back the texts of the languages it cannot show yet, so a start reads two of them, not
+  // eleven. A "$data" directive in a component field reads a held-back file as missing,
+  // without a message, and the scene library fills that field in when the file is let in
+  // (SceneLibrary::fillHeld). json() still reads any file asked for by name.
+  void holdBack(std::set<std::string, std::less<>> relPaths) {
+    heldBack_ = std::move(relPaths);
+    ++holdBacks_;
+  }
+  // Counts the calls to holdBack: a reader that left held-back files aside looks again when it
+  // changes.
+  unsigned holdBacks() const { return holdBacks_; }
+  bool heldBack(std::string_view relPath) const { return heldBack_.count(relPath) > 0; }
+  const std::set<std::string, std::less<>>& heldBackFiles() const { return heldBack_; }
+
   // Templates and JSON data files are read again on their next use (a designer changed them).
   // What was read stays alive to the end of the run: components of the running scene may
   // still point at it.
@@ -74,11 +92,13 @@ class AssetStore {
   std::map<std::string, std::unique_ptr<SceneTemplate>, std::less<>> templates_;
   std::map<std::string, std::unique_ptr<nlohmann::json>, std::less<>> json_;
   std::map<std::string, std::string> jsonErrors_;
+  std::set<std::string, std::less<>> heldBack_;
+  unsigned holdBacks_ = 0;
   const nlohmann::json* readJson(std::string_view relPath);
-  // Reads the first of folder/NAME.EXT that is there into bytes; false with the error logged,
+  // Maps the first of folder/NAME.EXT that is there into bytes; false with the error logged,
   // naming the kind, the name and the file.
   bool readMedia(const char* kind, const std::string& name, const char* folder,
-                 std::initializer_list<const char*> extensions, std::string& path, std::string& bytes);
+                 std::initializer_list<const char*> extensions, std::string& path, MappedDataFile& bytes);
   // The cached sprite or clip of that name, read on first use; measure(bytes, item) reads its
   // size or length. One that cannot be read or measured is kept as missing (and not read again).
   template <class T, class Measure>
@@ -94,10 +114,10 @@ constexpr int kMaxJsonDepth = 256;
 bool parseJson(const std::string& text, nlohmann::json& out, std::string& error);
 
 // A sound file's length in seconds (RIFF/WAVE or Ogg Vorbis); false when unreadable.
-bool clipLength(const std::string& bytes, double& seconds);
+bool clipLength(std::string_view bytes, double& seconds);
 bool readClipLength(const std::string& path, double& seconds);
 // An SVG's width/height (or viewBox) or a PNG's size; false when unreadable.
-bool imageSize(const std::string& bytes, float& w, float& h);
+bool imageSize(std::string_view bytes, float& w, float& h);
 bool readImageSize(const std::string& path, float& w, float& h);
 
 }  // namespace engine

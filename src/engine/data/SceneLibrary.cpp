@@ -6,8 +6,10 @@
 #include <map>
 #include <optional>
 #include <set>
+#include <utility>
 
 #include "engine/core/JsonNumbers.h"
+#include "engine/core/Refs.h"
 #include "engine/core/Registry.h"
 #include "engine/core/World.h"
 #include "engine/data/DataFile.h"
@@ -155,6 +157,29 @@ json* findNode(json& objects, std::string_view path) {
   return found;
 }
 
+// Whether a place in the expanded objects ("/0/children/2/components/1/SelfText/3") is inside a
+// component's field: only there can a value wait for a held-back file (a name, a rect or a
+// component's type is needed to build the object at all).
+bool inComponentField(const std::string& where) {
+  const std::size_t at = where.find("/components/");
+  if (at == std::string::npos) return false;
+  std::size_t p = at + std::string_view("/components/").size();
+  const std::size_t digits = p;
+  while (p < where.size() && std::isdigit(static_cast<unsigned char>(where[p]))) ++p;
+  if (p == digits || p >= where.size() || where[p] != '/') return false;
+  const std::string_view key = std::string_view(where).substr(p + 1, where.find('/', p + 1) - p - 1);
+  return !key.empty() && key != "type" && key != "enabled";
+}
+
+// Whether the value holds a placeholder expandData left for a held-back file.
+bool hasPlaceholder(const json& v) {
+  if (v.is_object() && v.size() == 2 && v.contains("$held") && v.contains("value")) return true;
+  if (v.is_structured())
+    for (const auto& e : v)
+      if (hasPlaceholder(e)) return true;
+  return false;
+}
+
 struct PendingFields {
   Component* component;
   const json* node;
@@ -245,15 +270,14 @@ bool SceneLibrary::buildFile(const std::string& rel, World& world, std::string& 
       return false;
     }
   }
-  json objects = json::array();
   json defines = j->value("defines", json::object());
+  const SceneTemplate* t = nullptr;
   if (j->contains("template")) {
-    const SceneTemplate* t = assets_.sceneTemplate((*j)["template"].get<std::string>());
+    t = assets_.sceneTemplate((*j)["template"].get<std::string>());
     if (!t) {
       error = "scene " + file + ": " + assets_.lastError();
       return false;
     }
-    objects = t->objects;
     if (!t->defines.is_object()) {
       error = "template " + t->path + ": \"defines\" is an object";
       return false;
@@ -263,16 +287,31 @@ bool SceneLibrary::buildFile(const std::string& rel, World& world, std::string& 
       const auto& v = kv_.value();
       if (!defines.contains(k)) defines[k] = v;
     }
+    if (!t->objects.is_array()) {
+      error = "template " + std::string((*j)["template"].get<std::string>()) + ": \"objects\" is a list";
+      return false;
+    }
   }
-  for (const auto& o : j->value("objects", json::array())) objects.push_back(o);
-  if (!objects.is_array()) {
-    error = "template " + std::string((*j)["template"].get<std::string>()) + ": \"objects\" is a list";
-    return false;
-  }
-  if (j->contains("overrides") && !applyOverrides(objects, (*j)["overrides"], file, error)) return false;
+  static const json kNoObjects = json::array();
+  const json& own = j->contains("objects") ? (*j)["objects"] : kNoObjects;
   json expanded;
   try {
-    expanded = expand(objects, defines, file);
+    if (j->contains("overrides")) {
+      // Overrides edit the template's objects, so they work on a copy of them.
+      json objects = t ? t->objects : json::array();
+      for (const auto& o : own) objects.push_back(o);
+      if (!applyOverrides(objects, (*j)["overrides"], file, error)) return false;
+      expanded = expand(objects, defines, file);
+    } else {
+      // Without overrides the template is expanded straight from the parsed file: expanding
+      // makes the scene's own tree anyway, and a copy first would double the largest document.
+      beginExpansion(defines);
+      expanded = t ? expandAt(t->objects, defines, file, "", 0) : json::array();
+      const std::size_t first = t ? t->objects.size() : 0;
+      for (std::size_t i = 0; i < own.size(); ++i)
+        if (!(own[i].is_object() && own[i].contains("$removed") && own[i]["$removed"] == true))
+          expanded.push_back(expandAt(own[i], defines, file, "/" + std::to_string(first + i), 1));
+    }
   } catch (const std::exception& e) {
     error = "scene " + file + ": " + e.what();
     return false;
@@ -354,8 +393,16 @@ bool SceneLibrary::applyOverride(json& objects, const json& ov, const std::strin
   return true;
 }
 
-json SceneLibrary::expand(const json& value, const json& defines, const std::string& file) {
+void SceneLibrary::beginExpansion(const json& defines) {
   unreadable_.clear();
+  held_.clear();
+  heldDefines_.reset();
+  expandDefines_ = &defines;
+  holding_ = true;
+}
+
+json SceneLibrary::expand(const json& value, const json& defines, const std::string& file) {
+  beginExpansion(defines);
   return expandAt(value, defines, file, "", 0);
 }
 
@@ -413,7 +460,25 @@ json SceneLibrary::expandText(const std::string& s, const json& defines, const s
 
 json SceneLibrary::expandData(const json& value, const json& defines, const std::string& file, const std::string& where,
                               int depth) {
+  std::vector<std::string> heldFiles;
+  json result = dataValue(value, defines, file, where, depth, holding_ && inComponentField(where) ? &heldFiles : nullptr);
+  if (heldFiles.empty()) return result;
+  // A placeholder the build takes out again (takeHeld), keeping the directive for fillHeld.
+  if (!heldDefines_) heldDefines_ = std::make_shared<const json>(expandDefines_ ? *expandDefines_ : json::object());
+  held_.push_back({value, where, std::move(heldFiles), heldDefines_, file});
+  return json{{"$held", held_.size() - 1}, {"value", std::move(result)}};
+}
+
+json SceneLibrary::dataValue(const json& value, const json& defines, const std::string& file, const std::string& where,
+                             int depth, std::vector<std::string>* held) {
   const std::string at = "at " + where + ": \"$data\" ";
+  // A directive inside the directive is read at once: its value is a file name, not a field.
+  const bool wasHolding = std::exchange(holding_, false);
+  struct Restore {
+    bool& flag;
+    bool value;
+    ~Restore() { flag = value; }
+  } restore{holding_, wasHolding};
   const json node = expandAt(json{{"files", value["$data"]}, {"pointer", value.value("pointer", json(""))},
                                   {"pluck", value.value("pluck", json(""))}},
                              defines, file, where, depth + 1);
@@ -432,6 +497,10 @@ json SceneLibrary::expandData(const json& value, const json& defines, const std:
   if (!pad || *pad < 0 || *pad > kMaxPad)
     throw BuildError(at + "\"pad\" is a whole number from 0 to " + std::to_string(kMaxPad));
   auto fetch = [&](const std::string& rel) -> json {
+    if (held && assets_.heldBack(rel)) {
+      held->push_back(rel);
+      return nullptr;
+    }
     const json* doc = assets_.json(rel);
     if (!doc) {
       // Named once per scene, however many directives read it (a missing language file is
@@ -546,6 +615,7 @@ bool SceneLibrary::buildObjects(const json& nodes, const std::string& file, Worl
     if (node.contains("active")) o->setActive(node["active"].get<bool>());
   };
 
+  std::vector<HeldField> filledLater;
   world.beginLoad();
   bool ok = true;
   try {
@@ -555,6 +625,9 @@ bool SceneLibrary::buildObjects(const json& nodes, const std::string& file, Worl
       create(node, parent, 1);
     }
     ScopeContext ctx(world, assets_, roots, parent);
+    std::erase_if(heldFields_, [&](const HeldField& h) {
+      return h.world == &world && !resolveComponent(&world, h.component);
+    });
     for (auto& p : pending) {
       const TypeInfo& t = *p.component->type();
       for (auto it = p.node->begin(); it != p.node->end(); ++it) {
@@ -564,7 +637,14 @@ bool SceneLibrary::buildObjects(const json& nodes, const std::string& file, Worl
         const FieldInfo* f = t.field(k);
         if (!f) throw BuildError("object " + p.objectPath + ": " + t.name + " has no field \"" + k + "\"");
         try {
-          f->set(*p.component, v, ctx);
+          if (!held_.empty() && v.is_structured() && hasPlaceholder(v)) {
+            HeldField h{&world, p.component->id(), p.objectPath, k, v, {}};
+            takeHeld(h.value, json::json_pointer(), h.directives);
+            f->set(*p.component, h.value, ctx);
+            filledLater.push_back(std::move(h));
+          } else {
+            f->set(*p.component, v, ctx);
+          }
         } catch (const FieldError& e) {
           throw BuildError("object " + p.objectPath + ", field " + k + ": " + e.what());
         } catch (const nlohmann::json::exception& e) {
@@ -578,8 +658,81 @@ bool SceneLibrary::buildObjects(const json& nodes, const std::string& file, Worl
     for (Object* r : roots) r->destroy();
   }
   world.endLoad();
+  held_.clear();
+  if (ok)
+    for (HeldField& h : filledLater) heldFields_.push_back(std::move(h));
   if (ok && createdOut) *createdOut = roots;
   return ok;
+}
+
+bool SceneLibrary::takeHeld(json& value, const json::json_pointer& at,
+                            std::vector<std::pair<json::json_pointer, HeldDirective>>& out) {
+  if (value.is_object() && value.size() == 2 && value.contains("$held") && value.contains("value")) {
+    const json& n = value["$held"];
+    if (n.is_number_unsigned() && n.get<std::size_t>() < held_.size()) {
+      out.emplace_back(at, held_[n.get<std::size_t>()]);
+      json filled = std::move(value["value"]);
+      value = std::move(filled);
+      return true;
+    }
+  }
+  bool any = false;
+  if (value.is_array())
+    for (std::size_t i = 0; i < value.size(); ++i) any = takeHeld(value[i], at / i, out) || any;
+  else if (value.is_object())
+    for (auto it = value.begin(); it != value.end(); ++it) any = takeHeld(it.value(), at / it.key(), out) || any;
+  return any;
+}
+
+void SceneLibrary::fillHeld(World& world, bool everything) {
+  unreadable_.clear();  // a file let in but unreadable is named once, not once per field
+  std::vector<HeldField> waiting;
+  for (HeldField& h : heldFields_) {
+    if (h.world != &world) {
+      waiting.push_back(std::move(h));
+      continue;
+    }
+    if (!resolveComponent(&world, h.component)) continue;
+    bool changed = false, stillHeld = false;
+    for (auto& [at, d] : h.directives) {
+      if (d.files.empty()) continue;
+      if (!everything &&
+          std::all_of(d.files.begin(), d.files.end(), [&](const std::string& f) { return assets_.heldBack(f); })) {
+        stillHeld = true;
+        continue;
+      }
+      std::vector<std::string> held;
+      try {
+        h.value[at] = dataValue(d.directive, *d.defines, d.file, d.where, 0, everything ? nullptr : &held);
+      } catch (const std::exception& e) {
+        log_.error("scene " + d.file + ": " + e.what());
+      }
+      d.files = std::move(held);
+      stillHeld = stillHeld || !d.files.empty();
+      changed = true;
+    }
+    if (changed) setField(world, h);
+    if (stillHeld) waiting.push_back(std::move(h));
+  }
+  heldFields_ = std::move(waiting);
+}
+
+void SceneLibrary::setField(World& world, HeldField& h) {
+  Component* c = resolveComponent(&world, h.component);
+  const FieldInfo* f = c ? c->type()->field(h.field) : nullptr;
+  if (!f) return;
+  const std::vector<Object*> roots = world.roots();
+  ScopeContext ctx(world, assets_, roots, nullptr);
+  try {
+    f->set(*c, h.value, ctx);
+  } catch (const std::exception& e) {
+    const std::string file = h.directives.empty() ? std::string("?") : h.directives.front().second.file;
+    log_.error("scene " + file + ": object " + h.objectPath + ", field " + h.field + ": " + e.what());
+  }
+}
+
+void SceneLibrary::worldGone(World& world) {
+  std::erase_if(heldFields_, [&](const HeldField& h) { return h.world == &world; });
 }
 
 Object* SceneLibrary::instantiate(const SceneTemplate& tmpl, World& world, Object* parent) {

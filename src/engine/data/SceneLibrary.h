@@ -21,7 +21,10 @@
 // keeps the define's JSON type), and a value { "$data": FILE or [FILES], "pointer": "/a/b",
 // "pluck": "key", "pad": 1 } is replaced by data read from those JSON files (a list of files
 // gives a list of values; pluck maps a list of objects to one key; pad puts empty entries first).
-// A broken file fails the load with one message naming file, object path and field.
+// A broken file fails the load with one message naming file, object path and field. A file the
+// assets hold back (AssetStore::holdBack) is read as missing by a directive in a component field,
+// and that field is set again, from the same directive, by fillHeld once the file is let in.
+#include <memory>
 #include <set>
 #include <string>
 #include <string_view>
@@ -29,6 +32,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/Ids.h"
 #include "engine/core/SceneProvider.h"
 #include "engine/data/Assets.h"
 
@@ -70,7 +74,37 @@ class SceneLibrary : public SceneProvider {
 
   AssetStore& assets() { return assets_; }
 
+  // Sets again, in `world`, each field built while a file it names was held back and since let
+  // in; a field that still names a held-back file waits for it. A field that no longer takes
+  // its value is named in one error line. `everything`: reads the held-back files too, so no
+  // field waits any more (the driver reads and writes fields as the scene would have them).
+  void fillHeld(World& world, bool everything = false);
+  void worldGone(World& world) override;
+
  private:
+  // A "$data" directive that named a held-back file, as one expansion met it.
+  struct HeldDirective {
+    nlohmann::json directive;                       // as written, "${NAME}"s and all
+    std::string where;                              // its place, for messages
+    std::vector<std::string> files;                 // the held-back files it names
+    std::shared_ptr<const nlohmann::json> defines;  // the expansion's
+    std::string file;                               // the scene or template
+  };
+  // A component field waiting for held-back files.
+  struct HeldField {
+    World* world;
+    ComponentId component;
+    std::string objectPath, field;
+    nlohmann::json value;  // the value it was set to, held-back texts empty
+    std::vector<std::pair<nlohmann::json::json_pointer, HeldDirective>> directives;  // where in value
+  };
+  void beginExpansion(const nlohmann::json& defines);
+  nlohmann::json dataValue(const nlohmann::json& directive, const nlohmann::json& defines, const std::string& file,
+                           const std::string& where, int depth, std::vector<std::string>* held);
+  bool takeHeld(nlohmann::json& value, const nlohmann::json::json_pointer& at,
+                std::vector<std::pair<nlohmann::json::json_pointer, HeldDirective>>& out);
+  void setField(World& world, HeldField& h);
+
   std::string sceneFile(std::string_view name) const;
   bool applyOverrides(nlohmann::json& objects, const nlohmann::json& overrides, const std::string& file,
                       std::string& error);
@@ -90,6 +124,11 @@ class SceneLibrary : public SceneProvider {
   Registry& registry_;
   int expandDepth_ = 0;
   std::set<std::string> unreadable_;  // data files of the current expansion already reported
+  const nlohmann::json* expandDefines_ = nullptr;      // the current expansion's defines
+  std::shared_ptr<const nlohmann::json> heldDefines_;  // a copy, once a directive is held
+  bool holding_ = false;                 // the current directive may leave held-back files out
+  std::vector<HeldDirective> held_;      // met by the current expansion, by placeholder number
+  std::vector<HeldField> heldFields_;
   Log& log_;
   std::vector<std::string> scenes_;
 };

@@ -74,6 +74,9 @@ bool PageSession::open(std::string& error) {
     error = std::string("SDL_Init: ") + SDL_GetError();
     return false;
   }
+  // The 2D renderer tests no depth: without a depth buffer the browser has one buffer less to
+  // keep and clear every frame.
+  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
   window_ = SDL_CreateWindow("Say It Right", 0, 0, 360, 640, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
   if (!window_) {
     error = std::string("SDL_CreateWindow: ") + SDL_GetError();

@@ -1,0 +1,62 @@
+#include "game/LanguageFiles.h"
+
+#include <array>
+#include <set>
+
+#include "engine/core/World.h"
+#include "engine/data/Assets.h"
+#include "engine/data/SceneLibrary.h"
+#include "game/Keys.h"
+#include "game/Languages.h"
+#include "game/Store.h"
+
+namespace game {
+
+namespace {
+
+// "content/<code>.json" by language number (index 0 unused), made once.
+const std::array<std::string, kLanguageCount + 1>& files() {
+  static const auto table = [] {
+    std::array<std::string, kLanguageCount + 1> out;
+    for (const Language& l : languages()) out[static_cast<std::size_t>(l.number)] = std::string("content/") + l.code + ".json";
+    return out;
+  }();
+  return table;
+}
+
+int storedLanguage(engine::World& w) {
+  static const std::string kLanguage = keys::CurrentLanguage;  // no text made per frame
+  return Prefs(w).getInt(kLanguage);
+}
+
+// Whether the held-back files are already those of `shown`: every file but English's and its.
+bool holdsFor(const engine::AssetStore& assets, int shown) {
+  const bool own = shown > 1 && shown <= kLanguageCount;
+  return assets.heldBackFiles().size() == static_cast<std::size_t>(own ? kLanguageCount - 2 : kLanguageCount - 1) &&
+         !assets.heldBack(files()[1]) && (!own || !assets.heldBack(files()[static_cast<std::size_t>(shown)]));
+}
+
+}  // namespace
+
+std::string languageFile(int number) {
+  return number >= 1 && number <= kLanguageCount ? files()[static_cast<std::size_t>(number)] : "";
+}
+
+void readShownLanguages(engine::World& w) {
+  auto* assets = w.service<engine::AssetStore>();
+  if (!assets) return;
+  const int shown = storedLanguage(w);
+  if (holdsFor(*assets, shown)) return;
+  std::set<std::string, std::less<>> held;
+  for (const Language& l : languages())
+    if (l.number != 1 && l.number != shown) held.insert(languageFile(l.number));
+  assets->holdBack(std::move(held));
+  if (auto* scenes = w.service<engine::SceneLibrary>()) scenes->fillHeld(w);
+}
+
+void followShownLanguage(engine::World& w) {
+  readShownLanguages(w);
+  w.addFrameHook(engine::FramePhase::Input, [&w] { readShownLanguages(w); });
+}
+
+}  // namespace game
