@@ -67,4 +67,18 @@ TEST_F(SteadyFrameTest, DrawingAnUnchangedOrAnimatingTreeAllocatesNothing) {
   EXPECT_EQ(total, 0);
 }
 
+// The frame itself, the gallery animating: its passes, the physics hook and the animators
+// allocate nothing either (the hook list was copied at each phase, four allocations a frame).
+TEST_F(SteadyFrameTest, AFrameOfAnAnimatingTreeAllocatesNothing) {
+  std::string error;
+  ASSERT_TRUE(rt.scenes.loadBuild("gallery", error)) << error;
+  ASSERT_TRUE(rt.world->loadSceneNow("Gallery"));
+  for (int i = 0; i < 200; ++i) rt.world->frame();
+  gAllocations = 0;
+  gCounting = true;
+  for (int i = 0; i < 60; ++i) rt.world->frame();
+  gCounting = false;
+  EXPECT_EQ(gAllocations.load(), 0);
+}
+
 }  // namespace
