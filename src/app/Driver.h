@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "app/DriverAddress.h"
 #include "app/DriverScript.h"
 #include "app/StreamHistory.h"
 #include "app/DriverValues.h"
@@ -90,6 +91,9 @@ class Driver {
   void notePicture(const std::string& path);
   // The world, its first scene opened if this is the first command that needs it.
   engine::World& world();
+  // resolveAddress and findAddress in world(), remembering addresses of names (AddressCache).
+  engine::Object& resolve(std::string_view address) { return addresses_.resolve(world(), address); }
+  engine::Object* find(std::string_view address) { return addresses_.find(world(), address); }
   // Throws a usage error unless the line has min..max arguments.
   void checkArgs(const ScriptLine& line, std::size_t min, std::size_t max) const;
 
@@ -131,6 +135,7 @@ class Driver {
   [[noreturn]] void quit();
 
  private:
+  AddressCache addresses_;
   struct QueryEntry;
   // Where the run is: the line running (its file "" for the script itself).
   struct Location {

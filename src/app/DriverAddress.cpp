@@ -353,6 +353,51 @@ Object* findAddress(World& world, std::string_view address) {
   }
 }
 
+namespace {
+
+// Whether what an address names depends only on the objects' names and places: no segment is a
+// type reference, a label, ** or (at the head) the name of a registered type.
+bool namesOnly(const World& world, std::string_view addr) {
+  if (addr.empty() || addr.find("**") != std::string_view::npos || addr.find("label=") != std::string_view::npos)
+    return false;
+  const std::string_view head = addr.substr(0, addr.find('/'));
+  if (head.empty() || head.front() == '"') return head.size() > 1 && head.find('"', 1) == head.size() - 1;
+  return head.find_first_of(".#\\") == std::string_view::npos && !world.registry().find(head);
+}
+
+}  // namespace
+
+Object& AddressCache::resolve(World& world, std::string_view address) {
+  if (world.serial() != world_ || world.treeChanges() != changes_) {
+    entries_.clear();
+    world_ = world.serial();
+    changes_ = world.treeChanges();
+  }
+  if (!namesOnly(world, address)) return resolveAddress(world, address);
+  if (auto it = entries_.find(address); it != entries_.end()) {
+    if (it->second.object == 0) throw AddressMissing(it->second.missing);
+    if (Object* o = world.object(it->second.object)) return *o;
+  }
+  constexpr std::size_t kKept = 256;  // a script names a few dozen; a generated one may name more
+  if (entries_.size() >= kKept) entries_.clear();
+  try {
+    Object& o = resolveAddress(world, address);
+    entries_[std::string(address)] = {o.id(), ""};
+    return o;
+  } catch (const AddressMissing& e) {
+    entries_[std::string(address)] = {0, e.what()};
+    throw;
+  }
+}
+
+Object* AddressCache::find(World& world, std::string_view address) {
+  try {
+    return &resolve(world, address);
+  } catch (const AddressMissing&) {
+    return nullptr;
+  }
+}
+
 Object& resolveAddress(World& world, std::string_view addr) {
   if (addr.empty()) throw ScriptError("empty address");
   const std::vector<std::string> segs = splitSegments(addr);

@@ -7,6 +7,8 @@
 //   ADDR/#i, ADDR/..                 the i-th child, the parent; any form may go on with /Child
 // Type may be a registered alias (LevelController, Level7). Two children of one parent with the
 // same name make a path through them ambiguous: refused, naming both.
+#include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -49,6 +51,23 @@ TypeRef requireTypeRef(const engine::World& world, std::string_view text, bool a
 engine::Object& resolveAddress(engine::World& world, std::string_view address);
 // nullptr instead of AddressMissing.
 engine::Object* findAddress(engine::World& world, std::string_view address);
+
+// resolveAddress with a memory: an address made of names only (no type, label or ** part) is
+// answered from what it named last time, or the miss it was, while the world's tree of objects
+// has not changed (engine::World::treeChanges). A waitfor asks the same address every frame.
+class AddressCache {
+ public:
+  engine::Object& resolve(engine::World& world, std::string_view address);
+  engine::Object* find(engine::World& world, std::string_view address);
+
+ private:
+  struct Entry {
+    std::uint64_t object = 0;  // its id; 0 for a miss
+    std::string missing;       // the miss's message
+  };
+  std::uint64_t world_ = 0, changes_ = 0;  // the world's serial and tree changes they hold for
+  std::map<std::string, Entry, std::less<>> entries_;
+};
 
 // The component a type reference names: with `on`, the one of that type on that object;
 // otherwise the one live component (or, when none is live, the one there is), or #i.

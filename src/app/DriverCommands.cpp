@@ -39,8 +39,8 @@ void tapCommand(Driver& d, const ScriptLine& line) {
   d.checkArgs(line, 1, 1);
   const std::string addr = line.tokens[1].text;
   // Check now unless an earlier tap of the same frame may make the object.
-  if (!d.tapsQueued()) resolveAddress(d.world(), addr);
-  d.queueTap(line, addr, [addr](Driver& dr) { return &resolveAddress(dr.world(), addr); });
+  if (!d.tapsQueued()) d.resolve(addr);
+  d.queueTap(line, addr, [addr](Driver& dr) { return &dr.resolve(addr); });
 }
 
 bool argMatches(const engine::OpArg& have, const nlohmann::json& want) {

@@ -74,7 +74,7 @@ struct Target {
 };
 Target target(Driver& d, const std::vector<Token>& args, bool allowField) {
   Target t;
-  if (args.size() == 2) t.on = &resolveAddress(d.world(), args[0].text);
+  if (args.size() == 2) t.on = &d.resolve(args[0].text);
   t.ref = requireTypeRef(d.world(), args.back().text, allowField);
   return t;
 }
@@ -103,7 +103,7 @@ void addObjectQuery(Driver& d, const std::string& name, std::function<QueryValue
   q.name = name;
   q.usage = name + " ADDR";
   q.minArgs = q.maxArgs = 1;
-  q.eval = [fn](Driver& dr, const std::vector<Token>& args) { return fn(resolveAddress(dr.world(), args[0].text), args[0]); };
+  q.eval = [fn](Driver& dr, const std::vector<Token>& args) { return fn(dr.resolve(args[0].text), args[0]); };
   d.addQuery(std::move(q));
 }
 
@@ -152,7 +152,7 @@ void registerDriverQueries(Driver& d) {
   exists.usage = "exists ADDR";
   exists.minArgs = exists.maxArgs = 1;
   exists.eval = [](Driver& dr, const std::vector<Token>& args) {
-    return QueryValue::flag(findAddress(dr.world(), args[0].text) != nullptr);
+    return QueryValue::flag(dr.find(args[0].text) != nullptr);
   };
   d.addQuery(std::move(exists));
 

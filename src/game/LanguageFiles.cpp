@@ -25,8 +25,7 @@ const std::array<std::string, kLanguageCount + 1>& files() {
 }
 
 int storedLanguage(engine::World& w) {
-  static const std::string kLanguage = keys::CurrentLanguage;  // no text made per frame
-  return Prefs(w).getInt(kLanguage);
+  return Prefs(w).getInt(keys::CurrentLanguage);
 }
 
 // Whether the held-back files are already those of `shown`: every file but English's and its.

@@ -14,7 +14,8 @@ namespace game {
 namespace {
 // The interface language follows the stored one, so CJK labels get their own glyph forms.
 void syncUiLanguage(engine::World& w, int number) {
-  if (auto* ui = w.service<engine::UiLanguage>(); ui && *languageCode(number)) ui->code = languageCode(number);
+  const char* code = languageCode(number);
+  if (auto* ui = w.service<engine::UiLanguage>(); ui && *code && ui->code != code) ui->code = code;
 }
 }  // namespace
 
@@ -51,23 +52,35 @@ void LanguageSelection::Created() { refresh(); }
 
 void LanguageSelection::Update() { refresh(); }
 
+namespace {
+
+// The entry for language `lang`, English (entry 1) for an empty one; nullptr out of range.
+const std::string* entryFor(const std::vector<std::string>& texts, int lang) {
+  if (lang < 0 || lang >= static_cast<int>(texts.size())) return nullptr;
+  // A language whose file could not be read has empty texts here: show English (entry 1).
+  const std::string& own = texts[static_cast<std::size_t>(lang)];
+  return own.empty() && texts.size() > 1 ? &texts[1] : &own;
+}
+
+}  // namespace
+
 void LanguageSelection::refresh() {
-  if (!txt) txt = engine::Ref<engine::Text>(object().get<engine::Text>());
   engine::Text* t = txt.get();
-  if (!t) return;
+  if (!t) {
+    txt = engine::Ref<engine::Text>(object().get<engine::Text>());
+    if (!(t = txt.get())) return;
+  }
+  // Every label asks every frame: the language is read once, and a text already shown is not
+  // written again.
   const int lang = Prefs(world()).getInt(keys::CurrentLanguage);
   syncUiLanguage(world(), lang);
-  if (lang < 0 || lang >= static_cast<int>(SelfText.size())) return;
-  t->text = ownText(world(), SelfText);
+  if (const std::string* shown = entryFor(SelfText, lang); shown && t->text != *shown) t->text = *shown;
 }
 
 const std::string& ownText(engine::World& w, const std::vector<std::string>& texts) {
   static const std::string kNone;
-  const int lang = Prefs(w).getInt(keys::CurrentLanguage);
-  if (lang < 0 || lang >= static_cast<int>(texts.size())) return kNone;
-  // A language whose file could not be read has empty texts here: show English (entry 1).
-  const std::string& own = texts[static_cast<std::size_t>(lang)];
-  return own.empty() && texts.size() > 1 ? texts[1] : own;
+  const std::string* shown = entryFor(texts, Prefs(w).getInt(keys::CurrentLanguage));
+  return shown ? *shown : kNone;
 }
 
 }  // namespace game

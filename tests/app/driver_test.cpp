@@ -145,6 +145,40 @@ TEST_F(DriverAddresses, RefuseWhatNamesNothingOrTwoThings) {
   }
 }
 
+// The driver remembers what an address of names resolved to while the tree stays as it was;
+// a rename, a move, a new namesake or a destroy is seen at the next question.
+TEST_F(DriverAddresses, TheCacheFollowsEveryChangeOfTheTree) {
+  app::AddressCache cache;
+  engine::World& w = app.world();
+  for (const char* address : {"Canvas/Play/Label", "Canvas/List/#1", "Canvas/Play/Label/../..",
+                              "\"Canvas\"/\"Settings Panel\"/Close", "Animator/Face", "Image#2"})
+    for (int ask = 0; ask < 2; ++ask) EXPECT_EQ(&cache.resolve(w, address), &app::resolveAddress(w, address)) << address;
+  auto ambiguous = [&](const char* address) {
+    try {
+      cache.resolve(w, address);
+    } catch (const app::AddressMissing&) {
+      return false;
+    } catch (const app::ScriptError&) {
+      return true;
+    }
+    return false;
+  };
+  engine::Object* play = w.find("Canvas/Play");
+  engine::Object* list = w.find("Canvas/List");
+  ASSERT_TRUE(play && list);
+  EXPECT_EQ(cache.find(w, "Canvas/Go"), nullptr);
+  play->setName("Go");
+  EXPECT_EQ(cache.find(w, "Canvas/Go"), play);
+  EXPECT_EQ(cache.find(w, "Canvas/Play"), nullptr);
+  play->setParent(list);
+  EXPECT_EQ(cache.find(w, "Canvas/Go"), nullptr);
+  EXPECT_EQ(cache.find(w, "Canvas/List/Go"), play);
+  engine::Object* namesake = w.createObject("Go", list);
+  EXPECT_TRUE(ambiguous("Canvas/List/Go"));
+  play->destroy();
+  EXPECT_EQ(cache.find(w, "Canvas/List/Go"), namesake);
+}
+
 TEST(DriverTaps, RefusedTapsSayWhyAndChangeNothing) {
   RunResult r = runScript(
       "tap Canvas/Hidden\ntap Canvas/Locked\ntap Canvas/Panel/Close\nframes 1\nstate Canvas/Girl\n"

@@ -1,6 +1,7 @@
 // Where a JSON text goes wrong: the line and the pointer of the value being read.
 #include <gtest/gtest.h>
 
+#include "engine/data/Assets.h"
 #include "engine/data/JsonPlace.h"
 
 namespace {
@@ -30,6 +31,27 @@ TEST(JsonPlace, PutsThePlaceBeforeTheParsersWords) {
             "line 1, at /a: number overflow parsing '1e400'");
   // Valid text (a message about its depth): left as it is.
   EXPECT_EQ(engine::describeJsonError("[[]]", "line 1: nested deeper than 256 levels"), "line 1: nested deeper than 256 levels");
+}
+
+// The nesting bound counts brackets outside texts only, escaped quotes and all, and names the
+// line where the text first goes too deep.
+TEST(JsonPlace, TheNestingBoundSkipsTextsAndNamesTheLine) {
+  const std::string deep(300, '[');
+  struct Case {
+    std::string text, error;  // "" when it parses
+  } cases[] = {
+      {"{\"a\": \"" + deep + "\"}", ""},
+      {"{\"a\": \"\\\"" + deep + "\\\"\"}", ""},                // \" inside the text
+      {"{\"a\": \"x\\\\\", \"b\": " + deep + "}", "line 1: nested deeper than 256 levels"},  // \\ ends it
+      {"{\n\"a\": 1,\n\"b\":\n" + deep + "}", "line 4: nested deeper than 256 levels"},
+  };
+  for (const Case& c : cases) {
+    nlohmann::json out;
+    std::string error;
+    const bool parsed = engine::parseJson(c.text, out, error);
+    if (c.error.empty()) EXPECT_TRUE(parsed) << c.text.substr(0, 20) << ": " << error;
+    else EXPECT_EQ(error, c.error) << c.text.substr(0, 20);
+  }
 }
 
 }  // namespace

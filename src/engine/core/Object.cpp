@@ -89,12 +89,18 @@ void Object::refreshActive(bool parentActiveInTree) {
   for (std::size_t i = 0; i < children_.size(); ++i) children_[i]->refreshActive(activeInTree_);
 }
 
+void Object::setName(std::string name) {
+  name_ = std::move(name);
+  world_->noteTreeChange();
+}
+
 void Object::setParent(Object* newParent) {
   expects(!newParent || newParent->world_ == world_,
           "the new parent belongs to another world: an object moves only inside its own world; make a new one there");
   if (newParent == parent_ || newParent == this || (newParent && newParent->isDescendantOf(this)))
     return;
   world_->markOrderDirty();
+  world_->noteTreeChange();
   std::unique_ptr<Object> self;
   if (parent_) {
     auto& sib = parent_->children_;

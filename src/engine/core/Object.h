@@ -60,7 +60,7 @@ class Object {
   ObjectId id() const { return id_; }
   World& world() const { return *world_; }
   const std::string& name() const { return name_; }
-  void setName(std::string name) { name_ = std::move(name); }
+  void setName(std::string name);
   // "Root/Child/Grandchild" from the root of its tree.
   std::string path() const;
 

@@ -11,10 +11,15 @@ namespace engine {
 
 namespace {
 constexpr double kTimeEpsilon = 1e-9;
+
+std::uint64_t nextWorldSerial() {
+  static std::uint64_t last = 0;
+  return ++last;
 }
+}  // namespace
 
 World::World(Registry& registry, Log& log, Stream& stream, Random& random, const Clock& clock)
-    : registry_(registry), log_(log), stream_(stream), random_(random), clock_(clock) {}
+    : registry_(registry), log_(log), stream_(stream), random_(random), clock_(clock), serial_(nextWorldSerial()) {}
 
 World::~World() {
   clear();
@@ -43,6 +48,7 @@ Object* World::createObject(std::string name, Object* parent) {
   if (parent) parent->children_.push_back(std::move(obj));
   else roots_.push_back(std::move(obj));
   markOrderDirty();
+  noteTreeChange();
   raw->refreshActive(parent ? parent->activeInTree() : true);
   if (loading()) loadedRoots_.push_back(raw);
   return raw;
@@ -53,10 +59,14 @@ std::unique_ptr<Object> World::takeRoot(Object* o) {
   if (it == roots_.end()) return nullptr;
   auto self = std::move(*it);
   roots_.erase(it);
+  noteTreeChange();
   return self;
 }
 
-void World::adoptRoot(std::unique_ptr<Object> o) { roots_.push_back(std::move(o)); }
+void World::adoptRoot(std::unique_ptr<Object> o) {
+  roots_.push_back(std::move(o));
+  noteTreeChange();
+}
 
 std::vector<Object*> World::roots() const {
   std::vector<Object*> out;
@@ -298,6 +308,7 @@ bool World::swapInScene(std::string_view name, std::string& error) {
   for (std::size_t i = current; i < roots_.size(); ++i) fresh.push_back(std::move(roots_[i]));
   roots_.resize(current);
   markOrderDirty();
+  noteTreeChange();
   --loadDepth_;
   const std::vector<Object*> made = std::exchange(loadedRoots_, {});
   for (Object* r : roots())  // a copy: a Disabled hook may make objects
@@ -316,6 +327,7 @@ bool World::swapInScene(std::string_view name, std::string& error) {
 
 void World::queueDestroy(Object* o) {
   if (!o || o->pendingDestroy_) return;
+  noteTreeChange();
   std::function<void(Object&)> mark = [&](Object& x) {
     x.pendingDestroy_ = true;
     for (auto& c : x.components_) c->destroyed_ = true;
@@ -381,6 +393,7 @@ void World::detach(Object& o) {
   // The tree-order cache must not keep the components freed here: a later Destroyed hook of the
   // same pass may look components up.
   markOrderDirty();
+  noteTreeChange();
   if (o.parent_) {
     std::erase_if(o.parent_->children_, [&](auto& p) { return p.get() == &o; });
   } else {

@@ -66,6 +66,11 @@ class World {
   // --- objects -------------------------------------------------------------------------
   Object* createObject(std::string name, Object* parent = nullptr);
   std::vector<Object*> roots() const;
+  // Counts the changes to which objects there are, their names and their parents (not their
+  // active flags or components): what a path of names resolves to stays the same while it does.
+  std::uint64_t treeChanges() const { return treeChanges_; }
+  // Tells this world from any made before it in the process, at whatever address.
+  std::uint64_t serial() const { return serial_; }
   Object* find(std::string_view path) const;  // "Root/Child"; first match at each step
   Object* object(ObjectId id) const;
   Component* component(ComponentId id) const;
@@ -157,6 +162,7 @@ class World {
   // Every change that can bring a component to life (a new component, an object activated, a
   // component enabled) comes through here, so it also arms the first-frame pass.
   void markOrderDirty() { orderDirty_ = true; firstFramesDue_ = true; }
+  void noteTreeChange() { ++treeChanges_; }
   void registerComponent(Component* c);
   void unregisterComponent(Component* c);
   void queueDestroy(Object* o);
@@ -247,6 +253,8 @@ class World {
   std::size_t unstarted_ = 0;  // registered components that have not had FirstFrame
   bool firstFramesDue_ = true;  // something may have come to life since the last first-frame pass
   bool orderDirty_ = true;
+  std::uint64_t treeChanges_ = 0;
+  std::uint64_t serial_;
   std::vector<Component*> order_;    // components in tree order, rebuilt when the tree changes
   std::vector<Component*> updaters_;  // those of order_ whose type has an Update of its own
   std::vector<Component*> queryOrder_;  // tree order for queries made during a pass

@@ -64,23 +64,32 @@ bool oggLength(std::string_view bytes, double& seconds) {
   return false;
 }
 
-// Deepest nesting of arrays and objects, outside strings; the line where it passes `limit`.
-int jsonDepth(const std::string& text, int limit, int& line) {
+// Deepest nesting of arrays and objects, outside strings, up to where it first passes `limit`;
+// `at` is then that place. String contents are skipped with memchr: they are most of a file.
+int jsonDepth(const std::string& text, int limit, std::size_t& at) {
   int depth = 0, deepest = 0;
-  bool inString = false, escaped = false;
-  line = 1;
-  for (char c : text) {
-    if (c == '\n') ++line;
-    if (inString) {
-      if (escaped) escaped = false;
-      else if (c == '\\') escaped = true;
-      else if (c == '"') inString = false;
-      continue;
+  const char* const begin = text.data();
+  const char* const end = begin + text.size();
+  for (const char* p = begin; p < end; ++p) {
+    const char c = *p;
+    if (c == '"') {
+      // The closing quote: the next one not escaped by an odd run of backslashes.
+      for (;;) {
+        p = static_cast<const char*>(std::memchr(p + 1, '"', static_cast<std::size_t>(end - p - 1)));
+        if (!p) return deepest;
+        std::size_t slashes = 0;
+        while (static_cast<std::size_t>(p - begin) > slashes && *(p - slashes - 1) == '\\') ++slashes;
+        if (slashes % 2 == 0) break;
+      }
+    } else if (c == '[' || c == '{') {
+      deepest = std::max(deepest, ++depth);
+      if (deepest > limit) {
+        at = static_cast<std::size_t>(p - begin);
+        return deepest;
+      }
+    } else if (c == ']' || c == '}') {
+      --depth;
     }
-    if (c == '"') inString = true;
-    else if (c == '[' || c == '{') deepest = std::max(deepest, ++depth);
-    else if (c == ']' || c == '}') --depth;
-    if (deepest > limit) return deepest;
   }
   return deepest;
 }
@@ -137,8 +146,9 @@ bool svgViewBox(std::string_view v, float& w, float& h) {
 }  // namespace
 
 bool parseJson(const std::string& text, nlohmann::json& out, std::string& error) {
-  int line = 0;
-  if (jsonDepth(text, kMaxJsonDepth, line) > kMaxJsonDepth) {
+  std::size_t at = 0;
+  if (jsonDepth(text, kMaxJsonDepth, at) > kMaxJsonDepth) {
+    const auto line = 1 + std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(at), '\n');
     error = "line " + std::to_string(line) + ": nested deeper than " + std::to_string(kMaxJsonDepth) + " levels";
     return false;
   }

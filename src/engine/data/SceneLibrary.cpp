@@ -411,11 +411,19 @@ json SceneLibrary::expandAt(const json& value, const json& defines, const std::s
   if (depth > kMaxExpandDepth)
     throw BuildError("at " + where + ": values nest deeper than " + std::to_string(kMaxExpandDepth) + " levels");
   if (value.is_string()) return expandText(value.get_ref<const std::string&>(), defines, file, where);
+  // Most values are numbers and texts naming no define: they are copied as they are, without
+  // making the place a message about them would name.
+  const bool leavesAsTheyAre = depth + 1 <= kMaxExpandDepth;
+  auto plain = [&](const json& v) {
+    return leavesAsTheyAre && v.is_primitive() &&
+           (!v.is_string() || v.get_ref<const std::string&>().find("${") == std::string::npos);
+  };
   if (value.is_array()) {
     json out = json::array();
     for (std::size_t i = 0; i < value.size(); ++i) {
       const json& v = value[i];
-      if (!(v.is_object() && v.contains("$removed") && v["$removed"] == true))
+      if (plain(v)) out.push_back(v);
+      else if (!(v.is_object() && v.contains("$removed") && v["$removed"] == true))
         out.push_back(expandAt(v, defines, file, where + "/" + std::to_string(i), depth + 1));
     }
     return out;
@@ -423,7 +431,8 @@ json SceneLibrary::expandAt(const json& value, const json& defines, const std::s
   if (!value.is_object()) return value;
   if (!value.contains("$data")) {
     json out = json::object();
-    for (const auto& kv : value.items()) out[kv.key()] = expandAt(kv.value(), defines, file, where + "/" + kv.key(), depth + 1);
+    for (const auto& kv : value.items())
+      out[kv.key()] = plain(kv.value()) ? kv.value() : expandAt(kv.value(), defines, file, where + "/" + kv.key(), depth + 1);
     return out;
   }
   return expandData(value, defines, file, where, depth);

@@ -6,6 +6,7 @@
 #include <sys/statvfs.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -557,6 +558,7 @@ std::vector<std::string> PreferenceStore::keys() const {
   std::vector<std::string> out;
   out.reserve(values_.size());
   for (const auto& [key, value] : values_) out.push_back(key);
+  std::sort(out.begin(), out.end());
   return out;
 }
 

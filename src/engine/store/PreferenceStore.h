@@ -6,9 +6,9 @@
 // transaction (Group), which may leave its sync to the next synced commit. Main thread only. See
 // docs/store.md.
 #include <cstdint>
-#include <map>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <variant>
 #include <vector>
 
@@ -166,7 +166,13 @@ class PreferenceStore {
   std::string requestedPath_;
   FileId fileId_;
   std::string inUseBy_;
-  std::map<std::string, Value, std::less<>> values_;
+  // Hashed, not ordered: components read a few keys every frame, and a key's hash costs less
+  // than comparing it with half a dozen keys sharing its "LevelN" start. keys() sorts.
+  struct KeyHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view key) const { return std::hash<std::string_view>{}(key); }
+  };
+  std::unordered_map<std::string, Value, KeyHash, std::equal_to<>> values_;
   // The open group: its depth, whether its transaction is open, its sync, the keys it wrote
   // (named when its commit fails).
   int groupDepth_ = 0;
