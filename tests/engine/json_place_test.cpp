@@ -78,7 +78,9 @@ TEST(JsonPlace, BlanksBetweenTokensChangeNothing) {
     std::string error;
     const bool parsed = engine::parseJson(c.text, out, error);
     EXPECT_EQ(parsed, !c.value.is_null()) << c.text << ": " << error;
-    if (parsed) EXPECT_EQ(out, c.value) << c.text;
+    if (parsed) {
+      EXPECT_EQ(out, c.value) << c.text;
+    }
   }
   nlohmann::json out;
   std::string error;

@@ -175,6 +175,18 @@ bool svgViewBox(std::string_view v, float& w, float& h) {
   return true;
 }
 
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kAddressSanitizer = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kAddressSanitizer = true;
+#else
+constexpr bool kAddressSanitizer = false;
+#endif
+#else
+constexpr bool kAddressSanitizer = false;
+#endif
+
 }  // namespace
 
 bool parseJson(const std::string& text, nlohmann::json& out, std::string& error) {
@@ -242,6 +254,15 @@ void AssetStore::rereadData() {
   templates_.clear();
   json_.clear();
   jsonErrors_.clear();
+}
+
+void AssetStore::leaveDataToTheExit() {
+  if (kAddressSanitizer) return;
+  rereadData();
+  // Held from a static, never freed: the process is about to end.
+  static auto* const left = new std::vector<std::shared_ptr<const void>>();
+  left->insert(left->end(), std::make_move_iterator(retired_.begin()), std::make_move_iterator(retired_.end()));
+  retired_.clear();
 }
 
 std::string AssetStore::pathOf(std::string_view relPath) const { return (fs::path(dataDir_) / relPath).string(); }
