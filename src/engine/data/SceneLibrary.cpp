@@ -6,6 +6,7 @@
 #include <map>
 #include <optional>
 #include <set>
+#include <unordered_set>
 #include <utility>
 
 #include "engine/core/JsonNumbers.h"
@@ -180,6 +181,33 @@ bool hasPlaceholder(const json& v) {
   return false;
 }
 
+// Adds to `out` every list and object whose expansion could change it: one holding a text that
+// names a define, a "$data" directive or an object marked "$removed" (its list drops it).
+// Anything else is copied whole, which is far cheaper than rebuilding it key by key, and most
+// of a template is such values. Returns whether v could change; `height` is how deep it nests.
+bool markChanging(const json& v, std::unordered_set<const json*>& out, int& height) {
+  height = 0;
+  if (v.is_string()) return v.get_ref<const std::string&>().find("${") != std::string::npos;
+  if (!v.is_structured()) return false;
+  bool changes = false;
+  int below = 0;
+  auto visit = [&](const json& e) {
+    int h = 0;
+    changes = markChanging(e, out, h) || changes;
+    below = std::max(below, h);
+  };
+  if (v.is_object()) {
+    const auto& o = v.get_ref<const json::object_t&>();
+    changes = o.count("$data") || o.count("$removed");
+    for (const auto& kv : o) visit(kv.second);
+  } else {
+    for (const auto& e : v.get_ref<const json::array_t&>()) visit(e);
+  }
+  height = below + 1;
+  if (changes) out.insert(&v);
+  return changes;
+}
+
 struct PendingFields {
   Component* component;
   const json* node;
@@ -189,10 +217,15 @@ struct PendingFields {
 }  // namespace
 
 bool insideDataFolder(const std::string& rel) {
-  const fs::path p(rel);
-  if (rel.empty() || p.is_absolute()) return false;
-  for (const auto& part : p)
-    if (part == "..") return false;
+  // Split by hand: a level's captions name a dozen files in each of fifty fields, and a
+  // filesystem path splits its text into a list of paths first.
+  if (rel.empty() || rel.front() == '/') return false;
+  for (std::size_t start = 0; start <= rel.size();) {
+    std::size_t end = rel.find('/', start);
+    if (end == std::string::npos) end = rel.size();
+    if (std::string_view(rel).substr(start, end - start) == "..") return false;
+    start = end + 1;
+  }
   return true;
 }
 
@@ -306,11 +339,11 @@ bool SceneLibrary::buildFile(const std::string& rel, World& world, std::string& 
       // Without overrides the template is expanded straight from the parsed file: expanding
       // makes the scene's own tree anyway, and a copy first would double the largest document.
       beginExpansion(defines);
-      expanded = t ? expandAt(t->objects, defines, file, "", 0) : json::array();
+      expanded = t ? expandWhole(t->objects, defines, file, "", 0) : json::array();
       const std::size_t first = t ? t->objects.size() : 0;
       for (std::size_t i = 0; i < own.size(); ++i)
         if (!(own[i].is_object() && own[i].contains("$removed") && own[i]["$removed"] == true))
-          expanded.push_back(expandAt(own[i], defines, file, "/" + std::to_string(first + i), 1));
+          expanded.push_back(expandWhole(own[i], defines, file, "/" + std::to_string(first + i), 1));
     }
   } catch (const std::exception& e) {
     error = "scene " + file + ": " + e.what();
@@ -403,14 +436,24 @@ void SceneLibrary::beginExpansion(const json& defines) {
 
 json SceneLibrary::expand(const json& value, const json& defines, const std::string& file) {
   beginExpansion(defines);
-  return expandAt(value, defines, file, "", 0);
+  return expandWhole(value, defines, file, "", 0);
+}
+
+json SceneLibrary::expandWhole(const json& value, const json& defines, const std::string& file,
+                               const std::string& where, int depth) {
+  Changing changing;
+  int height = 0;
+  markChanging(value, changing, height);
+  // Nesting past what expansion allows is reported by expanding it all, value by value.
+  return expandAt(value, defines, file, where, depth, depth + height <= kMaxExpandDepth ? &changing : nullptr);
 }
 
 json SceneLibrary::expandAt(const json& value, const json& defines, const std::string& file, const std::string& where,
-                            int depth) {
+                            int depth, const Changing* changing) {
   if (depth > kMaxExpandDepth)
     throw BuildError("at " + where + ": values nest deeper than " + std::to_string(kMaxExpandDepth) + " levels");
   if (value.is_string()) return expandText(value.get_ref<const std::string&>(), defines, file, where);
+  if (changing && value.is_structured() && !changing->count(&value)) return value;
   // Most values are numbers and texts naming no define: they are copied as they are, without
   // making the place a message about them would name.
   const bool leavesAsTheyAre = depth + 1 <= kMaxExpandDepth;
@@ -424,7 +467,7 @@ json SceneLibrary::expandAt(const json& value, const json& defines, const std::s
       const json& v = value[i];
       if (plain(v)) out.push_back(v);
       else if (!(v.is_object() && v.contains("$removed") && v["$removed"] == true))
-        out.push_back(expandAt(v, defines, file, where + "/" + std::to_string(i), depth + 1));
+        out.push_back(expandAt(v, defines, file, where + "/" + std::to_string(i), depth + 1, changing));
     }
     return out;
   }
@@ -432,7 +475,7 @@ json SceneLibrary::expandAt(const json& value, const json& defines, const std::s
   if (!value.contains("$data")) {
     json out = json::object();
     for (const auto& kv : value.items())
-      out[kv.key()] = plain(kv.value()) ? kv.value() : expandAt(kv.value(), defines, file, where + "/" + kv.key(), depth + 1);
+      out[kv.key()] = plain(kv.value()) ? kv.value() : expandAt(kv.value(), defines, file, where + "/" + kv.key(), depth + 1, changing);
     return out;
   }
   return expandData(value, defines, file, where, depth);
@@ -505,6 +548,12 @@ json SceneLibrary::dataValue(const json& value, const json& defines, const std::
   const auto pad = value.contains("pad") ? numberAs<int>(value["pad"]) : std::optional<int>(0);
   if (!pad || *pad < 0 || *pad > kMaxPad)
     throw BuildError(at + "\"pad\" is a whole number from 0 to " + std::to_string(kMaxPad));
+  // Parsed once for all the files (a level's captions read the same place in eleven).
+  std::optional<json::json_pointer> place;
+  try {
+    place.emplace(pointer);
+  } catch (const std::exception&) {
+  }
   auto fetch = [&](const std::string& rel) -> json {
     if (held && assets_.heldBack(rel)) {
       held->push_back(rel);
@@ -517,19 +566,21 @@ json SceneLibrary::dataValue(const json& value, const json& defines, const std::
       if (unreadable_.insert(rel).second) log_.error("scene " + file + ": " + assets_.lastError());
       return nullptr;
     }
-    json v;
+    const json* found = nullptr;
     try {
-      v = doc->at(json::json_pointer(pointer));
+      if (place) found = &doc->at(*place);
     } catch (const std::exception&) {
+    }
+    if (!found) {
       log_.error("scene " + file + ": " + assets_.pathOf(rel) + " has nothing at " + pointer);
       return nullptr;
     }
-    if (!pluck.empty() && v.is_array()) {
+    if (!pluck.empty() && found->is_array()) {
       json out = json::array();
-      for (const auto& e : v) out.push_back(e.is_object() && e.contains(pluck) ? e[pluck] : json(""));
-      v = out;
+      for (const auto& e : *found) out.push_back(e.is_object() && e.contains(pluck) ? e[pluck] : json(""));
+      return out;
     }
-    return v;
+    return *found;
   };
   json result;
   if (fileList) {

@@ -26,6 +26,7 @@
 // and that field is set again, from the same directive, by fillHeld once the file is let in.
 #include <memory>
 #include <set>
+#include <unordered_set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -110,8 +111,14 @@ class SceneLibrary : public SceneProvider {
                       std::string& error);
   bool applyOverride(nlohmann::json& objects, const nlohmann::json& override, const std::string& file,
                      std::string& error);
+  // The lists and objects of one tree that expanding could change (the rest is copied whole).
+  using Changing = std::unordered_set<const nlohmann::json*>;
+  // Expands the tree rooted at value, copying at once what cannot change.
+  nlohmann::json expandWhole(const nlohmann::json& value, const nlohmann::json& defines, const std::string& file,
+                             const std::string& where, int depth);
+  // changing: the tree's lists and objects that may change, or nullptr to expand each value.
   nlohmann::json expandAt(const nlohmann::json& value, const nlohmann::json& defines, const std::string& file,
-                          const std::string& where, int depth);
+                          const std::string& where, int depth, const Changing* changing = nullptr);
   nlohmann::json expandText(const std::string& text, const nlohmann::json& defines, const std::string& file,
                             const std::string& where);
   nlohmann::json expandData(const nlohmann::json& directive, const nlohmann::json& defines, const std::string& file,
