@@ -135,3 +135,29 @@ TEST(DataFile, AssetsInPlaceOfADirectoryOrAFifoAreNamedErrors) {
 }
 
 }  // namespace
+
+namespace {
+
+// At the end of the process the parsed data is left to the exit: what was handed out stays
+// as it was, and a later ask reads the file again.
+TEST(DataFile, DataLeftToTheExitStaysReadable) {
+  const fs::path dir = scratch();
+  fs::create_directories(dir / "templates");
+  std::ofstream(dir / "templates" / "T.json") << R"({"objects": [{"name": "A"}], "defines": {"N": 1}})";
+  std::ofstream(dir / "d.json") << R"({"x": [1, 2]})";
+  Log log;
+  AssetStore assets(dir.string(), log);
+  const SceneTemplate* before = assets.sceneTemplate("T");
+  const nlohmann::json* data = assets.json("d.json");
+  ASSERT_TRUE(before && data);
+  assets.leaveDataToTheExit();
+  EXPECT_EQ(before->objects, nlohmann::json::parse(R"([{"name": "A"}])"));
+  EXPECT_EQ((*data)["x"], nlohmann::json::parse("[1, 2]"));
+  const SceneTemplate* after = assets.sceneTemplate("T");
+  ASSERT_TRUE(after);
+  EXPECT_EQ(after->defines, nlohmann::json::parse(R"({"N": 1})"));
+  ASSERT_TRUE(assets.json("d.json"));
+  EXPECT_EQ((*assets.json("d.json"))["x"], nlohmann::json::parse("[1, 2]"));
+}
+
+}  // namespace
