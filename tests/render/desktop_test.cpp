@@ -2,6 +2,7 @@
 // a button taps it, keys reach the app, the window's placement is remembered; and with no
 // display at all it says to use --headless and returns 1.
 #include <SDL2/SDL.h>
+#include <SDL2/SDL_mixer.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "engine/Runtime.h"
+#include "engine/audio/AudioDevice.h"
 #include "engine/backend/sdl/DesktopWindow.h"
 #include "engine/backend/sdl/WindowPlacement.h"
 #include "engine/register_engine_types.h"
@@ -133,6 +135,43 @@ TEST(Desktop, NeverPresentsASceneBeforeItsFirstFrame) {
   EXPECT_EQ(sceneAfterFirstFrame, "DriverTestNext");
   EXPECT_EQ(presentedUnstarted, 0) << "passes that drew a scene before its first frame";
   EXPECT_GE(frames, 3);
+  std::filesystem::remove_all(dir);
+  unsetenv("SDL_VIDEODRIVER");
+  unsetenv("SDL_AUDIODRIVER");
+}
+
+// The sound device opens after the first present: a sound the first frame starts (the level's
+// music) waits for it and is then heard, and stopping it then reaches the device.
+TEST(Desktop, SoundStartedBeforeTheDeviceOpensIsHeard) {
+  setenv("SDL_VIDEODRIVER", "offscreen", 1);
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  const auto dir = std::filesystem::temp_directory_path() / "sir_desktop_sound_test";
+  std::filesystem::remove_all(dir);
+  Runtime rt(SIR_DEFAULT_DATA_DIR);
+  register_engine_types(rt.registry);
+  const AudioClip* beep = rt.assets.clip("DriverTestBeep");
+  ASSERT_NE(beep, nullptr);
+  std::uint32_t voice = 0;
+  int passes = 0, heardAtPass = 0;
+  bool silentAfterStop = false;
+  DesktopOptions o;
+  o.placementFile = (dir / "window.json").string();
+  o.spriteCacheFolder = (dir / "sprites").string();
+  o.softwareRenderer = true;
+  o.keepRunning = [&] {
+    ++passes;
+    if (voice && !heardAtPass && Mix_Playing(-1) > 0) heardAtPass = passes;
+    if (passes == 4) rt.world->service<AudioDevice>()->stop(voice);
+    if (passes == 5) silentAfterStop = Mix_Playing(-1) == 0;
+    return passes < 5;
+  };
+  const int status = runDesktop(rt, o, [&] {
+    if (!voice) voice = rt.world->service<AudioDevice>()->play(*beep, 1, true);
+  });
+  ASSERT_EQ(status, 0);
+  EXPECT_NE(voice, 0u);
+  EXPECT_EQ(heardAtPass, 2) << "heard from the pass after the first present";
+  EXPECT_TRUE(silentAfterStop);
   std::filesystem::remove_all(dir);
   unsetenv("SDL_VIDEODRIVER");
   unsetenv("SDL_AUDIODRIVER");
