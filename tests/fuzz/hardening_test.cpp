@@ -207,6 +207,19 @@ TEST(MediaHeaders, SizesAndLengthsFromOddHeaders) {
     }
   }
 
+  {
+    // No file under either name: missing, and the message names the first.
+    engine::Log log;
+    engine::RingLogSink ring(8);
+    log.addSink(&ring);
+    engine::AssetStore assets(sprites.dir(), log);
+    const engine::Sprite* none = assets.sprite("nothing");
+    ASSERT_NE(none, nullptr);
+    EXPECT_TRUE(none->missing);
+    EXPECT_TRUE(ring.contains("sprite nothing: no file " + sprites.path("sprites/nothing.svg")));
+    log.removeSink(&ring);
+  }
+
   // A chunk size of 0xFFFFFFF8 once wrapped the position back onto the same chunk, forever.
   std::string wav = "RIFF\x24\0\0\0WAVE" + std::string("junk\xf8\xff\xff\xff", 8) + std::string(16, '\0');
   scratch.write("sounds/x.wav", reinterpret_cast<const std::uint8_t*>(wav.data()), wav.size());

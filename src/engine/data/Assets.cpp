@@ -277,27 +277,32 @@ std::string AssetStore::pathOf(std::string_view relPath) const { return (fs::pat
 bool AssetStore::readMedia(const char* kind, const std::string& name, const char* folder,
                            std::initializer_list<const char*> extensions, std::string& path,
                            bool (*headHolds)(std::string_view), std::string& head, MappedDataFile& bytes) {
-  for (const char* ext : extensions) {
-    const std::string p = pathOf(folder + name + ext);
-    if (pathExists(p)) {
-      path = p;
-      break;
-    }
-  }
   constexpr std::size_t kHeadBytes = 4096;
   std::string error;
-  if (path.empty()) {
-    error = "no file " + pathOf(folder + name + *extensions.begin());
-  } else if (headHolds) {
+  auto read = [&](const std::string& p) {
+    if (!headHolds) return mapDataFile(p, bytes, error);
     // The whole file when it is no longer than the head; its head when that holds enough.
-    if (readDataFileHead(path, kHeadBytes, head, error) && (head.size() < kHeadBytes || headHolds(head)) && !head.empty())
-      return true;
+    if (!readDataFileHead(p, kHeadBytes, head, error)) return false;
+    if ((head.size() < kHeadBytes || headHolds(head)) && !head.empty()) return true;
     head.clear();
-    if (error.empty() && mapDataFile(path, bytes, error)) return true;
-  } else if (mapDataFile(path, bytes, error)) {
-    return true;
+    return mapDataFile(p, bytes, error);
+  };
+  for (const char* ext : extensions) {
+    // Opened at once, not looked at first (a call less for each of a level's pictures); what
+    // cannot be opened is looked at then: no file there means the next extension.
+    const std::string p = pathOf(folder + name + ext);
+    error.clear();
+    if (read(p)) {
+      path = p;
+      return true;
+    }
+    if (pathExists(p)) {
+      path = p;
+      log_.error(std::string(kind) + " " + name + ": " + error);
+      return false;
+    }
   }
-  log_.error(std::string(kind) + " " + name + ": " + error);
+  log_.error(std::string(kind) + " " + name + ": no file " + pathOf(folder + name + *extensions.begin()));
   return false;
 }
 
