@@ -409,6 +409,7 @@ TEST_F(CoreTest, ButtonTapsRunBindingsAndRespectState) {
 TEST_F(CoreTest, SceneLoadReplacesAllButKeptRoots) {
   rt.scenes.setBuild({"Small", "Broken", "Templated"});
   ASSERT_TRUE(w().loadSceneNow("Small")) << ring.lines().back().text;
+  EXPECT_FALSE(w().sceneHadFrame());
   Object* kept = w().createObject("Services");
   kept->keepAcrossLoads = true;
   Object* probeObj = w().find("Root/Child");
@@ -420,6 +421,7 @@ TEST_F(CoreTest, SceneLoadReplacesAllButKeptRoots) {
   w().loadScene("Templated");
   w().frame();
   EXPECT_EQ(w().sceneName(), "Templated");
+  EXPECT_FALSE(w().sceneHadFrame()) << "it came in at the end of that frame";
   EXPECT_NE(w().find("Services"), nullptr);
   EXPECT_EQ(w().find("Root"), nullptr);
   // The template's probe got the scene's define and override.
@@ -428,6 +430,8 @@ TEST_F(CoreTest, SceneLoadReplacesAllButKeptRoots) {
   EXPECT_EQ(t->get<Probe>()->tag, "level-7");
   EXPECT_EQ(w().sceneIndex(), 2);
   EXPECT_FALSE(t->activeSelf());
+  w().frame();
+  EXPECT_TRUE(w().sceneHadFrame());
 }
 
 // A load is built whole before it replaces anything: a failed one leaves the running scene with
@@ -451,6 +455,7 @@ TEST_F(CoreTest, AFailedLoadLeavesTheCurrentSceneRunning) {
   w().frame();
   EXPECT_EQ(w().sceneName(), "Small");
   EXPECT_EQ(w().sceneIndex(), 0);
+  EXPECT_TRUE(w().sceneHadFrame()) << "the running scene is not new";
   ASSERT_TRUE(running.get());
   EXPECT_EQ(w().find("Root/Child"), &running->object());
   EXPECT_EQ(w().find("Root/Bad"), nullptr) << "what the failed build made is gone";

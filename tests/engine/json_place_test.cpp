@@ -18,7 +18,8 @@ TEST(JsonPlace, NamesTheLineAndTheValueWhereTheTextStops) {
       {"{\"ok\": [1, {\"x\": null}]}", ""},
   };
   for (const auto& c : cases) EXPECT_EQ(engine::jsonErrorPlace(c.text), c.place) << c.text;
-  const std::string deep = std::string(300, '[') + "x";
+  std::string deep(300, '[');
+  deep += 'x';
   EXPECT_EQ(engine::jsonErrorPlace(deep), "line 1, at \u2026" + [] {
     std::string tail;
     while (tail.size() < 200) tail += "/0";
