@@ -107,23 +107,10 @@ bool readDataFile(const std::string& path, std::string& out, std::string& error,
 
 bool readDataFileHead(const std::string& path, std::size_t n, std::string& out, std::string& error, std::size_t limit) {
   out.clear();
-  Descriptor file{-1};
-  std::size_t size = 0;
-  if (!openDataFile(path, file, size, error, limit)) return false;
-  out.resize(std::min(n, size));
-  std::size_t have = 0;
-  while (have < out.size()) {
-    const ssize_t got = ::read(file.fd, out.data() + have, out.size() - have);
-    if (got == 0) break;  // it shrank meanwhile
-    if (got < 0) {
-      if (errno == EINTR) continue;
-      error = path + ": cannot read: " + std::strerror(errno);
-      out.clear();
-      return false;
-    }
-    have += static_cast<std::size_t>(got);
-  }
-  out.resize(have);
+  DataFileReader file;
+  if (!openDataFileReader(path, file, error, limit)) return false;
+  out.resize(std::min(n, file.size()));
+  out.resize(file.readAt(0, out.data(), out.size()));
   return true;
 }
 
