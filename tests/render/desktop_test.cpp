@@ -177,6 +177,36 @@ TEST(Desktop, SoundStartedBeforeTheDeviceOpensIsHeard) {
   unsetenv("SDL_AUDIODRIVER");
 }
 
+// A window closed before its first present still opens the sound device at its end, so the
+// player is told, once, that there is no sound.
+TEST(Desktop, AWindowClosedBeforeItsFirstPictureStillTellsOfNoSound) {
+  setenv("SDL_VIDEODRIVER", "offscreen", 1);
+  setenv("SDL_AUDIODRIVER", "alsa", 1);
+  setenv("AUDIODEV", "no_such_device", 1);
+  const auto dir = std::filesystem::temp_directory_path() / "sir_desktop_no_sound_test";
+  std::filesystem::remove_all(dir);
+  Runtime rt(SIR_DEFAULT_DATA_DIR);
+  register_engine_types(rt.registry);
+  DesktopOptions o;
+  o.placementFile = (dir / "window.json").string();
+  o.spriteCacheFolder = (dir / "sprites").string();
+  o.softwareRenderer = true;
+  o.soundNote = true;
+  o.keepRunning = [] { return false; };  // closed at once
+  testing::internal::CaptureStderr();
+  const int status = runDesktop(rt, o, nullptr);
+  const std::string said = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(status, 0);
+  std::size_t notes = 0;
+  for (std::size_t at = said.find("playing without sound"); at != std::string::npos; at = said.find("playing without sound", at + 1))
+    ++notes;
+  EXPECT_EQ(notes, 1u) << said;
+  std::filesystem::remove_all(dir);
+  unsetenv("SDL_VIDEODRIVER");
+  unsetenv("SDL_AUDIODRIVER");
+  unsetenv("AUDIODEV");
+}
+
 TEST(Desktop, WithoutADisplayItSuggestsHeadless) {
   unsetenv("DISPLAY");
   unsetenv("WAYLAND_DISPLAY");

@@ -166,6 +166,10 @@ class DesktopSession {
   bool open(std::string& error);
   void run(const std::function<void()>& afterFrame);
   bool showFrame();
+  // Work the first picture need not wait for (the icon, the sound device); done after the first
+  // present, or at the end for a window closed before it, so the player still hears of a
+  // missing sound device.
+  void finishOpening();
 
  private:
   World& world() { return *rt_.world; }
@@ -180,7 +184,6 @@ class DesktopSession {
   void present();
   void setIcon();
   void openAudio();
-  void finishOpening();
 
   Runtime& rt_;
   const DesktopOptions& opt_;
@@ -414,8 +417,7 @@ void DesktopSession::present() {
   SDL_RenderPresent(sdl_);
 }
 
-// Work the first picture need not wait for: the icon, and the sound device with what the first
-// frames asked it to play.
+// The icon, and the sound device with what the first frames asked it to play.
 void DesktopSession::finishOpening() {
   if (opened_) return;
   opened_ = true;
@@ -511,7 +513,10 @@ int withWindow(Runtime& runtime, const DesktopOptions& options, bool watched,
   int status = 1;
   {
     DesktopSession session(runtime, options, watched);
-    if (session.open(why)) status = body(session);
+    if (session.open(why)) {
+      status = body(session);
+      session.finishOpening();
+    }
     else reportNoWindow(why);
   }
   SDL_Quit();
