@@ -495,8 +495,7 @@ class Report:
         if status != 0:
             raise Failed(f"the soak failed (status {status}); rerun tests/soak/soak.py --keep DIR to see why")
         samples = soak.read_samples(os.path.join(keep, "rss.csv"))
-        mark = soak.warmup_offset(os.path.join(keep, "out.txt"))
-        after = [s for s in samples if mark is not None and s["watched_bytes"] > mark]
+        after = soak.played_samples(samples, os.path.join(keep, "out.txt"))
         if len(after) < 3:
             self.add("memory", f"RSS over a {plays}-level soak after the warm-up", "too short to tell", "-", "-",
                      "flat after warm-up", order=(0, 7))
@@ -505,8 +504,9 @@ class Report:
         ys = [s["rss_kb"] for s in after]
         mx, my = statistics.fmean(xs), statistics.fmean(ys)
         slope = sum((x - mx) * (y - my) for x, y in zip(xs, ys)) / (sum((x - mx) ** 2 for x in xs) or 1)
-        self.add("memory", f"RSS over a {plays}-level soak after the warm-up ({xs[-1] - xs[0]:.0f} s sampled)",
-                 f"{slope:+.1f} kB/s, {ys[0] / 1024:.1f} -> {ys[-1] / 1024:.1f} MiB", "-", "-", "flat after warm-up",
+        self.add("memory", f"RSS over a {plays}-level soak after the warm-up to the end of play ({xs[-1] - xs[0]:.0f} s "
+                 "sampled; the exit left out)",
+                 f"{slope:+.1f} kB/s (fitted), {ys[0] / 1024:.1f} -> {ys[-1] / 1024:.1f} MiB", "-", "-", "flat after warm-up",
                  order=(0, 7))
 
     # Output -----------------------------------------------------------------------------
