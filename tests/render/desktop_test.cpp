@@ -96,6 +96,42 @@ TEST(Desktop, RunsFramesTapsButtonsPassesKeysAndRemembersTheWindow) {
   unsetenv("SDL_AUDIODRIVER");
 }
 
+// What a pass presents is a scene that has had its first frame: a scene swapped in at the end of
+// a pass's last step gets that frame before the draw (a step early), not a pass later. Checked at
+// the top of every pass, which comes after the previous pass's present.
+TEST(Desktop, NeverPresentsASceneBeforeItsFirstFrame) {
+  setenv("SDL_VIDEODRIVER", "offscreen", 1);
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  const auto dir = std::filesystem::temp_directory_path() / "sir_desktop_first_frame_test";
+  std::filesystem::remove_all(dir);
+  Runtime rt(SIR_DEFAULT_DATA_DIR);
+  register_engine_types(rt.registry);
+  std::string error;
+  ASSERT_TRUE(rt.scenes.loadBuild("DriverTest", error)) << error;
+  ASSERT_TRUE(rt.world->loadSceneNow("DriverTest"));
+  rt.world->loadScene("DriverTestNext");  // swapped in at the end of the first pass's only step
+
+  int frames = 0, passes = 0, presentedUnstarted = 0;
+  std::string sceneAfterFirstFrame;
+  DesktopOptions o;
+  o.placementFile = (dir / "window.json").string();
+  o.softwareRenderer = true;
+  o.keepRunning = [&] {
+    if (passes++ > 0 && !rt.world->sceneHadFrame()) ++presentedUnstarted;
+    return passes < 8;
+  };
+  const int status = runDesktop(rt, o, [&] {
+    if (++frames == 1) sceneAfterFirstFrame = rt.world->sceneName();
+  });
+  ASSERT_EQ(status, 0);
+  EXPECT_EQ(sceneAfterFirstFrame, "DriverTestNext");
+  EXPECT_EQ(presentedUnstarted, 0) << "passes that drew a scene before its first frame";
+  EXPECT_GE(frames, 3);
+  std::filesystem::remove_all(dir);
+  unsetenv("SDL_VIDEODRIVER");
+  unsetenv("SDL_AUDIODRIVER");
+}
+
 TEST(Desktop, WithoutADisplayItSuggestsHeadless) {
   unsetenv("DISPLAY");
   unsetenv("WAYLAND_DISPLAY");

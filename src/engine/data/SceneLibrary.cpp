@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <deque>
 #include <filesystem>
 #include <map>
 #include <optional>
@@ -172,6 +173,9 @@ bool inComponentField(const std::string& where) {
   return !key.empty() && key != "type" && key != "enabled";
 }
 
+// An object an override took out ("remove": true); expanding a list drops it.
+bool removed(const json& v) { return v.is_object() && v.contains("$removed") && v["$removed"] == true; }
+
 // Whether the value holds a placeholder expandData left for a held-back file.
 bool hasPlaceholder(const json& v) {
   if (v.is_object() && v.size() == 2 && v.contains("$held") && v.contains("value")) return true;
@@ -336,14 +340,32 @@ bool SceneLibrary::buildFile(const std::string& rel, World& world, std::string& 
       if (!applyOverrides(objects, (*j)["overrides"], file, error)) return false;
       expanded = expand(objects, defines, file);
     } else {
-      // Without overrides the template is expanded straight from the parsed file: expanding
-      // makes the scene's own tree anyway, and a copy first would double the largest document.
+      // Without overrides the objects are built straight from the parsed files, each value
+      // expanded as it is read: what no define or directive changes is read where it is, not
+      // copied into a tree of its own first.
       beginExpansion(defines);
-      expanded = t ? expandWhole(t->objects, defines, file, "", 0) : json::array();
+      Changing changing;
+      std::vector<Root> roots;
+      bool shallow = true;
+      int height = 0;
+      if (t) {
+        markChanging(t->objects, changing, height);
+        shallow = height <= kMaxExpandDepth;
+        for (std::size_t i = 0; i < t->objects.size(); ++i)
+          if (!removed(t->objects[i])) roots.push_back({&t->objects[i], "/" + std::to_string(i)});
+      }
       const std::size_t first = t ? t->objects.size() : 0;
+      for (std::size_t i = 0; i < own.size(); ++i) {
+        markChanging(own[i], changing, height);
+        shallow = shallow && 1 + height <= kMaxExpandDepth;
+        if (!removed(own[i])) roots.push_back({&own[i], "/" + std::to_string(first + i)});
+      }
+      const Expansion expansion{defines, file, changing};
+      if (shallow) return buildNodes(&roots, file, world, nullptr, nullptr, &expansion, error);
+      // Nesting past what expansion allows: expanded whole first, which names the place.
+      expanded = t ? expandAt(t->objects, defines, file, "", 0) : json::array();
       for (std::size_t i = 0; i < own.size(); ++i)
-        if (!(own[i].is_object() && own[i].contains("$removed") && own[i]["$removed"] == true))
-          expanded.push_back(expandWhole(own[i], defines, file, "/" + std::to_string(first + i), 1));
+        if (!removed(own[i])) expanded.push_back(expandAt(own[i], defines, file, "/" + std::to_string(first + i), 1));
     }
   } catch (const std::exception& e) {
     error = "scene " + file + ": " + e.what();
@@ -466,7 +488,7 @@ json SceneLibrary::expandAt(const json& value, const json& defines, const std::s
     for (std::size_t i = 0; i < value.size(); ++i) {
       const json& v = value[i];
       if (plain(v)) out.push_back(v);
-      else if (!(v.is_object() && v.contains("$removed") && v["$removed"] == true))
+      else if (!removed(v))
         out.push_back(expandAt(v, defines, file, where + "/" + std::to_string(i), depth + 1, changing));
     }
     return out;
@@ -617,17 +639,62 @@ json SceneLibrary::expandAgain(const json& value, const json& defines, const std
 
 bool SceneLibrary::buildObjects(const json& nodes, const std::string& file, World& world, Object* parent,
                                 std::vector<Object*>* createdOut, std::string& error) {
+  std::vector<Root> roots;
+  if (nodes.is_array())
+    for (const json& n : nodes) roots.push_back({&n, {}});
+  return buildNodes(nodes.is_array() ? &roots : nullptr, file, world, parent, createdOut, nullptr, error);
+}
+
+bool SceneLibrary::buildNodes(const std::vector<Root>* nodes, const std::string& file, World& world, Object* parent,
+                              std::vector<Object*>* createdOut, const Expansion* expansion, std::string& error) {
   static const std::set<std::string> objectKeys = {"name", "active", "keep", "rect", "components", "children"};
   std::vector<Object*> roots;
   std::vector<PendingFields> pending;
   std::string where;
+  // Values expanded from the files, which the components' pending fields point into.
+  std::deque<json> made;
+  // The value as expanded: itself when nothing in it changes (or it is expanded already);
+  // place() makes its place in the file, for messages.
+  auto view = [&](const json& v, bool raw, int depth, auto&& place) -> const json& {
+    if (!raw || !expansion) return v;
+    const bool changes = v.is_string() ? v.get_ref<const std::string&>().find("${") != std::string::npos
+                                       : v.is_structured() && expansion->changing.count(&v) > 0;
+    if (!changes) return v;
+    made.push_back(expandAt(v, expansion->defines, expansion->file, place(), depth, &expansion->changing));
+    return made.back();
+  };
 
-  std::function<void(const json&, Object*, int)> create = [&](const json& node, Object* under, int depth) {
-    if (!node.is_object() || !node.contains("name") || !node["name"].is_string())
+  // raw: node is as the file has it, still to be expanded; at and depth: its place and depth
+  // in the file's values.
+  std::function<void(const json&, Object*, int, bool, const std::string&, int)> create =
+      [&](const json& given, Object* under, int depth, bool raw, const std::string& at, int valueDepth) {
+    // An object node is expanded key by key; anything else (a directive, a define) whole.
+    const bool byKey = raw && given.is_object() && !given.contains("$data");
+    const json& node = byKey ? given : view(given, raw, valueDepth, [&] { return at; });
+    raw = byKey;
+    auto key = [&](const char* k) -> const json* {
+      const auto it = node.find(k);
+      if (it == node.end()) return nullptr;
+      return &view(*it, raw, valueDepth + 1, [&] { return at + "/" + k; });
+    };
+    static const json kNone = json::array();
+    // A list is read element by element, each expanded as it is read; one a define makes, whole.
+    auto list = [&](const char* k, bool& elementsRaw) -> const json& {
+      elementsRaw = false;
+      const auto it = node.find(k);
+      if (it == node.end()) return kNone;
+      if (raw && it->is_array() && expansion) {
+        elementsRaw = true;
+        return *it;
+      }
+      return view(*it, raw, valueDepth + 1, [&] { return at + "/" + k; });
+    };
+    const json* nameValue = node.is_object() ? key("name") : nullptr;
+    if (!nameValue || !nameValue->is_string())
       throw BuildError("an object needs a \"name\"" + (where.empty() ? "" : " (under " + where + ")"));
     if (depth > kMaxObjectDepth)
       throw BuildError("object " + where + ": objects nest deeper than " + std::to_string(kMaxObjectDepth) + " levels");
-    const std::string& name = node["name"].get_ref<const std::string&>();
+    const std::string& name = nameValue->get_ref<const std::string&>();
     if (name.find('/') != std::string::npos)
       throw BuildError("object " + quoted(name) + (where.empty() ? "" : " (under " + where + ")") +
                        ": a name cannot hold \"/\", which separates the parts of a path");
@@ -638,23 +705,26 @@ bool SceneLibrary::buildObjects(const json& nodes, const std::string& file, Worl
       const std::string& k = kv_.key();
       if (!objectKeys.count(k)) throw BuildError("object " + where + ": unknown key \"" + k + "\"");
     }
-    if (node.contains("rect")) {
+    if (const json* rect = key("rect")) {
       try {
-        readRect(o->rect, node["rect"]);
+        readRect(o->rect, *rect);
       } catch (const std::exception& e) {
         throw BuildError("object " + where + ", " + e.what());
       }
     }
-    static const json kNone = json::array();
-    const json& comps = node.contains("components") ? node["components"] : kNone;
-    const json& kids = node.contains("children") ? node["children"] : kNone;
+    bool compsRaw = false, kidsRaw = false;
+    const json& comps = list("components", compsRaw);
+    const json& kids = list("children", kidsRaw);
     if (!comps.is_array()) throw BuildError("object " + where + ": \"components\" is a list");
     if (!kids.is_array()) throw BuildError("object " + where + ": \"children\" is a list");
-    for (const char* key : {"active", "keep"})
-      if (node.contains(key) && !node[key].is_boolean())
-        throw BuildError("object " + where + ": " + quoted(key) + " is true or false");
-    o->keepAcrossLoads = node.value("keep", false);
-    for (const auto& cs : comps) {
+    const json* active = key("active");
+    const json* keep = key("keep");
+    if (active && !active->is_boolean()) throw BuildError("object " + where + ": \"active\" is true or false");
+    if (keep && !keep->is_boolean()) throw BuildError("object " + where + ": \"keep\" is true or false");
+    o->keepAcrossLoads = keep && keep->get<bool>();
+    for (std::size_t i = 0; i < comps.size(); ++i) {
+      if (compsRaw && removed(comps[i])) continue;
+      const json& cs = view(comps[i], compsRaw, valueDepth + 2, [&] { return at + "/components/" + std::to_string(i); });
       if (!cs.is_object() || !cs.contains("type") || !cs["type"].is_string())
         throw BuildError("object " + where + ": a component needs a \"type\"");
       const std::string type = cs["type"].get<std::string>();
@@ -667,22 +737,24 @@ bool SceneLibrary::buildObjects(const json& nodes, const std::string& file, Worl
       pending.push_back({c, &cs, where});
     }
     const std::string self = where;
-    for (const auto& child : kids) {
-      create(child, o, depth + 1);
+    for (std::size_t i = 0; i < kids.size(); ++i) {
+      if (kidsRaw && removed(kids[i])) continue;
+      create(kids[i], o, depth + 1, kidsRaw, kidsRaw ? at + "/children/" + std::to_string(i) : std::string(),
+             valueDepth + 2);
       where = self;
     }
     // Active last, so the flag of a parent does not hide children while they are made.
-    if (node.contains("active")) o->setActive(node["active"].get<bool>());
+    if (active) o->setActive(active->get<bool>());
   };
 
   std::vector<HeldField> filledLater;
   world.beginLoad();
   bool ok = true;
   try {
-    if (!nodes.is_array()) throw BuildError("expected a list of objects");
-    for (const auto& node : nodes) {
+    if (!nodes) throw BuildError("expected a list of objects");
+    for (const Root& node : *nodes) {
       where.clear();
-      create(node, parent, 1);
+      create(*node.node, parent, 1, expansion != nullptr, node.place, 1);
     }
     ScopeContext ctx(world, assets_, roots, parent);
     std::erase_if(heldFields_, [&](const HeldField& h) {

@@ -174,6 +174,7 @@ class DesktopSession {
   void updateCursor(float x, float y);
   void toggleFullscreen();
   void rememberPlacement();
+  void runFrame(const std::function<void()>& afterFrame);
   void present();
   void setIcon();
   void openAudio();
@@ -191,6 +192,7 @@ class DesktopSession {
   SDL_Cursor* arrow_ = nullptr;
   SDL_Cursor* hand_ = nullptr;
   bool handShown_ = false;
+  bool iconSet_ = false;
   PointerInput pointer_;
   const World* seenWorld_ = nullptr;
   std::int64_t seenFrame_ = 0;
@@ -234,7 +236,6 @@ bool DesktopSession::open(std::string& error) {
   }
   const WindowSize least = minimumWindowSize(scale, first);
   SDL_SetWindowMinimumSize(window_, least.w, least.h);
-  setIcon();
   // Asked for software drawing: the window's own surface need not go through GL either.
   if (opt_.softwareRenderer) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   Uint32 flags = opt_.softwareRenderer ? SDL_RENDERER_SOFTWARE : SDL_RENDERER_ACCELERATED;
@@ -394,6 +395,15 @@ void DesktopSession::present() {
     renderer_->setPixelScale(letterbox(ow, oh, rt_.canvas.width, rt_.canvas.height).scale);
   renderer_->draw(world(), rt_.canvas);
   SDL_RenderPresent(sdl_);
+  // Rasterising the icon is work the first picture need not wait for.
+  if (!iconSet_) setIcon();
+  iconSet_ = true;
+}
+
+void DesktopSession::runFrame(const std::function<void()>& afterFrame) {
+  noteWorld();
+  world().frame();
+  if (afterFrame) afterFrame();
 }
 
 void DesktopSession::run(const std::function<void()>& afterFrame) {
@@ -415,9 +425,14 @@ void DesktopSession::run(const std::function<void()>& afterFrame) {
     last = now;
     while (pending + 1e-9 >= world().step()) {
       pending -= world().step();
-      noteWorld();
-      world().frame();
-      if (afterFrame) afterFrame();
+      runFrame(afterFrame);
+    }
+    // A scene that came in at the end of the last step has not had its first frame: drawing it
+    // would show its file's state, and its first frame a step later. Its first frame runs now,
+    // one step ahead of real time at most, which the next passes give back.
+    if (!world().sceneHadFrame() && pending > -1e-9) {
+      pending -= world().step();
+      runFrame(afterFrame);
     }
     noteWorld();
     if (!minimised_) present();
