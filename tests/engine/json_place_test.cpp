@@ -50,8 +50,11 @@ TEST(JsonPlace, TheNestingBoundSkipsTextsAndNamesTheLine) {
     nlohmann::json out;
     std::string error;
     const bool parsed = engine::parseJson(c.text, out, error);
-    if (c.error.empty()) EXPECT_TRUE(parsed) << c.text.substr(0, 20) << ": " << error;
-    else EXPECT_EQ(error, c.error) << c.text.substr(0, 20);
+    if (c.error.empty()) {
+      EXPECT_TRUE(parsed) << c.text.substr(0, 20) << ": " << error;
+    } else {
+      EXPECT_EQ(error, c.error) << c.text.substr(0, 20);
+    }
   }
 }
 

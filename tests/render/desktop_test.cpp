@@ -64,6 +64,7 @@ TEST(Desktop, RunsFramesTapsButtonsPassesKeysAndRemembersTheWindow) {
   int frames = 0, passes = 0;
   DesktopOptions o;
   o.placementFile = placement;
+  o.spriteCacheFolder = (dir / "sprites").string();
   o.softwareRenderer = true;  // no GL stack: the offscreen driver's leaks inside its own library
   o.onKey = [&](const std::string& k) { keys.push_back(k); };
   o.keepRunning = [&] {
@@ -91,6 +92,11 @@ TEST(Desktop, RunsFramesTapsButtonsPassesKeysAndRemembersTheWindow) {
   const WindowPlacement kept = loadWindowPlacement(placement, rt.log);
   EXPECT_EQ(kept.w, 600);
   EXPECT_EQ(kept.h, 900);
+  // The window icon is kept with the rasterised sprites: the next launch reads it back.
+  bool iconKept = false;
+  for (const auto& entry : std::filesystem::directory_iterator(dir / "sprites"))
+    iconKept = iconKept || entry.path().filename().string().ends_with("-128x128.argb");
+  EXPECT_TRUE(iconKept);
   std::filesystem::remove_all(dir);
   unsetenv("SDL_VIDEODRIVER");
   unsetenv("SDL_AUDIODRIVER");

@@ -15,6 +15,7 @@
 
 #include "engine/backend/Letterbox.h"
 #include "engine/backend/Renderer.h"
+#include "engine/backend/SpriteDiskCache.h"
 #include "engine/backend/sdl/CanvasRenderer.h"
 #include "engine/backend/sdl/ControllerRumble.h"
 #include "engine/backend/sdl/EspeakVoice.h"
@@ -186,6 +187,7 @@ class DesktopSession {
   SDL_Renderer* sdl_ = nullptr;
   std::unique_ptr<text::TextEngine> text_;
   std::unique_ptr<Renderer> renderer_;
+  SpriteDiskCache spriteDisk_;
   std::unique_ptr<AudioDevice> audio_;
   std::unique_ptr<Voice> voice_;
   std::unique_ptr<ControllerRumble> rumble_;
@@ -205,20 +207,25 @@ class DesktopSession {
   double nextShow_ = -1;  // seconds on the performance counter when the next watched frame is due
 };
 
-// The app icon, rasterised for the title bar and task switcher; without it SDL's default.
+// The app icon, rasterised for the title bar and task switcher (kept with the rasterised
+// sprites, so only a first launch rasterises it); without it SDL's default.
 void DesktopSession::setIcon() {
+  constexpr int kSide = 128;
   std::string svg, error;
   if (!readDataFile(rt_.assets.pathOf("sprites/app_icon.svg"), svg, error)) {
     rt_.log.error("window icon: " + error);
     return;
   }
-  SDL_RWops* rw = SDL_RWFromConstMem(svg.data(), static_cast<int>(svg.size()));
-  if (!rw) return;
-  if (SDL_Surface* icon = IMG_LoadSizedSVG_RW(rw, 128, 128)) {
-    SDL_SetWindowIcon(window_, icon);
-    SDL_FreeSurface(icon);
+  SDL_Surface* icon = spriteDisk_.read(svg, kSide, kSide);
+  if (!icon) {
+    SDL_RWops* rw = SDL_RWFromConstMem(svg.data(), static_cast<int>(svg.size()));
+    icon = rw ? asArgb8888(IMG_LoadSizedSVG_RW(rw, kSide, kSide)) : nullptr;
+    if (rw) SDL_RWclose(rw);
+    if (icon) spriteDisk_.write(svg, icon);
   }
-  SDL_RWclose(rw);
+  if (!icon) return;
+  SDL_SetWindowIcon(window_, icon);
+  SDL_FreeSurface(icon);
 }
 
 bool DesktopSession::open(std::string& error) {
@@ -244,8 +251,9 @@ bool DesktopSession::open(std::string& error) {
   if (!sdl_) return false;
   text_ = std::make_unique<text::TextEngine>(rt_.log);
   renderer_ = std::make_unique<Renderer>(sdl_, *text_, rt_.log);
-  renderer_->sprites().keepOnDisk(SpriteDiskCache(
-      opt_.spriteCacheFolder.empty() ? userFolder("XDG_CACHE_HOME", ".cache") + "/sprites" : opt_.spriteCacheFolder));
+  spriteDisk_ = SpriteDiskCache(opt_.spriteCacheFolder.empty() ? userFolder("XDG_CACHE_HOME", ".cache") + "/sprites"
+                                                              : opt_.spriteCacheFolder);
+  renderer_->sprites().keepOnDisk(spriteDisk_);
   arrow_ = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_ARROW);
   hand_ = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_HAND);
   if (opt_.audio) openAudio();
