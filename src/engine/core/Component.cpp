@@ -13,6 +13,14 @@ World& Component::world() const {
   return object_->world();
 }
 
+void ComponentDelete::operator()(Component* c) const noexcept {
+  ComponentPool& pool = *c->type_->root().pool;
+  c->~Component();
+  pool.release(c);
+}
+
+void Component::Update() {}
+
 std::string Component::typeName() const { return type_ ? type_->name : "?"; }
 
 bool Component::live() const {

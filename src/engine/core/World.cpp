@@ -54,6 +54,11 @@ Object* World::createObject(std::string name, Object* parent) {
   return raw;
 }
 
+ObjectId World::nextId() {
+  expects(lastId_ < kLastId, "the world ran out of ids (a component keeps 56 bits of one)");
+  return ++lastId_;
+}
+
 std::unique_ptr<Object> World::takeRoot(Object* o) {
   auto it = std::find_if(roots_.begin(), roots_.end(), [&](auto& p) { return p.get() == o; });
   if (it == roots_.end()) return nullptr;

@@ -167,7 +167,7 @@ class World {
   void unregisterComponent(Component* c);
   void queueDestroy(Object* o);
   void queueDestroy(Component* c);
-  ObjectId nextId() { return ++lastId_; }
+  ObjectId nextId();
   void runGuarded(Component& c, const char* hook, const std::function<void()>& fn);
   // Logs what a hook or an operation of c threw, with the type, the object and the hook.
   void reportFault(Component& c, const char* hook, const std::exception& e);
