@@ -179,6 +179,8 @@ class World {
   void runInput();
   void runFirstFrames();
   void runUpdates();
+  // Updates the components of [at, end) that are due; if an Update throws, `at` is left on it.
+  static void updateFrom(Component* const*& at, Component* const* end);
   void runHooks(FramePhase phase);
   void runInvokes();
   void runSequences();
