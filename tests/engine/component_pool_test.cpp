@@ -6,24 +6,14 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
-#include <set>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/Runtime.h"
+#include "engine/core/AddressSanitizer.h"
 #include "engine/core/ComponentPool.h"
-
-#if defined(__SANITIZE_ADDRESS__)
-#define SIR_TEST_ASAN 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define SIR_TEST_ASAN 1
-#endif
-#endif
-#ifdef SIR_TEST_ASAN
-#include <sanitizer/asan_interface.h>
-#endif
 
 using namespace engine;
 
@@ -161,15 +151,12 @@ TEST_F(PoolTest, ADestroyedComponentsSlotWaitsForTheEndOfTheFrame) {
 
 // Under the address sanitizer a freed slot reads as freed memory, as a deleted component did.
 TEST_F(PoolTest, AFreedSlotIsPoisonedUnderTheSanitizer) {
-#ifdef SIR_TEST_ASAN
+  if (!asan::enabled()) GTEST_SKIP() << "not built with the address sanitizer";
   Counter* c = w().createObject("o")->add<Counter>();
-  EXPECT_EQ(__asan_address_is_poisoned(&c->n), 0);
+  EXPECT_FALSE(asan::poisoned(&c->n));
   c->object().destroy();
   w().frame();
-  EXPECT_NE(__asan_address_is_poisoned(&c->n), 0);
-#else
-  GTEST_SKIP() << "not built with the address sanitizer";
-#endif
+  EXPECT_TRUE(asan::poisoned(&c->n));
 }
 
 }  // namespace

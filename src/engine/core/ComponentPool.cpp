@@ -4,42 +4,12 @@
 #include <bit>
 #include <new>
 
+#include "engine/core/AddressSanitizer.h"
 #include "engine/core/Expects.h"
-
-#if defined(__SANITIZE_ADDRESS__)
-#define SIR_POOL_POISONS 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define SIR_POOL_POISONS 1
-#endif
-#endif
-#ifdef SIR_POOL_POISONS
-#include <sanitizer/asan_interface.h>
-#endif
 
 namespace engine {
 
 namespace {
-
-// A free slot reads as freed memory to the address sanitizer, as a deleted component did when
-// each had its own allocation: a component used after its destroy is still reported.
-void poison(void* p, std::size_t n) {
-#ifdef SIR_POOL_POISONS
-  ASAN_POISON_MEMORY_REGION(p, n);
-#else
-  (void)p;
-  (void)n;
-#endif
-}
-
-void unpoison(void* p, std::size_t n) {
-#ifdef SIR_POOL_POISONS
-  ASAN_UNPOISON_MEMORY_REGION(p, n);
-#else
-  (void)p;
-  (void)n;
-#endif
-}
 
 // Chunks grow from a few slots (most types have one or two components in a scene) to about
 // 64 KiB, so a type with thousands of components takes a few large runs of memory.
@@ -57,7 +27,7 @@ ComponentPool::ComponentPool(std::size_t slotSize, std::size_t slotAlign)
 ComponentPool::~ComponentPool() {
   expects(live_ == 0, "components outlive the registry that made them: destroy the world before its registry");
   for (Chunk& c : chunks_) {
-    unpoison(c.base, std::size_t{c.slots} * slotSize_);
+    asan::unpoison(c.base, std::size_t{c.slots} * slotSize_);
     ::operator delete(c.base, std::align_val_t{slotAlign_});
   }
 }
@@ -75,7 +45,7 @@ ComponentPool::Chunk& ComponentPool::addChunk() {
   c.slots = static_cast<std::uint32_t>(std::min(grown, most));
   c.taken.assign((c.slots + 63) / 64, 0);
   c.base = static_cast<std::byte*>(::operator new(std::size_t{c.slots} * slotSize_, std::align_val_t{slotAlign_}));
-  poison(c.base, std::size_t{c.slots} * slotSize_);
+  asan::poison(c.base, std::size_t{c.slots} * slotSize_);
   chunks_.push_back(std::move(c));
   const std::size_t index = chunks_.size() - 1;
   const auto at = std::upper_bound(byAddress_.begin(), byAddress_.end(), index, [this](std::size_t a, std::size_t b) {
@@ -96,7 +66,7 @@ void* ComponentPool::allocate() {
   ++c.used;
   ++live_;
   std::byte* slot = c.base + (word * 64 + bit) * slotSize_;
-  unpoison(slot, slotSize_);
+  asan::unpoison(slot, slotSize_);
   return slot;
 }
 
@@ -126,7 +96,7 @@ void ComponentPool::release(void* slot) {
   --c.used;
   --live_;
   firstWithRoom_ = std::min(firstWithRoom_, i);
-  poison(slot, slotSize_);
+  asan::poison(slot, slotSize_);
 }
 
 }  // namespace engine
