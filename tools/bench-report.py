@@ -310,7 +310,7 @@ class Report:
         runs = self.r.bench("bench_window", "WindowStart|EmptyWindowStart", window=True)
         self.pair("start", "start to the first presented level frame, window, SDL software renderer, vs an empty window "
                   "program (in process)", runs, "WindowStart", "EmptyWindowStart", "<= 2x", order=(0, 2))
-        self.single("start", "start to the first present of all (the boot scene, before its first frame), window",
+        self.single("start", "start to the first present of all, window (the first level frame since a scene gets its first frame before it is drawn)",
                     runs, "WindowStart", "first_present_ms", "ms")
         peaks = {}
         for lang in (1, 3) if self.r.args.quick else (1, 3, 5):

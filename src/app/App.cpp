@@ -240,6 +240,17 @@ int runDesktop(App& app) {
   return shown->runDesktop(app.runtime(), desktop, [&live] { live.afterFrame(); });
 }
 
+namespace {
+
+// What a run hands back as the process ends: its data is left to the exit (the store closes as
+// the app goes, as always).
+int processEnds(App& app, int status) {
+  app.runtime().assets.leaveDataToTheExit();
+  return status;
+}
+
+}  // namespace
+
 int runMain(int argc, const char* const* argv) {
   AppOptions options;
   const int parsed = parseCommandLine(argc, argv, options, std::cout, std::cerr);
@@ -262,7 +273,7 @@ int runMain(int argc, const char* const* argv) {
       return 1;
     }
   }
-  if (options.scripted()) return runScript(app);
+  if (options.scripted()) return processEnds(app, runScript(app));
   std::string error;
   if (!app.init(error)) {
     std::cerr << "sayitright: " << error << "\n";
@@ -272,7 +283,7 @@ int runMain(int argc, const char* const* argv) {
     if (const engine::backend::Media* m = media(error)) m->showMessage("Say It Right", text);
     return 1;
   }
-  return runDesktop(app);
+  return processEnds(app, runDesktop(app));
 }
 
 }  // namespace app

@@ -440,6 +440,12 @@ void Driver::onStreamLine(std::string_view line) {
 // --- expectations --------------------------------------------------------------------------
 
 QueryValue Driver::evaluate(const ScriptLine& line, const std::vector<Token>& tokens, std::vector<Token>* want) {
+  BoundQuery q = bind(line, tokens, want != nullptr);
+  if (want) *want = std::move(q.want);
+  return evaluate(q);
+}
+
+BoundQuery Driver::bind(const ScriptLine& line, const std::vector<Token>& tokens, bool withWant) {
   if (tokens.empty()) throw ScriptError(line.command() + ": which query?");
   auto it = queries_.find(tokens.front().text);
   if (it == queries_.end()) {
@@ -451,13 +457,15 @@ QueryValue Driver::evaluate(const ScriptLine& line, const std::vector<Token>& to
   }
   const QueryDef& q = it->second;
   const std::size_t rest = tokens.size() - 1;
-  const std::size_t valueTokens = want ? static_cast<std::size_t>(q.valueTokens) : 0;
+  const std::size_t valueTokens = withWant ? static_cast<std::size_t>(q.valueTokens) : 0;
   if (rest < valueTokens + static_cast<std::size_t>(q.minArgs) || rest > valueTokens + static_cast<std::size_t>(q.maxArgs))
-    throw ScriptError(line.command() + " " + q.name + ": expected " + q.usage + (want ? " VALUE" : "") + ", got " +
+    throw ScriptError(line.command() + " " + q.name + ": expected " + q.usage + (withWant ? " VALUE" : "") + ", got " +
                       std::to_string(rest) + " words after " + q.name);
-  const std::vector<Token> args(tokens.begin() + 1, tokens.end() - static_cast<std::ptrdiff_t>(valueTokens));
-  if (want) want->assign(tokens.end() - static_cast<std::ptrdiff_t>(valueTokens), tokens.end());
-  return q.eval(*this, args);
+  BoundQuery out;
+  out.def = &q;
+  out.args.assign(tokens.begin() + 1, tokens.end() - static_cast<std::ptrdiff_t>(valueTokens));
+  if (withWant) out.want.assign(tokens.end() - static_cast<std::ptrdiff_t>(valueTokens), tokens.end());
+  return out;
 }
 
 void Driver::passed(const ScriptLine& line) {

@@ -43,6 +43,13 @@ struct QueryDef {
   std::function<std::string(const std::vector<Token>& args)> label;
 };
 
+// A query as a script line names it, its arguments checked once: a waitfor runs it every frame.
+struct BoundQuery {
+  const QueryDef* def = nullptr;
+  std::vector<Token> args;
+  std::vector<Token> want;  // the wanted value's tokens (expect / waitfor)
+};
+
 // Thrown by a handler to end the run with status 1 (an expectation failed).
 struct ExpectFailed : std::runtime_error {
   using std::runtime_error::runtime_error;
@@ -123,6 +130,9 @@ class Driver {
   void notice(const std::string& text);
   // Runs a query and compares (expect / waitfor). tokens: the query name and what follows.
   QueryValue evaluate(const ScriptLine& line, const std::vector<Token>& tokens, std::vector<Token>* want);
+  // The checks of evaluate without the run (ScriptError for an unknown query or a wrong count).
+  BoundQuery bind(const ScriptLine& line, const std::vector<Token>& tokens, bool withWant);
+  QueryValue evaluate(const BoundQuery& q) { return q.def->eval(*this, q.args); }
   // Records a passed check, or prints the failure, writes the screenshot and throws ExpectFailed.
   void passed(const ScriptLine& line);
   [[noreturn]] void failed(const ScriptLine& line, const std::string& gotWant);

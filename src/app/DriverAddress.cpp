@@ -368,16 +368,18 @@ bool namesOnly(const World& world, std::string_view addr) {
 }  // namespace
 
 Object& AddressCache::resolve(World& world, std::string_view address) {
-  if (world.serial() != world_ || world.treeChanges() != changes_) {
+  if (world.serial() != world_ || world.treeChanges() != changes_ || world.registry().nameChanges() != names_) {
     entries_.clear();
     world_ = world.serial();
     changes_ = world.treeChanges();
+    names_ = world.registry().nameChanges();
   }
-  if (!namesOnly(world, address)) return resolveAddress(world, address);
+  // Only addresses of names only are kept, and whether one is stays so while the names do.
   if (auto it = entries_.find(address); it != entries_.end()) {
     if (it->second.object == 0) throw AddressMissing(it->second.missing);
     if (Object* o = world.object(it->second.object)) return *o;
   }
+  if (!namesOnly(world, address)) return resolveAddress(world, address);
   constexpr std::size_t kKept = 256;  // a script names a few dozen; a generated one may name more
   if (entries_.size() >= kKept) entries_.clear();
   try {

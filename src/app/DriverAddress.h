@@ -54,7 +54,8 @@ engine::Object* findAddress(engine::World& world, std::string_view address);
 
 // resolveAddress with a memory: an address made of names only (no type, label or ** part) is
 // answered from what it named last time, or the miss it was, while the world's tree of objects
-// has not changed (engine::World::treeChanges). A waitfor asks the same address every frame.
+// has not changed (engine::World::treeChanges), nor the registered type names. A waitfor asks
+// the same address every frame.
 class AddressCache {
  public:
   engine::Object& resolve(engine::World& world, std::string_view address);
@@ -65,7 +66,8 @@ class AddressCache {
     std::uint64_t object = 0;  // its id; 0 for a miss
     std::string missing;       // the miss's message
   };
-  std::uint64_t world_ = 0, changes_ = 0;  // the world's serial and tree changes they hold for
+  // The world's serial and tree changes, and the registry's name changes, they hold for.
+  std::uint64_t world_ = 0, changes_ = 0, names_ = 0;
   std::map<std::string, Entry, std::less<>> entries_;
 };
 

@@ -1,5 +1,6 @@
 // The driver's commands (the queries are in DriverQueries.cpp).
 #include <cmath>
+#include <optional>
 
 #include "app/App.h"
 #include "app/AppEvents.h"
@@ -189,21 +190,22 @@ void waitfor(Driver& d, const ScriptLine& line) {
   const bool stream = isStreamCheck(t);
   d.world();
   if (stream && t[0].text != "seen") throw ScriptError("waitfor takes seen \"TEXT\", not " + echo(t[0].text));
-  // A check that has not yet held: the failure text, or the error of an address that does not
-  // name anything yet (it may appear).
+  // A check that has not yet held: what it got last, or the error of an address that does not
+  // name anything yet (it may appear). The failure's text is made only when the wait is over.
   std::string problem;
   std::optional<std::string> missing;
+  const std::optional<BoundQuery> query = stream ? std::nullopt : std::optional(d.bind(line, t, true));
+  std::optional<std::string> lastGot;
   auto check = [&]() {
     missing.reset();
     if (stream) {
       problem = checkStream(d, line, t);
       return problem.empty();
     }
-    std::vector<Token> want;
     try {
-      const QueryValue got = d.evaluate(line, t, &want);
-      if (matches(got, want)) return true;
-      problem = "got " + got.display + ", want " + joinTokens(want);
+      QueryValue got = d.evaluate(*query);
+      if (matches(got, query->want)) return true;
+      lastGot = std::move(got.display);
     } catch (const AddressMissing& e) {
       missing = e.what();
     }
@@ -217,6 +219,7 @@ void waitfor(Driver& d, const ScriptLine& line) {
     if (check()) return d.passed(line);
   }
   if (missing) throw ScriptError(*missing);
+  if (lastGot) problem = "got " + *lastGot + ", want " + joinTokens(query->want);
   d.failed(line, problem + " after " + secondsToken.text + " s");
 }
 

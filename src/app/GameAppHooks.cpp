@@ -183,8 +183,8 @@ void installServices(app::App& a, std::function<void(const std::string&)> setCli
     w.setService<ServicesSettings>(settings.get());
     ensureServices(w, registerBridgeObjects);
     applyPresentation(w);
-    w.addFrameHook(engine::FramePhase::Input, [&w] {
-      applyPresentation(w);
+    w.addFrameHook(engine::FramePhase::Input, [&w, follow = PresentationFollower()]() mutable {
+      follow(w);
       if (auto* voice = w.service<engine::Voice>()) voice->speaking();  // hands made words to the device
     });
   });

@@ -1,6 +1,8 @@
 #pragma once
 // The player's accessibility choices as the scene components read them: from the store, so a
 // change in the panel applies at once everywhere.
+#include <cstdint>
+
 #include "engine/core/World.h"
 #include "engine/ui/Presentation.h"
 #include "game/Keys.h"
@@ -27,8 +29,7 @@ inline AccessOptions accessOptions(engine::World& w) {
 
 inline bool reducedMotion(engine::World& w) { return Prefs(w).getInt(keys::A11yReducedMotion) == 1; }
 
-// Puts the stored choices into the engine's drawing and animation; the app does it every frame,
-// so a change applies at once wherever it was made.
+// Puts the stored choices into the engine's drawing and animation.
 inline void applyPresentation(engine::World& w) {
   auto* shown = w.service<engine::Presentation>();
   if (!shown) return;
@@ -37,5 +38,25 @@ inline void applyPresentation(engine::World& w) {
   shown->highContrast = o.highContrast;
   shown->reducedMotion = o.reducedMotion;
 }
+
+// applyPresentation for every frame: the app runs it each frame so a change applies at once
+// wherever it was made, and it reads the store again only when the store moved on.
+class PresentationFollower {
+ public:
+  void operator()(engine::World& w) {
+    const auto* store = w.service<engine::PreferenceStore>();
+    const std::uint64_t revision = store ? store->revision() : 0;
+    if (applied_ && store == store_ && revision == revision_) return;
+    applied_ = true;
+    store_ = store;
+    revision_ = revision;
+    applyPresentation(w);
+  }
+
+ private:
+  bool applied_ = false;
+  const engine::PreferenceStore* store_ = nullptr;
+  std::uint64_t revision_ = 0;
+};
 
 }  // namespace game

@@ -1,11 +1,13 @@
 #include "game/LanguageFiles.h"
 
 #include <array>
+#include <cstdint>
 #include <set>
 
 #include "engine/core/World.h"
 #include "engine/data/Assets.h"
 #include "engine/data/SceneLibrary.h"
+#include "engine/store/PreferenceStore.h"
 #include "game/Keys.h"
 #include "game/Languages.h"
 #include "game/Store.h"
@@ -55,7 +57,24 @@ void readShownLanguages(engine::World& w) {
 
 void followShownLanguage(engine::World& w) {
   readShownLanguages(w);
-  w.addFrameHook(engine::FramePhase::Input, [&w] { readShownLanguages(w); });
+  // Looks again only when the store or the held-back files moved on since the last look.
+  struct Seen {
+    const engine::PreferenceStore* store = nullptr;
+    std::uint64_t revision = 0;
+    const engine::AssetStore* assets = nullptr;
+    unsigned holdBacks = 0;
+    bool operator==(const Seen&) const = default;
+  };
+  auto now = [&w] {
+    const auto* store = w.service<engine::PreferenceStore>();
+    const auto* assets = w.service<engine::AssetStore>();
+    return Seen{store, store ? store->revision() : 0, assets, assets ? assets->holdBacks() : 0};
+  };
+  w.addFrameHook(engine::FramePhase::Input, [&w, now, seen = now()]() mutable {
+    if (now() == seen) return;
+    readShownLanguages(w);
+    seen = now();
+  });
 }
 
 }  // namespace game

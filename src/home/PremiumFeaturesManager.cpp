@@ -17,7 +17,11 @@ PremiumFeaturesManager* PremiumFeaturesManager::Instance(engine::World& w) {
   return nullptr;
 }
 
-engine::AudioSource* PremiumFeaturesManager::music() const { return object().get<engine::AudioSource>(); }
+engine::AudioSource* PremiumFeaturesManager::music() const {
+  if (engine::AudioSource* found = music_.get(); found && &found->object() == &object()) return found;
+  music_ = engine::Ref<engine::AudioSource>(object().get<engine::AudioSource>());
+  return music_.get();
+}
 
 void PremiumFeaturesManager::Created() {
   if (Instance(world())) {

@@ -3,6 +3,7 @@
 // with a later scene removes itself, so the music never restarts. The music plays at half volume
 // when the setting is on, lower while the voice reads aloud, and not at all when it is off.
 #include "engine/core/Component.h"
+#include "engine/core/Refs.h"
 
 namespace engine {
 class AudioSource;
@@ -26,6 +27,7 @@ class PremiumFeaturesManager : public engine::Component {
 
  private:
   bool instance_ = false;
+  mutable engine::Ref<engine::AudioSource> music_;  // found once: the volume is followed every frame
 };
 
 }  // namespace game

@@ -122,7 +122,11 @@ void LevelController::FirstFrame() {
 void LevelController::Update() {
   engine::Image* meter = LevelFill.get();
   if (!meter) return;
-  const float target = Prefs(world()).getFloat(keys::LevelFill(N)) / 100.0f;
+  if (fillKeyOf_ != N) {
+    fillKey_ = keys::LevelFill(N);
+    fillKeyOf_ = N;
+  }
+  const float target = Prefs(world()).getFloat(fillKey_) / 100.0f;
   const float now = meter->fillAmount();
   const float step = 0.03f;
   const float next = std::abs(target - now) <= step ? target : now + (target > now ? step : -step);

@@ -118,6 +118,9 @@ class LevelController : public engine::Component {
   List* currentListAnsFalse = nullptr;
   bool warnedLanguage_ = false;
   bool titleRowsClosed_ = false;
+  // The meter's store key, read every frame: made again only when N changed.
+  std::string fillKey_;
+  int fillKeyOf_ = -1;
 };
 
 }  // namespace game

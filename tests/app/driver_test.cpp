@@ -146,7 +146,7 @@ TEST_F(DriverAddresses, RefuseWhatNamesNothingOrTwoThings) {
 }
 
 // The driver remembers what an address of names resolved to while the tree stays as it was;
-// a rename, a move, a new namesake or a destroy is seen at the next question.
+// a rename, a move, a new namesake, a destroy or a new type name is seen at the next question.
 TEST_F(DriverAddresses, TheCacheFollowsEveryChangeOfTheTree) {
   app::AddressCache cache;
   engine::World& w = app.world();
@@ -177,6 +177,14 @@ TEST_F(DriverAddresses, TheCacheFollowsEveryChangeOfTheTree) {
   EXPECT_TRUE(ambiguous("Canvas/List/Go"));
   play->destroy();
   EXPECT_EQ(cache.find(w, "Canvas/List/Go"), namesake);
+
+  // A type registered under a root's name makes that name ambiguous from then on.
+  engine::Object* face = w.find("Canvas/Girl/Face");
+  ASSERT_TRUE(face);
+  EXPECT_EQ(cache.find(w, "Canvas"), w.find("Canvas"));
+  w.registry().alias("Canvas", "Image", [](engine::Component&) {},
+                     [face](const engine::Component& c) { return &c.object() == face; });
+  EXPECT_TRUE(ambiguous("Canvas"));
 }
 
 TEST(DriverTaps, RefusedTapsSayWhyAndChangeNothing) {

@@ -445,6 +445,7 @@ TEST_F(CoreTest, ButtonTapsRunBindingsAndRespectState) {
 TEST_F(CoreTest, SceneLoadReplacesAllButKeptRoots) {
   rt.scenes.setBuild({"Small", "Broken", "Templated"});
   ASSERT_TRUE(w().loadSceneNow("Small")) << ring.lines().back().text;
+  EXPECT_FALSE(w().sceneHadFrame());
   Object* kept = w().createObject("Services");
   kept->keepAcrossLoads = true;
   Object* probeObj = w().find("Root/Child");
@@ -456,6 +457,7 @@ TEST_F(CoreTest, SceneLoadReplacesAllButKeptRoots) {
   w().loadScene("Templated");
   w().frame();
   EXPECT_EQ(w().sceneName(), "Templated");
+  EXPECT_FALSE(w().sceneHadFrame()) << "it came in at the end of that frame";
   EXPECT_NE(w().find("Services"), nullptr);
   EXPECT_EQ(w().find("Root"), nullptr);
   // The template's probe got the scene's define and override.
@@ -464,6 +466,8 @@ TEST_F(CoreTest, SceneLoadReplacesAllButKeptRoots) {
   EXPECT_EQ(t->get<Probe>()->tag, "level-7");
   EXPECT_EQ(w().sceneIndex(), 2);
   EXPECT_FALSE(t->activeSelf());
+  w().frame();
+  EXPECT_TRUE(w().sceneHadFrame());
 }
 
 // A load is built whole before it replaces anything: a failed one leaves the running scene with
@@ -487,6 +491,7 @@ TEST_F(CoreTest, AFailedLoadLeavesTheCurrentSceneRunning) {
   w().frame();
   EXPECT_EQ(w().sceneName(), "Small");
   EXPECT_EQ(w().sceneIndex(), 0);
+  EXPECT_TRUE(w().sceneHadFrame()) << "the running scene is not new";
   ASSERT_TRUE(running.get());
   EXPECT_EQ(w().find("Root/Child"), &running->object());
   EXPECT_EQ(w().find("Root/Bad"), nullptr) << "what the failed build made is gone";
@@ -556,6 +561,43 @@ TEST_F(CoreTest, HeldBackFilesAreReadWhenLetIn) {
   rt.assets.holdBack({});
   rt.scenes.fillHeld(w());
   EXPECT_EQ(w().findObjectOfType<Texts>(), nullptr);
+}
+
+// A scene without overrides is built from the template as the file has it, each value expanded
+// as it is read: names, flags, rects, lists a define gives, directives, references. The template
+// stays as it was for the next scene built from it, with other defines.
+TEST_F(CoreTest, TemplateValuesAreExpandedAsTheyAreBuilt) {
+  rt.scenes.setBuild({"RigTwo", "RigOne"});
+  struct Case {
+    std::string scene, root;
+    float x;
+    bool shown;
+    std::string tag;
+  } cases[] = {{"RigTwo", "Rig2", 9, false, "t-2"}, {"RigOne", "Rig1", 5, true, "t-1"}, {"RigTwo", "Rig2", 9, false, "t-2"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.scene);
+    ASSERT_TRUE(w().loadSceneNow(c.scene)) << ring.lines().back().text;
+    Object* root = w().find(c.root);
+    ASSERT_NE(root, nullptr);
+    EXPECT_EQ(root->rect.offset.x, c.x);
+    EXPECT_EQ(root->get<Probe>()->tag, "plain");
+    EXPECT_EQ(root->get<Probe>()->numbers, (std::vector<int>{1, 2}));
+    Object* shown = w().find(c.root + "/Shown");
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->activeSelf(), c.shown);
+    EXPECT_EQ(shown->get<Probe>()->tag, c.tag);
+    EXPECT_EQ(shown->get<Probe>()->other.get(), root);
+    ASSERT_NE(w().find(c.root + "/Listed"), nullptr);
+    EXPECT_EQ(w().find(c.root + "/Listed")->get<Probe>()->numbers, std::vector<int>{3});
+    ASSERT_NE(w().find(c.root + "/Parent/Made"), nullptr);
+    EXPECT_EQ(w().find(c.root + "/Parent/Made")->get<Probe>()->tag, "made");
+    ASSERT_NE(w().find(c.root + "/Data"), nullptr);
+    EXPECT_EQ(w().find(c.root + "/Data")->get<Texts>()->byFile, std::vector<std::string>{"hello"});
+  }
+  Object* own = w().find("Own2");
+  ASSERT_NE(own, nullptr);
+  EXPECT_EQ(own->get<Probe>()->tag, "own-2");
+  EXPECT_EQ(own->get<Probe>()->other.get(), w().find("Rig2/Shown"));
 }
 
 TEST_F(CoreTest, BrokenSceneFailsWithFileObjectAndField) {

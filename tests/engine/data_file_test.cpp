@@ -68,7 +68,45 @@ TEST(DataFile, ReadsRegularFilesAndNamesEverythingElse) {
       EXPECT_EQ(r.error, c.path + c.error);
       EXPECT_TRUE(r.bytes.empty());
     }
+    // Held open to be read piece by piece, the same file passes or fails the same way.
+    std::string why;
+    DataFileReader reader;
+    const bool opened = testsupport::unblocked([&] { return openDataFileReader(c.path, reader, why, c.limit); },
+                                               {dir / "pipe.json"});
+    EXPECT_EQ(opened, c.error.empty()) << why;
+    EXPECT_EQ(reader.isOpen(), opened);
+    if (!c.error.empty()) {
+      EXPECT_EQ(why, c.path + c.error);
+    }
   }
+}
+
+// A piece is copied from where it is asked for; one that runs past the end comes back short,
+// and one at or past the end is empty, never an error or a read of something else.
+TEST(DataFile, AReaderCopiesPiecesFromAnyOffset) {
+  const fs::path dir = scratch();
+  std::ofstream(dir / "font.ttc") << "0123456789abcdef";
+  DataFileReader reader;
+  std::string error;
+  ASSERT_TRUE(openDataFileReader((dir / "font.ttc").string(), reader, error)) << error;
+  EXPECT_EQ(reader.size(), 16u);
+  struct Case {
+    std::size_t offset, n;
+    std::string expected;
+  } cases[] = {
+      {0, 4, "0123"}, {10, 3, "abc"}, {4, 0, ""}, {12, 10, "cdef"}, {16, 4, ""}, {1000, 4, ""}, {0, 16, "0123456789abcdef"},
+  };
+  for (const Case& c : cases) {
+    std::string out(c.n, '?');
+    const std::size_t got = reader.readAt(c.offset, out.data(), c.n);
+    EXPECT_EQ(out.substr(0, got), c.expected) << "at " << c.offset << ", " << c.n << " bytes";
+  }
+  // Moved, the file stays open once: the new owner reads it, the old one reads nothing.
+  DataFileReader moved = std::move(reader);
+  char one = 0;
+  EXPECT_EQ(moved.readAt(15, &one, 1), 1u);
+  EXPECT_EQ(one, 'f');
+  EXPECT_EQ(reader.readAt(0, &one, 1), 0u);  // a moved-from reader is closed
 }
 
 // The asset store reads through it: a directory or a FIFO where a sprite, a sound, a controller
@@ -94,6 +132,32 @@ TEST(DataFile, AssetsInPlaceOfADirectoryOrAFifoAreNamedErrors) {
   EXPECT_EQ(testsupport::unblocked([&] { return assets.json("services/services.json"); }, fifos), nullptr);
   EXPECT_EQ(assets.lastError(), "data " + (dir / "services/services.json").string() + ": a directory where a file should be");
   log.removeSink(&ring);
+}
+
+}  // namespace
+
+namespace {
+
+// At the end of the process the parsed data is left to the exit: what was handed out stays
+// as it was, and a later ask reads the file again.
+TEST(DataFile, DataLeftToTheExitStaysReadable) {
+  const fs::path dir = scratch();
+  fs::create_directories(dir / "templates");
+  std::ofstream(dir / "templates" / "T.json") << R"({"objects": [{"name": "A"}], "defines": {"N": 1}})";
+  std::ofstream(dir / "d.json") << R"({"x": [1, 2]})";
+  Log log;
+  AssetStore assets(dir.string(), log);
+  const SceneTemplate* before = assets.sceneTemplate("T");
+  const nlohmann::json* data = assets.json("d.json");
+  ASSERT_TRUE(before && data);
+  assets.leaveDataToTheExit();
+  EXPECT_EQ(before->objects, nlohmann::json::parse(R"([{"name": "A"}])"));
+  EXPECT_EQ((*data)["x"], nlohmann::json::parse("[1, 2]"));
+  const SceneTemplate* after = assets.sceneTemplate("T");
+  ASSERT_TRUE(after);
+  EXPECT_EQ(after->defines, nlohmann::json::parse(R"({"N": 1})"));
+  ASSERT_TRUE(assets.json("d.json"));
+  EXPECT_EQ((*assets.json("d.json"))["x"], nlohmann::json::parse("[1, 2]"));
 }
 
 }  // namespace

@@ -18,7 +18,8 @@ TEST(JsonPlace, NamesTheLineAndTheValueWhereTheTextStops) {
       {"{\"ok\": [1, {\"x\": null}]}", ""},
   };
   for (const auto& c : cases) EXPECT_EQ(engine::jsonErrorPlace(c.text), c.place) << c.text;
-  const std::string deep = std::string(300, '[') + "x";
+  std::string deep(300, '[');
+  deep += 'x';
   EXPECT_EQ(engine::jsonErrorPlace(deep), "line 1, at \u2026" + [] {
     std::string tail;
     while (tail.size() < 200) tail += "/0";
@@ -49,9 +50,46 @@ TEST(JsonPlace, TheNestingBoundSkipsTextsAndNamesTheLine) {
     nlohmann::json out;
     std::string error;
     const bool parsed = engine::parseJson(c.text, out, error);
-    if (c.error.empty()) EXPECT_TRUE(parsed) << c.text.substr(0, 20) << ": " << error;
-    else EXPECT_EQ(error, c.error) << c.text.substr(0, 20);
+    if (c.error.empty()) {
+      EXPECT_TRUE(parsed) << c.text.substr(0, 20) << ": " << error;
+    } else {
+      EXPECT_EQ(error, c.error) << c.text.substr(0, 20);
+    }
   }
+}
+
+// The parser reads the text without its blanks between tokens: what it reads must be what was
+// written (blanks inside texts kept, tokens never run together), and a fault names the line and
+// column of the text as written.
+TEST(JsonPlace, BlanksBetweenTokensChangeNothing) {
+  struct Case {
+    std::string text;
+    nlohmann::json value;  // null: the text is not JSON
+  } cases[] = {
+      {"{\n  \"a b\" :\t[ 1 ,\r\n 2.5e1 ]\n}\n", nlohmann::json{{"a b", {1, 25.0}}}},
+      {"[ \"  two  blanks \\\" quoted  \" , true , null ]", nlohmann::json{"  two  blanks \" quoted  ", true, nullptr}},
+      {"[\"a\\\\\" , \"b\"]", nlohmann::json{"a\\", "b"}},  // \\ ends the first text
+      {"  \"only a text\"  ", "only a text"},
+      {"[1 2]", nullptr},
+      {"[1\n2]", nullptr},
+      {"[tr ue]", nullptr},
+      {"[- 1]", nullptr},
+      {"{\"a\": 1 \"b\": 2}", nullptr},
+      {"[\"unterminated  ", nullptr},
+  };
+  for (const Case& c : cases) {
+    nlohmann::json out;
+    std::string error;
+    const bool parsed = engine::parseJson(c.text, out, error);
+    EXPECT_EQ(parsed, !c.value.is_null()) << c.text << ": " << error;
+    if (parsed) {
+      EXPECT_EQ(out, c.value) << c.text;
+    }
+  }
+  nlohmann::json out;
+  std::string error;
+  ASSERT_FALSE(engine::parseJson("{\n  \"a\": 1,\n  \"b\": [1,\n        x]\n}", out, error));
+  EXPECT_NE(error.find("line 4, column 9"), std::string::npos) << error;
 }
 
 }  // namespace

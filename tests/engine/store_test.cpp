@@ -253,6 +253,36 @@ TEST_F(StoreTest, RemoveIsDurable) {
   EXPECT_EQ(store.keys(), std::vector<std::string>{"ads"});
 }
 
+// Parts that read keys every frame look again only when the revision moved on: every way a
+// value can change moves it, a failed write too (its value is kept in memory and read).
+TEST_F(StoreTest, TheRevisionMovesOnWithEveryChange) {
+  fs::path path = dir / "prefs.db";
+  {
+    PreferenceStore store(log);
+    ASSERT_TRUE(store.open(path));
+    ASSERT_TRUE(store.setInt("Money", 3));
+  }
+  PreferenceStore store(log);
+  PreferenceStore closed(log);
+  const std::vector<std::pair<const char*, std::function<void()>>> changes = {
+      {"open", [&] { ASSERT_TRUE(store.open(path)); }},
+      {"setInt", [&] { store.setInt("Money", 4); }},
+      {"setFloat", [&] { store.setFloat("Fill", 0.5f); }},
+      {"setString", [&] { store.setString("ads", "x"); }},
+      {"remove", [&] { store.remove("Money"); }},
+      {"openInMemory", [&] { store.openInMemory(); }},
+  };
+  for (const auto& [what, change] : changes) {
+    const std::uint64_t before = store.revision();
+    change();
+    EXPECT_NE(store.revision(), before) << what;
+  }
+  const std::uint64_t before = closed.revision();
+  EXPECT_FALSE(closed.setInt("Money", 1));
+  EXPECT_NE(closed.revision(), before) << "a failed set";
+  EXPECT_EQ(closed.getInt("Money"), 1);
+}
+
 TEST_F(StoreTest, OtherPartsKeepTheirTablesInTheSameFile) {
   fs::path path = dir / "prefs.db";
   {

@@ -99,6 +99,17 @@ TEST_F(SceneErrors, LongNamesAndTextsStillLoad) {
   EXPECT_EQ(load(text), "");
 }
 
+TEST(DataPaths, OnlyPathsInsideTheDataFolderAreTaken) {
+  const std::vector<std::pair<std::string, bool>> cases = {
+      {"content/en.json", true},       {"en.json", true},          {"./content/en.json", true},
+      {"content//en.json", true},      {"..x/y.json", true},       {"x../y.json", true},
+      {"content/..json", true},        {"", false},                {"/etc/passwd", false},
+      {"..", false},                   {"../x.json", false},       {"content/../../x.json", false},
+      {"content/..", false},           {"content/../", false},     {"a//../x.json", false},
+  };
+  for (const auto& [path, inside] : cases) EXPECT_EQ(engine::insideDataFolder(path), inside) << path;
+}
+
 TEST(ControllerErrors, KeyValuesOutOfRangeAreNamed) {
   static Scratch scratch({"anim"});
   const std::string text = R"({"states":{"Idle":{"tracks":[{"property":"alpha","keys":[[0,1e300]]}]}}})";

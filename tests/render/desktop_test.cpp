@@ -64,6 +64,7 @@ TEST(Desktop, RunsFramesTapsButtonsPassesKeysAndRemembersTheWindow) {
   int frames = 0, passes = 0;
   DesktopOptions o;
   o.placementFile = placement;
+  o.spriteCacheFolder = (dir / "sprites").string();
   o.softwareRenderer = true;  // no GL stack: the offscreen driver's leaks inside its own library
   o.onKey = [&](const std::string& k) { keys.push_back(k); };
   o.keepRunning = [&] {
@@ -91,6 +92,47 @@ TEST(Desktop, RunsFramesTapsButtonsPassesKeysAndRemembersTheWindow) {
   const WindowPlacement kept = loadWindowPlacement(placement, rt.log);
   EXPECT_EQ(kept.w, 600);
   EXPECT_EQ(kept.h, 900);
+  // The window icon is kept with the rasterised sprites: the next launch reads it back.
+  bool iconKept = false;
+  for (const auto& entry : std::filesystem::directory_iterator(dir / "sprites"))
+    iconKept = iconKept || entry.path().filename().string().ends_with("-128x128.argb");
+  EXPECT_TRUE(iconKept);
+  std::filesystem::remove_all(dir);
+  unsetenv("SDL_VIDEODRIVER");
+  unsetenv("SDL_AUDIODRIVER");
+}
+
+// What a pass presents is a scene that has had its first frame: a scene swapped in at the end of
+// a pass's last step gets that frame before the draw (a step early), not a pass later. Checked at
+// the top of every pass, which comes after the previous pass's present.
+TEST(Desktop, NeverPresentsASceneBeforeItsFirstFrame) {
+  setenv("SDL_VIDEODRIVER", "offscreen", 1);
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  const auto dir = std::filesystem::temp_directory_path() / "sir_desktop_first_frame_test";
+  std::filesystem::remove_all(dir);
+  Runtime rt(SIR_DEFAULT_DATA_DIR);
+  register_engine_types(rt.registry);
+  std::string error;
+  ASSERT_TRUE(rt.scenes.loadBuild("DriverTest", error)) << error;
+  ASSERT_TRUE(rt.world->loadSceneNow("DriverTest"));
+  rt.world->loadScene("DriverTestNext");  // swapped in at the end of the first pass's only step
+
+  int frames = 0, passes = 0, presentedUnstarted = 0;
+  std::string sceneAfterFirstFrame;
+  DesktopOptions o;
+  o.placementFile = (dir / "window.json").string();
+  o.softwareRenderer = true;
+  o.keepRunning = [&] {
+    if (passes++ > 0 && !rt.world->sceneHadFrame()) ++presentedUnstarted;
+    return passes < 8;
+  };
+  const int status = runDesktop(rt, o, [&] {
+    if (++frames == 1) sceneAfterFirstFrame = rt.world->sceneName();
+  });
+  ASSERT_EQ(status, 0);
+  EXPECT_EQ(sceneAfterFirstFrame, "DriverTestNext");
+  EXPECT_EQ(presentedUnstarted, 0) << "passes that drew a scene before its first frame";
+  EXPECT_GE(frames, 3);
   std::filesystem::remove_all(dir);
   unsetenv("SDL_VIDEODRIVER");
   unsetenv("SDL_AUDIODRIVER");

@@ -65,8 +65,11 @@ TEST(LevelSequenceFile, EntriesOutOfRangeAreNamedAndAnEmptyListIsASequence) {
     std::string error;
     const bool ok = game::LevelSequence::parse(json::parse(c.text), "levels.json", levels, error);
     EXPECT_EQ(ok, c.error.empty()) << error;
-    if (ok) EXPECT_EQ(levels.size(), c.levels);
-    else EXPECT_NE(error.find(c.error), std::string::npos) << error;
+    if (ok) {
+      EXPECT_EQ(levels.size(), c.levels);
+    } else {
+      EXPECT_NE(error.find(c.error), std::string::npos) << error;
+    }
   }
 }
 

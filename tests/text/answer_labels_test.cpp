@@ -119,7 +119,9 @@ TEST_F(TextTest, CjkQuestionsEndWithoutALonelyLine) {
     question.style.language = language;
     for (const std::string& q : contentTexts(language, {"q"})) {
       const Layout layout = text.layout(q, question.style, question.w, question.h);
-      if (layout.lines.size() > 1) EXPECT_GT(letters(layout.lines.back()), 2) << language << ": " << q;
+      if (layout.lines.size() > 1) {
+        EXPECT_GT(letters(layout.lines.back()), 2) << language << ": " << q;
+      }
     }
   }
 }

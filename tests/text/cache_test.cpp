@@ -72,3 +72,33 @@ TEST_F(TextTest, TheCacheEvictsTheLeastRecentlyUsedBeyondItsBudget) {
   EXPECT_EQ(text.stats().cacheMisses, misses + 1);
   text.clearCache();
 }
+
+// A label typed letter by letter keeps one texture, the prefix on screen: each new prefix lets
+// the one before go (it is never drawn again), a prefix drawn again is a hit, and another label
+// being typed at the same time keeps its own.
+TEST_F(TextTest, ALabelBeingTypedKeepsOnlyThePrefixOnScreen) {
+  SoftwareRenderer sw;
+  ASSERT_NE(sw.renderer, nullptr) << SDL_GetError();
+  const std::string question = "Where did we first meet?";
+  const std::string other = "Somewhere warm";
+  TextStyle s = style("en", 30);
+  s.reveal = 1;
+  text.texture(sw.renderer, question, s, 200, 100);
+  const size_t oneLabel = text.cacheBytes();
+  ASSERT_GT(oneLabel, 0u);
+  for (int typed = 2; typed <= static_cast<int>(question.size()); ++typed) {
+    s.reveal = typed;
+    text.texture(sw.renderer, question, s, 200, 100);
+    TextStyle o = s;
+    o.reveal = std::min(typed, static_cast<int>(other.size()));
+    text.texture(sw.renderer, other, o, 200, 100);
+  }
+  EXPECT_EQ(text.cacheBytes(), 2 * oneLabel) << "earlier prefixes are still cached";
+  const uint64_t misses = text.stats().cacheMisses;
+  EXPECT_NE(text.texture(sw.renderer, question, s, 200, 100), nullptr);
+  EXPECT_EQ(text.stats().cacheMisses, misses) << "the prefix on screen is drawn from the cache";
+  // The whole text, untyped, is another picture and stays beside it.
+  text.texture(sw.renderer, question, style("en", 30), 200, 100);
+  EXPECT_EQ(text.cacheBytes(), 3 * oneLabel);
+  text.clearCache();
+}

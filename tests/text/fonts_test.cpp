@@ -119,6 +119,15 @@ bool mappedNow(const std::string& fileName) {
   return false;
 }
 
+bool openNow(const std::string& fileName) {
+  std::error_code ec;
+  for (const auto& fd : std::filesystem::directory_iterator("/proc/self/fd", ec)) {
+    const std::filesystem::path target = std::filesystem::read_symlink(fd.path(), ec);
+    if (!ec && target.filename() == fileName) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 TEST(TextFonts, MissingFontsAreReportedByNameAndNothingBreaks) {
@@ -196,18 +205,27 @@ TEST(TextFonts, TheUsersFontFolderAndFontsConfCount) {
   std::filesystem::remove_all(home);
 }
 
-// Font files are mapped, not read whole: the CJK collection is a mapping of the file while
-// fonts use it, and goes with the engine.
-TEST(TextFonts, FontFilesAreMappedWhileInUse) {
+// No font is read whole. The Latin font is mapped while fonts use it; the CJK collection is read
+// through a stream, never mapped (a mapping counted the pages around every glyph touched as the
+// game's memory), its file held open while fonts use it. Both go with the engine.
+TEST(TextFonts, FontFilesAreOpenWhileInUseAndTheCjkCollectionIsNeverMapped) {
   ASSERT_EQ(SDL_Init(0), 0);
   engine::Log log;
   {
     TextEngine text(log);
     TextStyle s;
     s.language = "ja";
-    text.layout("日本語のテキスト", s, 800, 200);
+    const Layout layout = text.layout("日本語のテキスト Tokyo", s, 800, 200);
+    SDL_Surface* drawn = text.render(layout, 800, 200);
+    ASSERT_NE(drawn, nullptr);
+    SDL_FreeSurface(drawn);
     ASSERT_TRUE(opened(text.fonts(), "NotoSansCJK-Regular.ttc"));
-    EXPECT_TRUE(mappedNow("NotoSansCJK-Regular.ttc"));
+    EXPECT_TRUE(mappedNow("NotoSans-Regular.ttf"));
+    EXPECT_FALSE(mappedNow("NotoSansCJK-Regular.ttc"));
+    EXPECT_TRUE(openNow("NotoSansCJK-Regular.ttc"));
+    EXPECT_GT(layout.width, 0);
+    EXPECT_TRUE(text.hasGlyphs("日本語のテキスト", s));
   }
-  EXPECT_FALSE(mappedNow("NotoSansCJK-Regular.ttc"));
+  EXPECT_FALSE(mappedNow("NotoSans-Regular.ttf"));
+  EXPECT_FALSE(openNow("NotoSansCJK-Regular.ttc"));
 }

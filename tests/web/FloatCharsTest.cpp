@@ -44,8 +44,11 @@ void compareAll() {
     SCOPED_TRACE("\"" + s + "\" as " + (sizeof(T) == 4 ? "float" : "double"));
     EXPECT_EQ(g.ec, w.ec);
     EXPECT_EQ(g.ptr - s.data(), w.ptr - s.data());
-    if (std::isnan(want)) EXPECT_TRUE(std::isnan(got));
-    else EXPECT_EQ(got, want);
+    if (std::isnan(want)) {
+      EXPECT_TRUE(std::isnan(got));
+    } else {
+      EXPECT_EQ(got, want);
+    }
   }
 }
 

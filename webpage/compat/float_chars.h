@@ -117,7 +117,7 @@ inline std::to_chars_result toChars(char* first, char* last, double value) {
     shortestDigits(std::fabs(value), digits, e);
     std::string scientific = digits.substr(0, 1);
     if (digits.size() > 1) scientific += "." + digits.substr(1);
-    char exp[8];
+    char exp[16];  // room for any int, so the compiler sees no cut
     std::snprintf(exp, sizeof exp, "e%c%02d", e < 0 ? '-' : '+', e < 0 ? -e : e);
     scientific += exp;
     std::string fixed;

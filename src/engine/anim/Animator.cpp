@@ -51,7 +51,9 @@ void Animator::setController(const AnimatorController* c) {
   controller.asset = c;
   triggers_.clear();
   state_.clear();
-  if (c) enter(c->defaultState);
+  stateIndex_ = -1;
+  indexedIn_ = c;
+  if (c) enter(c->defaultIndex);
 }
 
 void Animator::setSpriteSwaps(std::map<const Sprite*, const Sprite*> swaps) {
@@ -66,26 +68,37 @@ const Sprite* Animator::swapped(const Sprite* s) const {
 }
 
 void Animator::Created() {
-  if (controller && state_.empty()) enter(controller->defaultState);
+  if (controller && state_.empty()) enter(controller->defaultIndex);
 }
 
-void Animator::enter(const std::string& state) {
-  state_ = state;
+void Animator::enter(int state) {
+  indexedIn_ = controller.get();
+  stateIndex_ = state;
+  state_ = controller->states[static_cast<std::size_t>(state)].name;
   stateTime_ = 0;
   apply();
 }
 
+int Animator::stateIndex() {
+  if (indexedIn_ != controller.get()) {
+    indexedIn_ = controller.get();
+    stateIndex_ = indexedIn_ ? indexedIn_->stateIndex(state_) : -1;
+  }
+  return stateIndex_;
+}
+
 void Animator::Update() {
   if (!controller) return;
-  if (state_.empty()) enter(controller->defaultState);
+  if (state_.empty()) enter(controller->defaultIndex);
   stateTime_ += world().deltaTime();
+  const int now = stateIndex();
   for (const auto& t : controller->transitions) {
-    if (t.from != "any" && t.from != state_) continue;
-    if (t.from == "any" && t.to == state_) continue;
+    if (t.fromState >= 0 && t.fromState != now) continue;
+    if (t.fromState < 0 && t.toState == now) continue;
     if (!t.trigger.empty() && !triggers_.count(t.trigger)) continue;
     if (t.exitTime && stateTime_ + 1e-9 < *t.exitTime) continue;
     if (!t.trigger.empty()) triggers_.erase(t.trigger);
-    enter(t.to);
+    enter(t.toState);
     return;
   }
   apply();
@@ -104,44 +117,53 @@ Object* Animator::trackTarget(const std::string& path) {
 }
 
 void Animator::apply() {
-  const AnimState* st = controller ? controller->state(state_) : nullptr;
-  if (!st) return;
+  const int index = controller ? stateIndex() : -1;
+  if (index < 0) return;
+  const AnimState& st = controller->states[static_cast<std::size_t>(index)];
   double t = stateTime_;
-  if (st->loop && st->duration > 0) t = std::fmod(t, st->duration);
+  if (st.loop && st.duration > 0) t = std::fmod(t, st.duration);
   const auto* shown = world().service<Presentation>();
   const bool still = shown && shown->reducedMotion;
-  for (const auto& tr : st->tracks) {
+  for (const auto& tr : st.tracks) {
     Object* o = trackTarget(tr.target);
     if (!o) continue;
     auto [it, fresh] = bases_.try_emplace(o->id());
     if (fresh) it->second = {o->rect.offset, o->rect.scale, o->rect.rotation};
     const Base& base = it->second;
-    const std::string& p = tr.property;
-    if (p == "sprite") {
+    using P = AnimProperty;
+    if (tr.prop == P::Sprite) {
       std::size_t i;
       stepKey(tr, t, i);
       if (auto* img = o->get<Image>(); img && i < tr.sprites.size()) img->sprite.asset = swapped(tr.sprites[i]);
-    } else if (p == "active") {
+      continue;
+    }
+    if (tr.prop == P::Active) {
       std::size_t i;
       o->setActive(stepKey(tr, t, i).text == "1");
-    } else {
-      // Held still, the object keeps (or goes back to) the pose its scene gives it: no offset, no
-      // turn, scale 1; fades and fills run as ever.
-      const bool motion = p != "alpha" && p != "fillAmount";
-      const float v = still && motion ? (p.starts_with("scale") ? 1.0f : 0.0f) : numberAt(tr, t);
-      if (p == "alpha") {
+      continue;
+    }
+    // Held still, the object keeps (or goes back to) the pose its scene gives it: no offset, no
+    // turn, scale 1; fades and fills run as ever.
+    const bool scale = tr.prop == P::Scale || tr.prop == P::ScaleX || tr.prop == P::ScaleY;
+    const bool motion = tr.prop != P::Alpha && tr.prop != P::FillAmount;
+    const float v = still && motion ? (scale ? 1.0f : 0.0f) : numberAt(tr, t);
+    switch (tr.prop) {
+      case P::Alpha:
         if (auto* img = o->get<Image>()) img->alpha = v;
         else if (auto* g = o->get<CanvasGroup>()) g->alpha = v;
         else if (auto* txt = o->get<Text>()) txt->alpha = v;
-      } else if (p == "posX") o->rect.offset.x = base.offset.x + v;
-      else if (p == "posY") o->rect.offset.y = base.offset.y + v;
-      else if (p == "scale") o->rect.scale = {base.scale.x * v, base.scale.y * v};
-      else if (p == "scaleX") o->rect.scale.x = base.scale.x * v;
-      else if (p == "scaleY") o->rect.scale.y = base.scale.y * v;
-      else if (p == "rotation") o->rect.rotation = base.rotation + v;
-      else if (p == "fillAmount") {
+        break;
+      case P::PosX: o->rect.offset.x = base.offset.x + v; break;
+      case P::PosY: o->rect.offset.y = base.offset.y + v; break;
+      case P::Scale: o->rect.scale = {base.scale.x * v, base.scale.y * v}; break;
+      case P::ScaleX: o->rect.scale.x = base.scale.x * v; break;
+      case P::ScaleY: o->rect.scale.y = base.scale.y * v; break;
+      case P::Rotation: o->rect.rotation = base.rotation + v; break;
+      case P::FillAmount:
         if (auto* img = o->get<Image>()) img->setFillAmount(v);
-      }
+        break;
+      case P::Sprite:
+      case P::Active: break;
     }
   }
 }

@@ -39,12 +39,17 @@ class Animator : public Component {
     Vec2 offset, scale;
     float rotation = 0;
   };
-  void enter(const std::string& state);
+  void enter(int state);
+  // The current state's index in the controller in use (-1: none): refound by name when the
+  // controller was swapped under it (a field write).
+  int stateIndex();
   void apply();
   Object* trackTarget(const std::string& path);
   const Sprite* swapped(const Sprite* s) const;
 
   std::string state_;
+  int stateIndex_ = -1;
+  const AnimatorController* indexedIn_ = nullptr;  // the controller stateIndex_ counts in
   double stateTime_ = 0;
   std::set<std::string> triggers_;
   std::map<ObjectId, Base> bases_;

@@ -1,16 +1,26 @@
 #include "engine/anim/AnimatorController.h"
 
 #include <algorithm>
-#include <set>
+#include <array>
 #include <stdexcept>
+#include <utility>
 
 #include "engine/core/JsonNumbers.h"
 
 namespace engine {
 
 namespace {
-const std::set<std::string> kProperties = {"sprite", "alpha", "posX", "posY", "scale",
-                                           "scaleX", "scaleY", "rotation", "active", "fillAmount"};
+constexpr std::array<std::pair<std::string_view, AnimProperty>, 10> kProperties = {{
+    {"sprite", AnimProperty::Sprite}, {"alpha", AnimProperty::Alpha}, {"posX", AnimProperty::PosX},
+    {"posY", AnimProperty::PosY}, {"scale", AnimProperty::Scale}, {"scaleX", AnimProperty::ScaleX},
+    {"scaleY", AnimProperty::ScaleY}, {"rotation", AnimProperty::Rotation}, {"active", AnimProperty::Active},
+    {"fillAmount", AnimProperty::FillAmount}}};
+
+const AnimProperty* propertyNamed(std::string_view name) {
+  for (const auto& [n, p] : kProperties)
+    if (n == name) return &p;
+  return nullptr;
+}
 
 AnimKey parseKey(const nlohmann::json& k, const std::string& where) {
   if (!k.is_array() || k.size() != 2 || !k[0].is_number())
@@ -30,9 +40,14 @@ AnimKey parseKey(const nlohmann::json& k, const std::string& where) {
 }  // namespace
 
 const AnimState* AnimatorController::state(const std::string& n) const {
-  for (const auto& s : states)
-    if (s.name == n) return &s;
-  return nullptr;
+  const int i = stateIndex(n);
+  return i < 0 ? nullptr : &states[static_cast<std::size_t>(i)];
+}
+
+int AnimatorController::stateIndex(std::string_view n) const {
+  for (std::size_t i = 0; i < states.size(); ++i)
+    if (states[i].name == n) return static_cast<int>(i);
+  return -1;
 }
 
 AnimatorController AnimatorController::parse(const std::string& name, const nlohmann::json& j) {
@@ -52,7 +67,9 @@ AnimatorController AnimatorController::parse(const std::string& name, const nloh
       tr.target = tj.value("target", "");
       tr.property = tj.value("property", "");
       const std::string where = "state " + sname + ", track " + tr.property;
-      if (!kProperties.count(tr.property)) throw std::runtime_error(where + ": unknown property");
+      const AnimProperty* prop = propertyNamed(tr.property);
+      if (!prop) throw std::runtime_error(where + ": unknown property");
+      tr.prop = *prop;
       for (const auto& k : tj.value("keys", nlohmann::json::array())) tr.keys.push_back(parseKey(k, where));
       if (tr.keys.empty()) throw std::runtime_error(where + ": no keys");
       std::sort(tr.keys.begin(), tr.keys.end(), [](auto& a, auto& b) { return a.time < b.time; });
@@ -61,15 +78,18 @@ AnimatorController AnimatorController::parse(const std::string& name, const nloh
     c.states.push_back(std::move(st));
   }
   c.defaultState = j.value("default", c.states.empty() ? "" : c.states.front().name);
-  if (!c.state(c.defaultState)) throw std::runtime_error("default state " + c.defaultState + " does not exist");
+  c.defaultIndex = c.stateIndex(c.defaultState);
+  if (c.defaultIndex < 0) throw std::runtime_error("default state " + c.defaultState + " does not exist");
   for (const auto& tj : j.value("transitions", nlohmann::json::array())) {
     AnimTransition t;
     t.from = tj.value("from", "any");
     t.to = tj.value("to", "");
     t.trigger = tj.value("trigger", "");
     if (tj.contains("exitTime")) t.exitTime = tj["exitTime"].get<double>();
-    if (!c.state(t.to)) throw std::runtime_error("transition to unknown state " + t.to);
-    if (t.from != "any" && !c.state(t.from)) throw std::runtime_error("transition from unknown state " + t.from);
+    t.toState = c.stateIndex(t.to);
+    if (t.toState < 0) throw std::runtime_error("transition to unknown state " + t.to);
+    t.fromState = t.from == "any" ? -1 : c.stateIndex(t.from);
+    if (t.from != "any" && t.fromState < 0) throw std::runtime_error("transition from unknown state " + t.from);
     if (t.trigger.empty() && !t.exitTime) throw std::runtime_error("transition " + t.from + " -> " + t.to + " needs a trigger or an exitTime");
     c.transitions.push_back(std::move(t));
   }

@@ -14,6 +14,7 @@
 // Numeric keys interpolate linearly; sprite and active step. Time is in seconds of game time.
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -21,6 +22,8 @@
 namespace engine {
 
 struct Sprite;
+
+enum class AnimProperty { Sprite, Alpha, PosX, PosY, Scale, ScaleX, ScaleY, Rotation, Active, FillAmount };
 
 struct AnimKey {
   double time = 0;
@@ -31,6 +34,7 @@ struct AnimKey {
 struct AnimTrack {
   std::string target;    // child path from the animator's object; "" is the object itself
   std::string property;  // see above
+  AnimProperty prop = AnimProperty::Sprite;  // the same, resolved when the controller loads
   std::vector<AnimKey> keys;
   std::vector<const Sprite*> sprites;  // resolved sprite per key for "sprite" tracks
 };
@@ -47,6 +51,9 @@ struct AnimTransition {
   std::string to;
   std::string trigger;              // "" : no trigger needed
   std::optional<double> exitTime;   // seconds in the state before it may leave
+  // The states by index in `states`, resolved when the controller loads; fromState -1 is "any".
+  int fromState = -1;
+  int toState = 0;
 };
 
 struct AnimatorController {
@@ -55,7 +62,10 @@ struct AnimatorController {
   std::vector<AnimState> states;
   std::vector<AnimTransition> transitions;
 
+  int defaultIndex = 0;  // defaultState's index in `states`
+
   const AnimState* state(const std::string& n) const;
+  int stateIndex(std::string_view n) const;  // -1: no such state
   // Throws std::runtime_error naming the state, transition or track that is wrong.
   static AnimatorController parse(const std::string& name, const nlohmann::json& j);
 };

@@ -171,11 +171,9 @@ SDL_Surface* SpriteCache::picture(const Sprite& sprite, int w, int h, bool svg, 
   SDL_Surface* surface = decode(sprite, w, h, svg, error);
   // The rasteriser gives ABGR; drawn onto an ARGB target that takes SDL's slow per-pixel path
   // every frame, so the channels are swapped once here.
-  if (surface && surface->format->format != SDL_PIXELFORMAT_ARGB8888) {
-    SDL_Surface* argb = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ARGB8888, 0);
-    SDL_FreeSurface(surface);
-    if (!argb) error = std::string("cannot convert its pixels: ") + SDL_GetError();
-    surface = argb;
+  if (surface) {
+    surface = asArgb8888(surface);
+    if (!surface) error = std::string("cannot convert its pixels: ") + SDL_GetError();
   }
   if (surface && source) disk_.write(*source, surface);
   return surface;

@@ -32,6 +32,13 @@ std::string_view pixelsOf(SDL_Surface* s) {
 
 }  // namespace
 
+SDL_Surface* asArgb8888(SDL_Surface* s) {
+  if (!s || s->format->format == SDL_PIXELFORMAT_ARGB8888) return s;
+  SDL_Surface* argb = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0);
+  SDL_FreeSurface(s);
+  return argb;
+}
+
 std::string SpriteDiskCache::entryPath(std::string_view source, int w, int h) const {
   char name[64];
   std::snprintf(name, sizeof name, "%016llx-%dx%d.argb", static_cast<unsigned long long>(hashOf(source)), w, h);

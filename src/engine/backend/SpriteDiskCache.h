@@ -13,6 +13,10 @@
 
 namespace engine::backend {
 
+// `s` with its pixels as ARGB8888, the format entries keep and software targets blend fastest;
+// `s` itself is given back or freed. nullptr (s freed) when SDL cannot convert it.
+SDL_Surface* asArgb8888(SDL_Surface* s);
+
 class SpriteDiskCache {
  public:
   // No folder: nothing is kept (headless runs and tests draw without one).

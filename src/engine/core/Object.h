@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 #include <typeindex>
+#include <typeinfo>
 #include <vector>
 
 #include "engine/core/Component.h"
@@ -118,6 +119,9 @@ template <class T>
 T* Object::get() const {
   for (const auto& c : components_) {
     if (c->isDestroyed()) continue;
+    // Most asks name the component's own type, which a type compare answers without the
+    // dynamic_cast's walk of the class tree (components are asked for every frame).
+    if (typeid(*c) == typeid(T)) return static_cast<T*>(c.get());
     if (auto* t = dynamic_cast<T*>(c.get())) return t;
   }
   return nullptr;

@@ -119,6 +119,7 @@ void Registry::alias(std::string name, std::string_view baseName, std::function<
   info->init = std::move(init);
   info->matches = std::move(matches);
   byName_[name] = std::move(info);
+  ++names_;
 }
 
 const TypeInfo* Registry::find(std::string_view name) const {
@@ -140,6 +141,7 @@ std::vector<const TypeInfo*> Registry::all() const {
 void Registry::clear() {
   byName_.clear();
   byType_.clear();
+  ++names_;
 }
 
 TypeInfo& Registry::add(std::string_view name, std::type_index t) {
@@ -150,6 +152,7 @@ TypeInfo& Registry::add(std::string_view name, std::type_index t) {
   TypeInfo& ref = *info;
   byName_[ref.name] = std::move(info);
   byType_[t] = &ref;
+  ++names_;
   return ref;
 }
 

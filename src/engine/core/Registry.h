@@ -5,6 +5,7 @@
 //      .field("delay", &TypeWriterEffect::delay)
 //      .op("startWait", &TypeWriterEffect::startWait);
 // One registry serves the scene loader, button bindings, delayed calls and the driver.
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -184,11 +185,15 @@ class Registry {
   }
   std::vector<const TypeInfo*> all() const;
   void clear();
+  // Counts the changes to which names are registered: what reads a name as a type or not can
+  // keep its answer while this stays the same.
+  std::uint64_t nameChanges() const { return names_; }
 
  private:
   TypeInfo& add(std::string_view name, std::type_index t);
   std::map<std::string, std::unique_ptr<TypeInfo>, std::less<>> byName_;
   std::map<std::type_index, TypeInfo*> byType_;
+  std::uint64_t names_ = 0;
 };
 
 // The tables of the common value types are made once, in Registry.cpp, not in every file that

@@ -324,6 +324,7 @@ bool World::swapInScene(std::string_view name, std::string& error) {
   activateLoaded(made);
   sceneName_ = std::string(name);
   sceneIndex_ = scenes_->sceneIndex(name);
+  sceneHadFrame_ = false;
   stream_.emit("scene " + sceneName_);
   return true;
 }
@@ -423,6 +424,7 @@ void World::frame() {
   expects(!busy_, "frame() while the world runs a frame, a scene load or a clear (called from a hook, a tap, a "
                   "delayed call or a sequence): return, and do the work in a later frame with invoke() or a sequence");
   BusyGuard busy(*this);
+  sceneHadFrame_ = true;
   runFirstFrames();                    // a scene's components are set up before any tap reaches them
   runInput();                          // taps select their object and run bindings
   runUpdates();                        // per-frame logic in tree order

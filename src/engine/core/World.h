@@ -114,6 +114,9 @@ class World {
   void loadScene(int buildIndex);
   const std::string& sceneName() const { return sceneName_; }
   int sceneIndex() const { return sceneIndex_; }
+  // False from the moment a scene is put in place until a frame has run in it: its components
+  // have not had their first frame yet, so it is not what the game shows (a window waits).
+  bool sceneHadFrame() const { return sceneHadFrame_; }
   bool hasScene(std::string_view name) const;
   // Loads at once (outside a frame): the first scene at start-up.
   bool loadSceneNow(std::string_view name);
@@ -246,6 +249,7 @@ class World {
   bool hasPendingScene_ = false;
   std::string sceneName_;
   int sceneIndex_ = -1;
+  bool sceneHadFrame_ = false;
 
   std::vector<std::function<void()>> input_;
   ObjectRef selected_;

@@ -64,33 +64,65 @@ bool oggLength(std::string_view bytes, double& seconds) {
   return false;
 }
 
-// Deepest nesting of arrays and objects, outside strings, up to where it first passes `limit`;
-// `at` is then that place. String contents are skipped with memchr: they are most of a file.
-int jsonDepth(const std::string& text, int limit, std::size_t& at) {
+bool jsonBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+bool jsonPunctuation(char c) {
+  return c == '{' || c == '}' || c == '[' || c == ']' || c == ':' || c == ',' || c == '"';
+}
+
+// Copies text into `out` without the blanks between its tokens (the game's files are indented:
+// over half of the level template is blanks, which the parser reads one by one), and returns
+// its deepest nesting of arrays and objects, outside strings, up to where it first passes
+// `limit`; `at` is then that place in text. A run of blanks between two letters or digits is
+// kept as one blank, so no two tokens run together; strings are copied as they are.
+int compactJson(const std::string& text, int limit, std::string& out, std::size_t& at) {
+  out.resize(text.size());
+  char* w = out.data();
+  char* const first = w;
   int depth = 0, deepest = 0;
   const char* const begin = text.data();
   const char* const end = begin + text.size();
+  auto finish = [&] { out.resize(static_cast<std::size_t>(w - first)); };
   for (const char* p = begin; p < end; ++p) {
     const char c = *p;
     if (c == '"') {
       // The closing quote: the next one not escaped by an odd run of backslashes.
+      const char* q = p;
       for (;;) {
-        p = static_cast<const char*>(std::memchr(p + 1, '"', static_cast<std::size_t>(end - p - 1)));
-        if (!p) return deepest;
+        q = static_cast<const char*>(std::memchr(q + 1, '"', static_cast<std::size_t>(end - q - 1)));
+        if (!q) {
+          q = end - 1;
+          break;
+        }
         std::size_t slashes = 0;
-        while (static_cast<std::size_t>(p - begin) > slashes && *(p - slashes - 1) == '\\') ++slashes;
+        while (static_cast<std::size_t>(q - begin) > slashes && *(q - slashes - 1) == '\\') ++slashes;
         if (slashes % 2 == 0) break;
       }
-    } else if (c == '[' || c == '{') {
+      const auto n = static_cast<std::size_t>(q - p + 1);
+      std::memcpy(w, p, n);
+      w += n;
+      p = q;
+      continue;
+    }
+    if (jsonBlank(c)) {
+      const char* next = p + 1;
+      while (next < end && jsonBlank(*next)) ++next;
+      if (w != first && next < end && !jsonPunctuation(w[-1]) && !jsonPunctuation(*next)) *w++ = ' ';
+      p = next - 1;
+      continue;
+    }
+    if (c == '[' || c == '{') {
       deepest = std::max(deepest, ++depth);
       if (deepest > limit) {
         at = static_cast<std::size_t>(p - begin);
+        finish();
         return deepest;
       }
     } else if (c == ']' || c == '}') {
       --depth;
     }
+    *w++ = c;
   }
+  finish();
   return deepest;
 }
 
@@ -143,15 +175,34 @@ bool svgViewBox(std::string_view v, float& w, float& h) {
   return true;
 }
 
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kAddressSanitizer = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kAddressSanitizer = true;
+#else
+constexpr bool kAddressSanitizer = false;
+#endif
+#else
+constexpr bool kAddressSanitizer = false;
+#endif
+
 }  // namespace
 
 bool parseJson(const std::string& text, nlohmann::json& out, std::string& error) {
   std::size_t at = 0;
-  if (jsonDepth(text, kMaxJsonDepth, at) > kMaxJsonDepth) {
+  std::string compact;
+  if (compactJson(text, kMaxJsonDepth, compact, at) > kMaxJsonDepth) {
     const auto line = 1 + std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(at), '\n');
     error = "line " + std::to_string(line) + ": nested deeper than " + std::to_string(kMaxJsonDepth) + " levels";
     return false;
   }
+  try {
+    out = nlohmann::json::parse(compact);
+    return true;
+  } catch (const nlohmann::json::exception&) {
+  }
+  // The message is the text's own, its lines and columns as written.
   try {
     out = nlohmann::json::parse(text);
   } catch (const nlohmann::json::exception& e) {
@@ -203,6 +254,15 @@ void AssetStore::rereadData() {
   templates_.clear();
   json_.clear();
   jsonErrors_.clear();
+}
+
+void AssetStore::leaveDataToTheExit() {
+  if (kAddressSanitizer) return;
+  rereadData();
+  // Held from a static, never freed: the process is about to end.
+  static auto* const left = new std::vector<std::shared_ptr<const void>>();
+  left->insert(left->end(), std::make_move_iterator(retired_.begin()), std::make_move_iterator(retired_.end()));
+  retired_.clear();
 }
 
 std::string AssetStore::pathOf(std::string_view relPath) const { return (fs::path(dataDir_) / relPath).string(); }

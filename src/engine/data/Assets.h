@@ -81,6 +81,12 @@ class AssetStore {
   // still point at it.
   void rereadData();
 
+  // The process ends once this store goes: the parsed templates and data files, a tenth of a
+  // headless start to free value by value, are left for the system to take back with the rest
+  // of the memory (they stay reachable, so a leak check does not count them). A build with the
+  // address sanitizer frees them as usual, so its leak check still covers what they hold.
+  void leaveDataToTheExit();
+
  private:
   std::vector<std::shared_ptr<const void>> retired_;
   std::string dataDir_;

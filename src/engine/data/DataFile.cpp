@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
+#include <utility>
 
 namespace engine {
 
@@ -139,6 +140,43 @@ bool mapDataFile(const std::string& path, MappedDataFile& out, std::string& erro
     return false;
   }
   out.bytes_ = bytes;  // the mapping outlives the descriptor
+  out.size_ = size;
+  return true;
+}
+
+DataFileReader::~DataFileReader() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+DataFileReader::DataFileReader(DataFileReader&& other) noexcept
+    : fd_(std::exchange(other.fd_, -1)), size_(std::exchange(other.size_, 0)) {}
+
+DataFileReader& DataFileReader::operator=(DataFileReader&& other) noexcept {
+  if (this != &other) {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = std::exchange(other.fd_, -1);
+    size_ = std::exchange(other.size_, 0);
+  }
+  return *this;
+}
+
+std::size_t DataFileReader::readAt(std::size_t offset, void* out, std::size_t n) const {
+  std::size_t have = 0;
+  while (fd_ >= 0 && have < n) {
+    const ssize_t got = ::pread(fd_, static_cast<char*>(out) + have, n - have, static_cast<off_t>(offset + have));
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) break;
+    have += static_cast<std::size_t>(got);
+  }
+  return have;
+}
+
+bool openDataFileReader(const std::string& path, DataFileReader& out, std::string& error, std::size_t limit) {
+  out = DataFileReader();
+  Descriptor file{-1};
+  std::size_t size = 0;
+  if (!openDataFile(path, file, size, error, limit)) return false;
+  out.fd_ = std::exchange(file.fd, -1);
   out.size_ = size;
   return true;
 }

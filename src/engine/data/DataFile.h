@@ -46,6 +46,34 @@ class MappedDataFile {
 bool mapDataFile(const std::string& path, MappedDataFile& out, std::string& error,
                  std::size_t limit = kMaxDataFileBytes);
 
+// A data file held open and read piece by piece at any offset, each piece copied out: no page
+// of the file stays mapped into the reader (FreeType reading a 20 MB font collection a glyph at
+// a time). Closed when it goes.
+class DataFileReader {
+ public:
+  DataFileReader() = default;
+  ~DataFileReader();
+  DataFileReader(DataFileReader&& other) noexcept;
+  DataFileReader& operator=(DataFileReader&& other) noexcept;
+  DataFileReader(const DataFileReader&) = delete;
+  DataFileReader& operator=(const DataFileReader&) = delete;
+
+  bool isOpen() const { return fd_ >= 0; }
+  std::size_t size() const { return size_; }
+  // Copies up to `n` bytes from `offset` to `out`; the count copied, short only at the end of
+  // the file (0 at or past it) or when the read fails.
+  std::size_t readAt(std::size_t offset, void* out, std::size_t n) const;
+
+ private:
+  friend bool openDataFileReader(const std::string&, DataFileReader&, std::string&, std::size_t);
+  int fd_ = -1;
+  std::size_t size_ = 0;
+};
+
+// Opens the file at `path` into `out`, with readDataFile's checks and messages.
+bool openDataFileReader(const std::string& path, DataFileReader& out, std::string& error,
+                        std::size_t limit = kMaxDataFileBytes);
+
 // Whether anything is at `path` (a directory or a FIFO too: readDataFile then names it). Never
 // throws, unlike std::filesystem::exists on an over-long or unreachable path.
 bool pathExists(const std::string& path);

@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <cctype>
+#include <deque>
 #include <filesystem>
 #include <map>
 #include <optional>
 #include <set>
+#include <unordered_set>
 #include <utility>
 
 #include "engine/core/JsonNumbers.h"
@@ -171,6 +173,9 @@ bool inComponentField(const std::string& where) {
   return !key.empty() && key != "type" && key != "enabled";
 }
 
+// An object an override took out ("remove": true); expanding a list drops it.
+bool removed(const json& v) { return v.is_object() && v.contains("$removed") && v["$removed"] == true; }
+
 // Whether the value holds a placeholder expandData left for a held-back file.
 bool hasPlaceholder(const json& v) {
   if (v.is_object() && v.size() == 2 && v.contains("$held") && v.contains("value")) return true;
@@ -178,6 +183,33 @@ bool hasPlaceholder(const json& v) {
     for (const auto& e : v)
       if (hasPlaceholder(e)) return true;
   return false;
+}
+
+// Adds to `out` every list and object whose expansion could change it: one holding a text that
+// names a define, a "$data" directive or an object marked "$removed" (its list drops it).
+// Anything else is copied whole, which is far cheaper than rebuilding it key by key, and most
+// of a template is such values. Returns whether v could change; `height` is how deep it nests.
+bool markChanging(const json& v, std::unordered_set<const json*>& out, int& height) {
+  height = 0;
+  if (v.is_string()) return v.get_ref<const std::string&>().find("${") != std::string::npos;
+  if (!v.is_structured()) return false;
+  bool changes = false;
+  int below = 0;
+  auto visit = [&](const json& e) {
+    int h = 0;
+    changes = markChanging(e, out, h) || changes;
+    below = std::max(below, h);
+  };
+  if (v.is_object()) {
+    const auto& o = v.get_ref<const json::object_t&>();
+    changes = o.count("$data") || o.count("$removed");
+    for (const auto& kv : o) visit(kv.second);
+  } else {
+    for (const auto& e : v.get_ref<const json::array_t&>()) visit(e);
+  }
+  height = below + 1;
+  if (changes) out.insert(&v);
+  return changes;
 }
 
 struct PendingFields {
@@ -189,10 +221,15 @@ struct PendingFields {
 }  // namespace
 
 bool insideDataFolder(const std::string& rel) {
-  const fs::path p(rel);
-  if (rel.empty() || p.is_absolute()) return false;
-  for (const auto& part : p)
-    if (part == "..") return false;
+  // Split by hand: a level's captions name a dozen files in each of fifty fields, and a
+  // filesystem path splits its text into a list of paths first.
+  if (rel.empty() || rel.front() == '/') return false;
+  for (std::size_t start = 0; start <= rel.size();) {
+    std::size_t end = rel.find('/', start);
+    if (end == std::string::npos) end = rel.size();
+    if (std::string_view(rel).substr(start, end - start) == "..") return false;
+    start = end + 1;
+  }
   return true;
 }
 
@@ -303,14 +340,32 @@ bool SceneLibrary::buildFile(const std::string& rel, World& world, std::string& 
       if (!applyOverrides(objects, (*j)["overrides"], file, error)) return false;
       expanded = expand(objects, defines, file);
     } else {
-      // Without overrides the template is expanded straight from the parsed file: expanding
-      // makes the scene's own tree anyway, and a copy first would double the largest document.
+      // Without overrides the objects are built straight from the parsed files, each value
+      // expanded as it is read: what no define or directive changes is read where it is, not
+      // copied into a tree of its own first.
       beginExpansion(defines);
-      expanded = t ? expandAt(t->objects, defines, file, "", 0) : json::array();
+      Changing changing;
+      std::vector<Root> roots;
+      bool shallow = true;
+      int height = 0;
+      if (t) {
+        markChanging(t->objects, changing, height);
+        shallow = height <= kMaxExpandDepth;
+        for (std::size_t i = 0; i < t->objects.size(); ++i)
+          if (!removed(t->objects[i])) roots.push_back({&t->objects[i], "/" + std::to_string(i)});
+      }
       const std::size_t first = t ? t->objects.size() : 0;
+      for (std::size_t i = 0; i < own.size(); ++i) {
+        markChanging(own[i], changing, height);
+        shallow = shallow && 1 + height <= kMaxExpandDepth;
+        if (!removed(own[i])) roots.push_back({&own[i], "/" + std::to_string(first + i)});
+      }
+      const Expansion expansion{defines, file, changing};
+      if (shallow) return buildNodes(&roots, file, world, nullptr, nullptr, &expansion, error);
+      // Nesting past what expansion allows: expanded whole first, which names the place.
+      expanded = t ? expandAt(t->objects, defines, file, "", 0) : json::array();
       for (std::size_t i = 0; i < own.size(); ++i)
-        if (!(own[i].is_object() && own[i].contains("$removed") && own[i]["$removed"] == true))
-          expanded.push_back(expandAt(own[i], defines, file, "/" + std::to_string(first + i), 1));
+        if (!removed(own[i])) expanded.push_back(expandAt(own[i], defines, file, "/" + std::to_string(first + i), 1));
     }
   } catch (const std::exception& e) {
     error = "scene " + file + ": " + e.what();
@@ -403,14 +458,24 @@ void SceneLibrary::beginExpansion(const json& defines) {
 
 json SceneLibrary::expand(const json& value, const json& defines, const std::string& file) {
   beginExpansion(defines);
-  return expandAt(value, defines, file, "", 0);
+  return expandWhole(value, defines, file, "", 0);
+}
+
+json SceneLibrary::expandWhole(const json& value, const json& defines, const std::string& file,
+                               const std::string& where, int depth) {
+  Changing changing;
+  int height = 0;
+  markChanging(value, changing, height);
+  // Nesting past what expansion allows is reported by expanding it all, value by value.
+  return expandAt(value, defines, file, where, depth, depth + height <= kMaxExpandDepth ? &changing : nullptr);
 }
 
 json SceneLibrary::expandAt(const json& value, const json& defines, const std::string& file, const std::string& where,
-                            int depth) {
+                            int depth, const Changing* changing) {
   if (depth > kMaxExpandDepth)
     throw BuildError("at " + where + ": values nest deeper than " + std::to_string(kMaxExpandDepth) + " levels");
   if (value.is_string()) return expandText(value.get_ref<const std::string&>(), defines, file, where);
+  if (changing && value.is_structured() && !changing->count(&value)) return value;
   // Most values are numbers and texts naming no define: they are copied as they are, without
   // making the place a message about them would name.
   const bool leavesAsTheyAre = depth + 1 <= kMaxExpandDepth;
@@ -423,8 +488,8 @@ json SceneLibrary::expandAt(const json& value, const json& defines, const std::s
     for (std::size_t i = 0; i < value.size(); ++i) {
       const json& v = value[i];
       if (plain(v)) out.push_back(v);
-      else if (!(v.is_object() && v.contains("$removed") && v["$removed"] == true))
-        out.push_back(expandAt(v, defines, file, where + "/" + std::to_string(i), depth + 1));
+      else if (!removed(v))
+        out.push_back(expandAt(v, defines, file, where + "/" + std::to_string(i), depth + 1, changing));
     }
     return out;
   }
@@ -432,7 +497,7 @@ json SceneLibrary::expandAt(const json& value, const json& defines, const std::s
   if (!value.contains("$data")) {
     json out = json::object();
     for (const auto& kv : value.items())
-      out[kv.key()] = plain(kv.value()) ? kv.value() : expandAt(kv.value(), defines, file, where + "/" + kv.key(), depth + 1);
+      out[kv.key()] = plain(kv.value()) ? kv.value() : expandAt(kv.value(), defines, file, where + "/" + kv.key(), depth + 1, changing);
     return out;
   }
   return expandData(value, defines, file, where, depth);
@@ -505,6 +570,12 @@ json SceneLibrary::dataValue(const json& value, const json& defines, const std::
   const auto pad = value.contains("pad") ? numberAs<int>(value["pad"]) : std::optional<int>(0);
   if (!pad || *pad < 0 || *pad > kMaxPad)
     throw BuildError(at + "\"pad\" is a whole number from 0 to " + std::to_string(kMaxPad));
+  // Parsed once for all the files (a level's captions read the same place in eleven).
+  std::optional<json::json_pointer> place;
+  try {
+    place.emplace(pointer);
+  } catch (const std::exception&) {
+  }
   auto fetch = [&](const std::string& rel) -> json {
     if (held && assets_.heldBack(rel)) {
       held->push_back(rel);
@@ -517,19 +588,21 @@ json SceneLibrary::dataValue(const json& value, const json& defines, const std::
       if (unreadable_.insert(rel).second) log_.error("scene " + file + ": " + assets_.lastError());
       return nullptr;
     }
-    json v;
+    const json* found = nullptr;
     try {
-      v = doc->at(json::json_pointer(pointer));
+      if (place) found = &doc->at(*place);
     } catch (const std::exception&) {
+    }
+    if (!found) {
       log_.error("scene " + file + ": " + assets_.pathOf(rel) + " has nothing at " + pointer);
       return nullptr;
     }
-    if (!pluck.empty() && v.is_array()) {
+    if (!pluck.empty() && found->is_array()) {
       json out = json::array();
-      for (const auto& e : v) out.push_back(e.is_object() && e.contains(pluck) ? e[pluck] : json(""));
-      v = out;
+      for (const auto& e : *found) out.push_back(e.is_object() && e.contains(pluck) ? e[pluck] : json(""));
+      return out;
     }
-    return v;
+    return *found;
   };
   json result;
   if (fileList) {
@@ -566,17 +639,62 @@ json SceneLibrary::expandAgain(const json& value, const json& defines, const std
 
 bool SceneLibrary::buildObjects(const json& nodes, const std::string& file, World& world, Object* parent,
                                 std::vector<Object*>* createdOut, std::string& error) {
+  std::vector<Root> roots;
+  if (nodes.is_array())
+    for (const json& n : nodes) roots.push_back({&n, {}});
+  return buildNodes(nodes.is_array() ? &roots : nullptr, file, world, parent, createdOut, nullptr, error);
+}
+
+bool SceneLibrary::buildNodes(const std::vector<Root>* nodes, const std::string& file, World& world, Object* parent,
+                              std::vector<Object*>* createdOut, const Expansion* expansion, std::string& error) {
   static const std::set<std::string> objectKeys = {"name", "active", "keep", "rect", "components", "children"};
   std::vector<Object*> roots;
   std::vector<PendingFields> pending;
   std::string where;
+  // Values expanded from the files, which the components' pending fields point into.
+  std::deque<json> made;
+  // The value as expanded: itself when nothing in it changes (or it is expanded already);
+  // place() makes its place in the file, for messages.
+  auto view = [&](const json& v, bool raw, int depth, auto&& place) -> const json& {
+    if (!raw || !expansion) return v;
+    const bool changes = v.is_string() ? v.get_ref<const std::string&>().find("${") != std::string::npos
+                                       : v.is_structured() && expansion->changing.count(&v) > 0;
+    if (!changes) return v;
+    made.push_back(expandAt(v, expansion->defines, expansion->file, place(), depth, &expansion->changing));
+    return made.back();
+  };
 
-  std::function<void(const json&, Object*, int)> create = [&](const json& node, Object* under, int depth) {
-    if (!node.is_object() || !node.contains("name") || !node["name"].is_string())
+  // raw: node is as the file has it, still to be expanded; at and depth: its place and depth
+  // in the file's values.
+  std::function<void(const json&, Object*, int, bool, const std::string&, int)> create =
+      [&](const json& given, Object* under, int depth, bool raw, const std::string& at, int valueDepth) {
+    // An object node is expanded key by key; anything else (a directive, a define) whole.
+    const bool byKey = raw && given.is_object() && !given.contains("$data");
+    const json& node = byKey ? given : view(given, raw, valueDepth, [&] { return at; });
+    raw = byKey;
+    auto key = [&](const char* k) -> const json* {
+      const auto it = node.find(k);
+      if (it == node.end()) return nullptr;
+      return &view(*it, raw, valueDepth + 1, [&] { return at + "/" + k; });
+    };
+    static const json kNone = json::array();
+    // A list is read element by element, each expanded as it is read; one a define makes, whole.
+    auto list = [&](const char* k, bool& elementsRaw) -> const json& {
+      elementsRaw = false;
+      const auto it = node.find(k);
+      if (it == node.end()) return kNone;
+      if (raw && it->is_array() && expansion) {
+        elementsRaw = true;
+        return *it;
+      }
+      return view(*it, raw, valueDepth + 1, [&] { return at + "/" + k; });
+    };
+    const json* nameValue = node.is_object() ? key("name") : nullptr;
+    if (!nameValue || !nameValue->is_string())
       throw BuildError("an object needs a \"name\"" + (where.empty() ? "" : " (under " + where + ")"));
     if (depth > kMaxObjectDepth)
       throw BuildError("object " + where + ": objects nest deeper than " + std::to_string(kMaxObjectDepth) + " levels");
-    const std::string& name = node["name"].get_ref<const std::string&>();
+    const std::string& name = nameValue->get_ref<const std::string&>();
     if (name.find('/') != std::string::npos)
       throw BuildError("object " + quoted(name) + (where.empty() ? "" : " (under " + where + ")") +
                        ": a name cannot hold \"/\", which separates the parts of a path");
@@ -587,23 +705,26 @@ bool SceneLibrary::buildObjects(const json& nodes, const std::string& file, Worl
       const std::string& k = kv_.key();
       if (!objectKeys.count(k)) throw BuildError("object " + where + ": unknown key \"" + k + "\"");
     }
-    if (node.contains("rect")) {
+    if (const json* rect = key("rect")) {
       try {
-        readRect(o->rect, node["rect"]);
+        readRect(o->rect, *rect);
       } catch (const std::exception& e) {
         throw BuildError("object " + where + ", " + e.what());
       }
     }
-    static const json kNone = json::array();
-    const json& comps = node.contains("components") ? node["components"] : kNone;
-    const json& kids = node.contains("children") ? node["children"] : kNone;
+    bool compsRaw = false, kidsRaw = false;
+    const json& comps = list("components", compsRaw);
+    const json& kids = list("children", kidsRaw);
     if (!comps.is_array()) throw BuildError("object " + where + ": \"components\" is a list");
     if (!kids.is_array()) throw BuildError("object " + where + ": \"children\" is a list");
-    for (const char* key : {"active", "keep"})
-      if (node.contains(key) && !node[key].is_boolean())
-        throw BuildError("object " + where + ": " + quoted(key) + " is true or false");
-    o->keepAcrossLoads = node.value("keep", false);
-    for (const auto& cs : comps) {
+    const json* active = key("active");
+    const json* keep = key("keep");
+    if (active && !active->is_boolean()) throw BuildError("object " + where + ": \"active\" is true or false");
+    if (keep && !keep->is_boolean()) throw BuildError("object " + where + ": \"keep\" is true or false");
+    o->keepAcrossLoads = keep && keep->get<bool>();
+    for (std::size_t i = 0; i < comps.size(); ++i) {
+      if (compsRaw && removed(comps[i])) continue;
+      const json& cs = view(comps[i], compsRaw, valueDepth + 2, [&] { return at + "/components/" + std::to_string(i); });
       if (!cs.is_object() || !cs.contains("type") || !cs["type"].is_string())
         throw BuildError("object " + where + ": a component needs a \"type\"");
       const std::string type = cs["type"].get<std::string>();
@@ -616,22 +737,24 @@ bool SceneLibrary::buildObjects(const json& nodes, const std::string& file, Worl
       pending.push_back({c, &cs, where});
     }
     const std::string self = where;
-    for (const auto& child : kids) {
-      create(child, o, depth + 1);
+    for (std::size_t i = 0; i < kids.size(); ++i) {
+      if (kidsRaw && removed(kids[i])) continue;
+      create(kids[i], o, depth + 1, kidsRaw, kidsRaw ? at + "/children/" + std::to_string(i) : std::string(),
+             valueDepth + 2);
       where = self;
     }
     // Active last, so the flag of a parent does not hide children while they are made.
-    if (node.contains("active")) o->setActive(node["active"].get<bool>());
+    if (active) o->setActive(active->get<bool>());
   };
 
   std::vector<HeldField> filledLater;
   world.beginLoad();
   bool ok = true;
   try {
-    if (!nodes.is_array()) throw BuildError("expected a list of objects");
-    for (const auto& node : nodes) {
+    if (!nodes) throw BuildError("expected a list of objects");
+    for (const Root& node : *nodes) {
       where.clear();
-      create(node, parent, 1);
+      create(*node.node, parent, 1, expansion != nullptr, node.place, 1);
     }
     ScopeContext ctx(world, assets_, roots, parent);
     std::erase_if(heldFields_, [&](const HeldField& h) {

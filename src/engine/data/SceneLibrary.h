@@ -26,6 +26,7 @@
 // and that field is set again, from the same directive, by fillHeld once the file is let in.
 #include <memory>
 #include <set>
+#include <unordered_set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -82,6 +83,8 @@ class SceneLibrary : public SceneProvider {
   void worldGone(World& world) override;
 
  private:
+  // The lists and objects of one tree that expanding could change (the rest is copied whole).
+  using Changing = std::unordered_set<const nlohmann::json*>;
   // A "$data" directive that named a held-back file, as one expansion met it.
   struct HeldDirective {
     nlohmann::json directive;                       // as written, "${NAME}"s and all
@@ -98,6 +101,21 @@ class SceneLibrary : public SceneProvider {
     nlohmann::json value;  // the value it was set to, held-back texts empty
     std::vector<std::pair<nlohmann::json::json_pointer, HeldDirective>> directives;  // where in value
   };
+  // The values a build reads from the files and expands as it goes.
+  struct Expansion {
+    const nlohmann::json& defines;
+    const std::string& file;
+    const Changing& changing;
+  };
+  // A root object to build and its place in the file's values.
+  struct Root {
+    const nlohmann::json* node;
+    std::string place;
+  };
+  // buildObjects over roots (nullptr: the file gave no list); with an expansion, from the
+  // files as written, each value expanded as it is read.
+  bool buildNodes(const std::vector<Root>* roots, const std::string& file, World& world, Object* parent,
+                  std::vector<Object*>* created, const Expansion* expansion, std::string& error);
   void beginExpansion(const nlohmann::json& defines);
   nlohmann::json dataValue(const nlohmann::json& directive, const nlohmann::json& defines, const std::string& file,
                            const std::string& where, int depth, std::vector<std::string>* held);
@@ -110,8 +128,12 @@ class SceneLibrary : public SceneProvider {
                       std::string& error);
   bool applyOverride(nlohmann::json& objects, const nlohmann::json& override, const std::string& file,
                      std::string& error);
+  // Expands the tree rooted at value, copying at once what cannot change.
+  nlohmann::json expandWhole(const nlohmann::json& value, const nlohmann::json& defines, const std::string& file,
+                             const std::string& where, int depth);
+  // changing: the tree's lists and objects that may change, or nullptr to expand each value.
   nlohmann::json expandAt(const nlohmann::json& value, const nlohmann::json& defines, const std::string& file,
-                          const std::string& where, int depth);
+                          const std::string& where, int depth, const Changing* changing = nullptr);
   nlohmann::json expandText(const std::string& text, const nlohmann::json& defines, const std::string& file,
                             const std::string& where);
   nlohmann::json expandData(const nlohmann::json& directive, const nlohmann::json& defines, const std::string& file,

@@ -419,6 +419,7 @@ PreferenceStore::Attempt PreferenceStore::loadValues() {
 // One row into the map. A row whose value does not fit its type is reported and left out: it
 // reads as absent, and the next set of its key replaces it.
 void PreferenceStore::loadRow(sqlite3_stmt* stmt) {
+  ++revision_;
   const char* keyText = static_cast<const char*>(sqlite3_column_blob(stmt, 0));
   std::string key(keyText ? keyText : "", static_cast<std::size_t>(sqlite3_column_bytes(stmt, 0)));
   int64_t type = sqlite3_column_int64(stmt, 1);
@@ -479,6 +480,7 @@ PreferenceStore::Attempt PreferenceStore::failAttempt(Attempt a) {
   if (db_) sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
   closeConnection();
   values_.clear();
+  ++revision_;
   return a;
 }
 
@@ -512,6 +514,7 @@ void PreferenceStore::close() {
   closeConnection();
   lock_.release();
   values_.clear();
+  ++revision_;
   backing_ = Backing::Closed;
   path_.clear();
   inUseBy_.clear();
@@ -587,6 +590,7 @@ bool PreferenceStore::setString(std::string_view key, std::string_view v) {
 }
 
 bool PreferenceStore::write(std::string_view key, Value v) {
+  ++revision_;
   auto it = values_.find(key);
   if (it == values_.end()) {
     it = values_.emplace(std::string(key), std::move(v)).first;
@@ -616,6 +620,7 @@ void PreferenceStore::bindValue(std::string_view key, const Value& value) {
 }
 
 bool PreferenceStore::remove(std::string_view key) {
+  ++revision_;
   auto it = values_.find(key);
   if (it != values_.end()) values_.erase(it);
   if (!canWrite("remove", key)) return false;

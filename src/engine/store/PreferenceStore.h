@@ -83,6 +83,10 @@ class PreferenceStore {
   bool setFloat(std::string_view key, float v);
   bool setString(std::string_view key, std::string_view v);
 
+  // Moves on whenever a value may have changed (a set, a remove, an open or a close): a part that
+  // reads a few keys every frame reads them again only when it differs from the one it last saw.
+  std::uint64_t revision() const { return revision_; }
+
   bool has(std::string_view key) const;
   // Forgets the key (absent or not); true once the removal is durable.
   bool remove(std::string_view key);
@@ -173,6 +177,7 @@ class PreferenceStore {
     std::size_t operator()(std::string_view key) const { return std::hash<std::string_view>{}(key); }
   };
   std::unordered_map<std::string, Value, KeyHash, std::equal_to<>> values_;
+  std::uint64_t revision_ = 0;
   // The open group: its depth, whether its transaction is open, its sync, the keys it wrote
   // (named when its commit fails).
   int groupDepth_ = 0;

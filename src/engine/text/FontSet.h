@@ -1,10 +1,11 @@
 #pragma once
 // The faces the text module draws with, found through fontconfig by family and language (today's
 // Noto families first, then whatever font the system has for the language), so fonts.conf and
-// ~/.local/share/fonts count. A font file is memory-mapped when a run first needs it (the CJK
-// collection only once a CJK run does) and its fonts are cached per file, face, pixel size and
-// style; the CJK faces share one font per file and style across sizes, since each face opened
-// of that collection holds megabytes. A font handed out is valid at its size until the next
+// ~/.local/share/fonts count. A font file is opened when a run first needs it (the CJK
+// collections only once a CJK run does): mapped, except the CJK collections, which FreeType
+// reads through a stream. Fonts are cached per file, face, pixel size and style; the CJK faces
+// share one font per file and style across sizes, since each face opened of a collection holds
+// megabytes. A font handed out is valid at its size until the next
 // call of font(). A face with no font is logged once, naming it, and its runs get no font (nullptr),
 // never a crash.
 #include <SDL2/SDL_ttf.h>
@@ -87,8 +88,10 @@ class FontSet {
   const std::optional<Resolved>& resolve(int face, bool bold, bool italic);
   std::optional<Resolved> match(int face, bool bold, bool italic);
   bool loadConfig();
-  TTF_Font* open(const std::filesystem::path& path, int pixelSize, long index);
+  // The font from its file, mapped or (`streamed`) read piece by piece.
+  TTF_Font* open(const std::filesystem::path& path, int pixelSize, long index, bool streamed);
   const MappedDataFile* mapped(const std::filesystem::path& path);
+  SDL_RWops* stream(const std::filesystem::path& path);
   std::string whereLooked() const;
   void reportOnce(LogLevel level, const std::string& message);
 

@@ -98,7 +98,23 @@ SDL_Texture* TextEngine::texture(SDL_Renderer* renderer, std::string_view utf8, 
   }
   SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
   cache_.insert(key, texture, bytes);
+  if (style.reveal >= 0) forgetEarlierPrefix(renderer, utf8, style, boxW, boxH, pixelScale, key);
   return texture;
+}
+
+// A label being typed shows each prefix once, each longer than the last: the texture of the one
+// before is not drawn again. Kept, a question typed letter by letter left a texture of its whole
+// box per letter in the cache (6 MB of level 1's first question in the window).
+void TextEngine::forgetEarlierPrefix(SDL_Renderer* renderer, std::string_view utf8, const TextStyle& style,
+                                     float boxW, float boxH, float pixelScale, const std::string& key) {
+  TextStyle whole = style;
+  whole.reveal = -1;
+  std::string& shown = typing_[cacheKey(renderer, utf8, whole, boxW, boxH, pixelScale)];
+  if (shown != key) cache_.erase(shown);
+  shown = key;
+  // Labels typed to their end stay here until they leave the cache.
+  if (typing_.size() > kTypingKept)
+    std::erase_if(typing_, [this](const auto& entry) { return !cache_.contains(entry.second); });
 }
 
 bool TextEngine::hasGlyphs(std::string_view utf8, const TextStyle& style) {
@@ -118,6 +134,7 @@ bool TextEngine::hasGlyphs(std::string_view utf8, const TextStyle& style) {
 
 void TextEngine::clearCache() {
   cache_.clear();
+  typing_.clear();
   layouter_.clearWidths();
 }
 

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/core/Log.h"
@@ -56,6 +57,7 @@ class TextEngine {
   // Drops the cached textures and shaped widths.
   void clearCache();
   void setCacheBudget(size_t bytes) { cache_.setBudget(bytes); }
+  size_t cacheBytes() const { return cache_.bytes(); }
 
   FontSet& fonts() { return fonts_; }
 
@@ -71,12 +73,18 @@ class TextEngine {
     bool ok_;
   };
 
+  void forgetEarlierPrefix(SDL_Renderer* renderer, std::string_view utf8, const TextStyle& style, float boxW,
+                           float boxH, float pixelScale, const std::string& key);
+  static constexpr size_t kTypingKept = 64;
+
   Log& log_;
   TtfSession ttf_;  // first: fonts close before TTF_Quit
   FontSet fonts_;
   TextLayouter layouter_;
   LayoutRenderer renderer_;
   TextureCache cache_;
+  // Per label being typed (its key without the reveal), the key of the prefix shown last.
+  std::unordered_map<std::string, std::string> typing_;
   Stats stats_{0, 0, 0, 0};
 };
 

@@ -10,16 +10,20 @@ SDL_Texture* TextureCache::find(const std::string& key) {
 }
 
 void TextureCache::insert(const std::string& key, SDL_Texture* texture, size_t bytes) {
-  if (auto it = index_.find(key); it != index_.end()) {
-    bytes_ -= it->second->bytes;
-    SDL_DestroyTexture(it->second->texture);
-    entries_.erase(it->second);
-    index_.erase(it);
-  }
+  erase(key);
   entries_.push_front({key, texture, bytes});
   index_[key] = entries_.begin();
   bytes_ += bytes;
   evictBeyondBudget();
+}
+
+void TextureCache::erase(const std::string& key) {
+  auto it = index_.find(key);
+  if (it == index_.end()) return;
+  bytes_ -= it->second->bytes;
+  SDL_DestroyTexture(it->second->texture);
+  entries_.erase(it->second);
+  index_.erase(it);
 }
 
 void TextureCache::clear() {

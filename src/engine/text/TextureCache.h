@@ -21,6 +21,9 @@ class TextureCache {
   SDL_Texture* find(const std::string& key);
   // Takes ownership of the texture.
   void insert(const std::string& key, SDL_Texture* texture, size_t bytes);
+  // Destroys the entry's texture now, if there is one.
+  void erase(const std::string& key);
+  bool contains(const std::string& key) const { return index_.count(key) != 0; }
   void clear();
 
   void setBudget(size_t bytes);

@@ -266,14 +266,22 @@ void SimulatedMediation::countBannerImpression(const std::string& id, UnitState&
   raiseImpression(id, Format::Banner);
 }
 
+bool SimulatedMediation::showsBanner(const UnitState& unit) {
+  return unit.format == Format::Banner && unit.bannerShown && unit.state == State::Ready;
+}
+
 std::vector<BannerView> SimulatedMediation::visibleBanners() const {
   std::vector<BannerView> out;
   for (const auto& [id, unit] : units_) {
-    if (unit.format == Format::Banner && unit.bannerShown && unit.state == State::Ready) {
-      out.push_back({id, unit.position, unit.size});
-    }
+    if (showsBanner(unit)) out.push_back({id, unit.position, unit.size});
   }
   return out;
+}
+
+bool SimulatedMediation::bannerVisible() const {
+  for (const auto& [id, unit] : units_)
+    if (showsBanner(unit)) return true;
+  return false;
 }
 
 void SimulatedMediation::clickBanner(const std::string& adUnitId) {

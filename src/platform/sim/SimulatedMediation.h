@@ -115,7 +115,7 @@ class SimulatedMediation final : public mediation::Sdk, public mediation::Contro
   // The close button: the ad ends early and a rewarded video earns nothing.
   void closeOverlay() override;
   std::vector<BannerView> visibleBanners() const;
-  bool bannerVisible() const override { return !visibleBanners().empty(); }
+  bool bannerVisible() const override;  // asked every frame: makes no list
   void clickBanner(const std::string& adUnitId);
 
   bool isRewardedReady(const std::string& adUnitId) const;
@@ -147,6 +147,7 @@ class SimulatedMediation final : public mediation::Sdk, public mediation::Contro
   void loadPlugins(const std::vector<std::string>& ids, Format format);
   UnitState* unitOf(const std::string& id, Format format);
   const UnitState* unitOf(const std::string& id, Format format) const;
+  static bool showsBanner(const UnitState& unit);
   void startLoading(UnitState& unit);
   void becomeReady(const std::string& id, UnitState& unit);
   void setFill(Format format, bool ready);

@@ -15,6 +15,7 @@
 
 #include "engine/backend/Letterbox.h"
 #include "engine/backend/Renderer.h"
+#include "engine/backend/SpriteDiskCache.h"
 #include "engine/backend/sdl/CanvasRenderer.h"
 #include "engine/backend/sdl/ControllerRumble.h"
 #include "engine/backend/sdl/EspeakVoice.h"
@@ -174,6 +175,7 @@ class DesktopSession {
   void updateCursor(float x, float y);
   void toggleFullscreen();
   void rememberPlacement();
+  void runFrame(const std::function<void()>& afterFrame);
   void present();
   void setIcon();
   void openAudio();
@@ -185,12 +187,14 @@ class DesktopSession {
   SDL_Renderer* sdl_ = nullptr;
   std::unique_ptr<text::TextEngine> text_;
   std::unique_ptr<Renderer> renderer_;
+  SpriteDiskCache spriteDisk_;
   std::unique_ptr<AudioDevice> audio_;
   std::unique_ptr<Voice> voice_;
   std::unique_ptr<ControllerRumble> rumble_;
   SDL_Cursor* arrow_ = nullptr;
   SDL_Cursor* hand_ = nullptr;
   bool handShown_ = false;
+  bool iconSet_ = false;
   PointerInput pointer_;
   const World* seenWorld_ = nullptr;
   std::int64_t seenFrame_ = 0;
@@ -203,20 +207,25 @@ class DesktopSession {
   double nextShow_ = -1;  // seconds on the performance counter when the next watched frame is due
 };
 
-// The app icon, rasterised for the title bar and task switcher; without it SDL's default.
+// The app icon, rasterised for the title bar and task switcher (kept with the rasterised
+// sprites, so only a first launch rasterises it); without it SDL's default.
 void DesktopSession::setIcon() {
+  constexpr int kSide = 128;
   std::string svg, error;
   if (!readDataFile(rt_.assets.pathOf("sprites/app_icon.svg"), svg, error)) {
     rt_.log.error("window icon: " + error);
     return;
   }
-  SDL_RWops* rw = SDL_RWFromConstMem(svg.data(), static_cast<int>(svg.size()));
-  if (!rw) return;
-  if (SDL_Surface* icon = IMG_LoadSizedSVG_RW(rw, 128, 128)) {
-    SDL_SetWindowIcon(window_, icon);
-    SDL_FreeSurface(icon);
+  SDL_Surface* icon = spriteDisk_.read(svg, kSide, kSide);
+  if (!icon) {
+    SDL_RWops* rw = SDL_RWFromConstMem(svg.data(), static_cast<int>(svg.size()));
+    icon = rw ? asArgb8888(IMG_LoadSizedSVG_RW(rw, kSide, kSide)) : nullptr;
+    if (rw) SDL_RWclose(rw);
+    if (icon) spriteDisk_.write(svg, icon);
   }
-  SDL_RWclose(rw);
+  if (!icon) return;
+  SDL_SetWindowIcon(window_, icon);
+  SDL_FreeSurface(icon);
 }
 
 bool DesktopSession::open(std::string& error) {
@@ -234,7 +243,6 @@ bool DesktopSession::open(std::string& error) {
   }
   const WindowSize least = minimumWindowSize(scale, first);
   SDL_SetWindowMinimumSize(window_, least.w, least.h);
-  setIcon();
   // Asked for software drawing: the window's own surface need not go through GL either.
   if (opt_.softwareRenderer) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   Uint32 flags = opt_.softwareRenderer ? SDL_RENDERER_SOFTWARE : SDL_RENDERER_ACCELERATED;
@@ -243,8 +251,9 @@ bool DesktopSession::open(std::string& error) {
   if (!sdl_) return false;
   text_ = std::make_unique<text::TextEngine>(rt_.log);
   renderer_ = std::make_unique<Renderer>(sdl_, *text_, rt_.log);
-  renderer_->sprites().keepOnDisk(SpriteDiskCache(
-      opt_.spriteCacheFolder.empty() ? userFolder("XDG_CACHE_HOME", ".cache") + "/sprites" : opt_.spriteCacheFolder));
+  spriteDisk_ = SpriteDiskCache(opt_.spriteCacheFolder.empty() ? userFolder("XDG_CACHE_HOME", ".cache") + "/sprites"
+                                                              : opt_.spriteCacheFolder);
+  renderer_->sprites().keepOnDisk(spriteDisk_);
   arrow_ = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_ARROW);
   hand_ = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_HAND);
   if (opt_.audio) openAudio();
@@ -394,6 +403,15 @@ void DesktopSession::present() {
     renderer_->setPixelScale(letterbox(ow, oh, rt_.canvas.width, rt_.canvas.height).scale);
   renderer_->draw(world(), rt_.canvas);
   SDL_RenderPresent(sdl_);
+  // Rasterising the icon is work the first picture need not wait for.
+  if (!iconSet_) setIcon();
+  iconSet_ = true;
+}
+
+void DesktopSession::runFrame(const std::function<void()>& afterFrame) {
+  noteWorld();
+  world().frame();
+  if (afterFrame) afterFrame();
 }
 
 void DesktopSession::run(const std::function<void()>& afterFrame) {
@@ -415,9 +433,14 @@ void DesktopSession::run(const std::function<void()>& afterFrame) {
     last = now;
     while (pending + 1e-9 >= world().step()) {
       pending -= world().step();
-      noteWorld();
-      world().frame();
-      if (afterFrame) afterFrame();
+      runFrame(afterFrame);
+    }
+    // A scene that came in at the end of the last step has not had its first frame: drawing it
+    // would show its file's state, and its first frame a step later. Its first frame runs now,
+    // one step ahead of real time at most, which the next passes give back.
+    if (!world().sceneHadFrame() && pending > -1e-9) {
+      pending -= world().step();
+      runFrame(afterFrame);
     }
     noteWorld();
     if (!minimised_) present();
