@@ -73,6 +73,13 @@ struct Replacer : Component {
   }
 };
 
+// A component whose Component part is not at the start of the object: its slot starts before it.
+struct Stamp {
+  virtual ~Stamp() = default;
+  double at = 1;
+};
+struct Stamped : Stamp, Counter {};
+
 class PoolTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -80,6 +87,7 @@ class PoolTest : public ::testing::Test {
     rt.registry.type<Fragile>("Fragile");
     rt.registry.type<Counter>("Counter");
     rt.registry.type<Replacer>("Replacer");
+    rt.registry.type<Stamped>("Stamped");
   }
   World& w() { return *rt.world; }
   const ComponentPool& pool(const char* type) { return *rt.registry.find(type)->pool; }
@@ -117,6 +125,17 @@ TEST_F(PoolTest, ASceneBuiltAgainTakesTheSameSlotsInOrder) {
     EXPECT_EQ(build(), first) << round;
     EXPECT_EQ(pool("Counter").capacity(), capacity);
   }
+}
+
+// The slot given back is the one the component was made in, wherever its Component part sits.
+TEST_F(PoolTest, ADestroyedComponentGivesBackTheSlotItWasMadeIn) {
+  Object* o = w().createObject("o");
+  auto* first = o->add<Stamped>();
+  ASSERT_NE(static_cast<void*>(static_cast<Component*>(first)), static_cast<void*>(first));
+  o->removeComponent(first);
+  w().frame();
+  EXPECT_EQ(pool("Stamped").live(), 0u);
+  EXPECT_EQ(o->add<Stamped>(), first) << "the freed slot is taken again";
 }
 
 // A constructor that throws leaves no component behind and gives its slot back.

@@ -15,8 +15,11 @@ World& Component::world() const {
 
 void ComponentDelete::operator()(Component* c) const noexcept {
   ComponentPool& pool = *c->type_->root().pool;
+  // The slot holds the whole object, whose Component part need not come first (a type with
+  // another base before it).
+  void* slot = dynamic_cast<void*>(c);
   c->~Component();
-  pool.release(c);
+  pool.release(slot);
 }
 
 void Component::Update() {}
