@@ -197,10 +197,12 @@ class Runner:
         return wall, usage.ru_maxrss, p.returncode
 
     def store(self, tag):
+        # Every play starts as a first run: no store and none of the files kept beside it.
         path = os.path.join(self.disk, f"{tag}.db")
-        for suffix in ("", "-wal", "-shm"):
-            if os.path.exists(path + suffix):
-                os.remove(path + suffix)
+        for other in (path, path + "-wal", path + "-shm", path + ".lock",
+                      os.path.join(self.disk, f"{tag}.tracking.jsonl")):
+            if os.path.exists(other):
+                os.remove(other)
         return path
 
     def services(self):
