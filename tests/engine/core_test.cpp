@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -287,6 +288,41 @@ TEST_F(CoreTest, UpdatePassCallsTypesWithAnUpdateWhileTheyAreLive) {
   EXPECT_EQ(counted->count, 2);
   EXPECT_EQ(switcher->on->count, 2);   // frame 0, and frame 1 after the switcher enabled it again
   EXPECT_EQ(switcher->off->count, 0);  // disabled by the switcher before its turn in both frames
+}
+
+// An Update that throws is logged with the type, the object and the hook, and the pass goes on
+// with the next component; the one that threw is updated again in the next frame. Seven
+// components, so that throwers sit at both ends, side by side and everywhere.
+struct Thrower : Component {
+  bool throws = false;
+  int count = 0;
+  void Update() override {
+    ++count;
+    if (throws) throw std::runtime_error("broke in " + object().name());
+  }
+};
+
+TEST_F(CoreTest, AnUpdateThatThrowsIsLoggedAndThePassGoesOn) {
+  rt.registry.type<Thrower>("Thrower");
+  const std::vector<std::vector<int>> cases = {{}, {0}, {6}, {3, 4}, {0, 2, 4, 6}, {0, 1, 2, 3, 4, 5, 6}};
+  for (const auto& throwing : cases) {
+    SCOPED_TRACE(::testing::PrintToString(throwing));
+    rt.resetWorld();
+    ring.clear();
+    std::vector<Thrower*> all;
+    for (int i = 0; i < 7; ++i) all.push_back(w().createObject(std::string("T").append(std::to_string(i)))->add<Thrower>());
+    for (int i : throwing) all[i]->throws = true;
+    w().frame();
+    w().frame();
+    for (int i = 0; i < 7; ++i) EXPECT_EQ(all[i]->count, 2) << "T" << i;
+    const auto faults = std::count_if(ring.lines().begin(), ring.lines().end(),
+                                      [](const RingLogSink::Line& l) { return l.level == LogLevel::Error; });
+    EXPECT_EQ(faults, static_cast<long>(2 * throwing.size()));
+    for (int i : throwing) {
+      const std::string name = std::string("T").append(std::to_string(i));
+      EXPECT_TRUE(ring.contains("component Thrower on " + name + ", Update: broke in " + name));
+    }
+  }
 }
 
 // A service is found by its type; setting it again replaces it (a new world's wiring, a test's

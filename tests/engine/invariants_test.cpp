@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "engine/Runtime.h"
+#include "engine/core/ComponentPool.h"
 #include "engine/register_engine_types.h"
 
 using namespace engine;
@@ -80,6 +82,22 @@ TEST_F(InvariantDeathTest, AHandleOfAnotherWorldStops) {
   // Through their own world the same calls are fine.
   other.invoke(*theirCaller, "Ping", 0);
   other.frame();
+}
+
+// A slot given back twice would be handed to two components; a registry that goes before its
+// world's components frees the memory they are in.
+TEST_F(InvariantDeathTest, APoolMisusedStops) {
+  ComponentPool pool(32, 8);
+  void* slot = pool.allocate();
+  pool.release(slot);
+  EXPECT_DEATH(pool.release(slot), "a slot released twice");
+  int elsewhere = 0;
+  EXPECT_DEATH(pool.release(&elsewhere), "did not hand it out");
+  auto registry = std::make_unique<Registry>();
+  registry->type<Caller>("Caller");
+  World world{*registry, rt.log, rt.stream, rt.random, rt.clock};
+  world.createObject("x")->add<Caller>();
+  EXPECT_DEATH(registry.reset(), "destroy the world before its registry");
 }
 
 }  // namespace

@@ -13,6 +13,17 @@ World& Component::world() const {
   return object_->world();
 }
 
+void ComponentDelete::operator()(Component* c) const noexcept {
+  ComponentPool& pool = *c->type_->root().pool;
+  // The slot holds the whole object, whose Component part need not come first (a type with
+  // another base before it).
+  void* slot = dynamic_cast<void*>(c);
+  c->~Component();
+  pool.release(slot);
+}
+
+void Component::Update() {}
+
 std::string Component::typeName() const { return type_ ? type_->name : "?"; }
 
 bool Component::live() const {

@@ -8,6 +8,7 @@
 //   Update()     every frame it is live, in tree order, after all first-frame calls.
 //   Destroyed()  once, when its object or itself is destroyed (end of frame).
 // Hooks may change the tree; changes made during a pass take effect for the next pass.
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -16,9 +17,16 @@
 
 namespace engine {
 
+class Component;
 class Object;
 class World;
 struct TypeInfo;
+
+// Owns a component made by Object::add: destroys it and gives its slot back to its type's pool.
+struct ComponentDelete {
+  void operator()(Component* c) const noexcept;
+};
+using ComponentPtr = std::unique_ptr<Component, ComponentDelete>;
 
 class Component {
  public:
@@ -31,7 +39,9 @@ class Component {
   virtual void Enabled() {}
   virtual void Disabled() {}
   virtual void FirstFrame() {}
-  virtual void Update() {}
+  // Defined out of line: the update pass calls only types with an Update of their own, and a
+  // body it could see would make the compiler test each call's target against it first.
+  virtual void Update();
   virtual void Destroyed() {}
 
   Object& object() const { return *object_; }
@@ -58,15 +68,20 @@ class Component {
  private:
   friend class Object;
   friend class World;
+  friend struct ComponentDelete;
+  // The update pass reads the vtable pointer and the flags below, so they come first: with the
+  // id they fill the first eight bytes after the pointer, and a component's own fields start
+  // 32 bytes in. Ids share the word: 56 bits count further than a run can (World::nextId). The
+  // flags are bits of one byte, so the pass tests the three it needs with one compare.
+  ComponentId id_ : 56 = kNoId;
+  std::uint8_t enabled_ : 1 = true;
+  std::uint8_t liveNow_ : 1 = false;  // what Enabled/Disabled last reported
+  std::uint8_t created_ : 1 = false;
+  std::uint8_t started_ : 1 = false;
+  std::uint8_t destroyed_ : 1 = false;
+  std::uint8_t updates_ : 1 = false;  // its type has an Update of its own (TypeInfo::updates)
   Object* object_ = nullptr;
-  ComponentId id_ = kNoId;
   const TypeInfo* type_ = nullptr;
-  bool enabled_ = true;
-  bool liveNow_ = false;  // what Enabled/Disabled last reported
-  bool created_ = false;
-  bool started_ = false;
-  bool destroyed_ = false;
-  bool updates_ = false;  // its type has an Update of its own (TypeInfo::updates)
 };
 
 }  // namespace engine

@@ -117,7 +117,17 @@ void Object::setParent(Object* newParent) {
 }
 
 Component* Object::add(const TypeInfo& type) {
-  std::unique_ptr<Component> c = type.root().factory();
+  // In a slot of its type's pool, so the update pass finds a type's components side by side.
+  const TypeInfo& root = type.root();
+  void* slot = root.pool->allocate();
+  ComponentPtr c;
+  try {
+    c.reset(root.construct(slot));
+  } catch (...) {
+    root.pool->release(slot);
+    throw;
+  }
+  c->type_ = &type;  // first: the deleter finds the pool through it
   if (type.init) type.init(*c);
   Component* raw = c.get();
   attachComponent(std::move(c), type);
@@ -131,9 +141,8 @@ Component* Object::add(std::type_index cppType) {
   return add(*type);
 }
 
-void Object::attachComponent(std::unique_ptr<Component> c, const TypeInfo& type) {
+void Object::attachComponent(ComponentPtr c, const TypeInfo& type) {
   c->object_ = this;
-  c->type_ = &type;
   c->updates_ = type.root().updates;
   c->id_ = world_->nextId();
   world_->registerComponent(c.get());

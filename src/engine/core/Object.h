@@ -88,7 +88,7 @@ class Object {
   Component* get(const TypeInfo& type) const;
   template <class T>
   T* get() const;
-  const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+  const std::vector<ComponentPtr>& components() const { return components_; }
   void removeComponent(Component* c);  // deferred like destroy
 
   RectTransform rect;
@@ -102,7 +102,7 @@ class Object {
  private:
   friend class World;
   void refreshActive(bool parentActiveInTree);
-  void attachComponent(std::unique_ptr<Component> c, const TypeInfo& type);
+  void attachComponent(ComponentPtr c, const TypeInfo& type);
 
   World* world_;
   ObjectId id_;
@@ -112,7 +112,7 @@ class Object {
   bool pendingDestroy_ = false;
   Object* parent_ = nullptr;
   std::vector<std::unique_ptr<Object>> children_;
-  std::vector<std::unique_ptr<Component>> components_;
+  std::vector<ComponentPtr> components_;
 };
 
 template <class T>

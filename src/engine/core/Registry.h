@@ -19,6 +19,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Component.h"
+#include "engine/core/ComponentPool.h"
 #include "engine/core/FieldCodec.h"
 #include "engine/core/OpArg.h"
 
@@ -88,7 +89,9 @@ struct OpInfo {
 struct TypeInfo {
   std::string name;
   std::type_index cppType = typeid(void);
-  std::unique_ptr<Component> (*factory)() = nullptr;
+  // Makes a component of the type in a slot of its pool (null for an alias: its root's is used).
+  Component* (*construct)(void* slot) = nullptr;
+  std::unique_ptr<ComponentPool> pool;
   // The type (or a base between it and Component) overrides Update: the frame's update pass
   // calls only the components of such types.
   bool updates = false;
@@ -163,7 +166,8 @@ class Registry {
   template <class T>
   TypeBuilder<T> type(std::string_view name) {
     auto& info = add(name, typeid(T));
-    info.factory = [] { return std::unique_ptr<Component>(new T()); };
+    info.construct = [](void* slot) -> Component* { return new (slot) T(); };
+    info.pool = std::make_unique<ComponentPool>(sizeof(T), alignof(T));
     info.updates = !std::is_same_v<decltype(&T::Update), void (Component::*)()>;
     return TypeBuilder<T>(*this, info);
   }

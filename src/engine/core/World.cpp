@@ -55,6 +55,11 @@ Object* World::createObject(std::string name, Object* parent) {
   return raw;
 }
 
+ObjectId World::nextId() {
+  expects(lastId_ < kLastId, "the world ran out of ids (a component keeps 56 bits of one)");
+  return ++lastId_;
+}
+
 std::unique_ptr<Object> World::takeRoot(Object* o) {
   auto it = std::find_if(roots_.begin(), roots_.end(), [&](auto& p) { return p.get() == o; });
   if (it == roots_.end()) return nullptr;
@@ -493,18 +498,28 @@ void World::runUpdates() {
   // updaters_ stays as it is during the pass, like order_: the snapshot, walked by a pointer the
   // calls cannot move. A component whose type has no Update of its own is not in it: calling it
   // would do nothing, and reaching it would read its memory for nothing.
-  Component* const* list = updaters_.data();
-  const std::size_t n = updaters_.size();
-  for (std::size_t i = 0; i < n; ++i) {
-    Component* c = list[i];
+  Component* const* at = updaters_.data();
+  Component* const* const end = at + updaters_.size();
+  while (at != end) {
+    try {
+      updateFrom(at, end);
+    } catch (const std::exception& e) {
+      reportFault(**at, "Update", e);  // and the pass goes on with the next one
+      ++at;
+    }
+  }
+}
+
+void World::updateFrom(Component* const*& at, Component* const* end) {
+  // Unrolled: with one virtual call a component, the loop's own branch was a good part of the
+  // cost of a component.
+#pragma GCC unroll 4
+  for (; at != end; ++at) {
+    Component* c = *at;
     // Components made live during this frame get their FirstFrame next frame, then updates.
     // liveNow_ follows every Enabled/Disabled delivered, so it is the live flag, read cheaply.
     if (!c->started_ || !c->liveNow_ || c->destroyed_) continue;
-    try {
-      c->Update();
-    } catch (const std::exception& e) {
-      reportFault(*c, "Update", e);
-    }
+    c->Update();
   }
 }
 

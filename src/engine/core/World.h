@@ -170,7 +170,7 @@ class World {
   void unregisterComponent(Component* c);
   void queueDestroy(Object* o);
   void queueDestroy(Component* c);
-  ObjectId nextId() { return ++lastId_; }
+  ObjectId nextId();
   void runGuarded(Component& c, const char* hook, const std::function<void()>& fn);
   // Logs what a hook or an operation of c threw, with the type, the object and the hook.
   void reportFault(Component& c, const char* hook, const std::exception& e);
@@ -182,6 +182,8 @@ class World {
   void runInput();
   void runFirstFrames();
   void runUpdates();
+  // Updates the components of [at, end) that are due; if an Update throws, `at` is left on it.
+  static void updateFrom(Component* const*& at, Component* const* end);
   void runHooks(FramePhase phase);
   void runInvokes();
   void runSequences();
