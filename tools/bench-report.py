@@ -197,10 +197,12 @@ class Runner:
         return wall, usage.ru_maxrss, p.returncode
 
     def store(self, tag):
+        # Every play starts as a first run: no store and none of the files kept beside it.
         path = os.path.join(self.disk, f"{tag}.db")
-        for suffix in ("", "-wal", "-shm"):
-            if os.path.exists(path + suffix):
-                os.remove(path + suffix)
+        for other in (path, path + "-wal", path + "-shm", path + ".lock",
+                      os.path.join(self.disk, f"{tag}.tracking.jsonl")):
+            if os.path.exists(other):
+                os.remove(other)
         return path
 
     def services(self):
@@ -495,9 +497,8 @@ class Report:
         if status != 0:
             raise Failed(f"the soak failed (status {status}); rerun tests/soak/soak.py --keep DIR to see why")
         samples = soak.read_samples(os.path.join(keep, "rss.csv"))
-        mark = soak.warmup_offset(os.path.join(keep, "out.txt"))
-        after = [s for s in samples if mark is not None and s["watched_bytes"] > mark]
-        if len(after) < 3:
+        after = soak.played_samples(samples, os.path.join(keep, "out.txt"))
+        if len(after) < 8:
             self.add("memory", f"RSS over a {plays}-level soak after the warm-up", "too short to tell", "-", "-",
                      "flat after warm-up", order=(0, 7))
             return
@@ -505,9 +506,13 @@ class Report:
         ys = [s["rss_kb"] for s in after]
         mx, my = statistics.fmean(xs), statistics.fmean(ys)
         slope = sum((x - mx) * (y - my) for x, y in zip(xs, ys)) / (sum((x - mx) ** 2 for x in xs) or 1)
-        self.add("memory", f"RSS over a {plays}-level soak after the warm-up ({xs[-1] - xs[0]:.0f} s sampled)",
-                 f"{slope:+.1f} kB/s, {ys[0] / 1024:.1f} -> {ys[-1] / 1024:.1f} MiB", "-", "-", "flat after warm-up",
-                 order=(0, 7))
+        # The level on screen moves RSS up and down by about 0.1 MiB, which tilts a line fitted
+        # to a short run; the means of the run's quarters show a plateau or a climb for what it is.
+        n = len(ys)
+        quarters = " / ".join(f"{statistics.fmean(ys[i * n // 4:(i + 1) * n // 4]) / 1024:.2f}" for i in range(4))
+        self.add("memory", f"RSS over a {plays}-level soak after the warm-up to the end of play ({xs[-1] - xs[0]:.0f} s "
+                 "sampled; the exit left out): fitted slope; means of the run's quarters",
+                 f"{slope:+.1f} kB/s; {quarters} MiB", "-", "-", "flat after warm-up", order=(0, 7))
 
     # Output -----------------------------------------------------------------------------
 

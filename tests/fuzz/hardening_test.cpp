@@ -182,6 +182,44 @@ TEST(MediaHeaders, SizesAndLengthsFromOddHeaders) {
       EXPECT_EQ(h, c.h) << c.what;
     }
   }
+  // A scene's sprites are measured from the file's first 4 KB when they hold the first tag, and
+  // from the whole file when they do not; the same sizes either way.
+  static Scratch sprites({"sprites"});
+  std::vector<Case> headed = images;
+  headed.push_back({"a first tag past the head", "<svg data-x=\"" + repeat("a", 5000) + "\" width=\"120\" height=\"80\">", true,
+                    120, 80});
+  headed.push_back({"the tag after a 5 KB comment", "<!--" + repeat("-", 5000) + "--><svg width=\"7\" height=\"9\">", true, 7, 9});
+  headed.push_back({"a PNG header", std::string("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR\0\0\x01\x00\0\0\x00\x40", 24) + "rest", true, 256,
+                    64});
+  for (std::size_t i = 0; i < headed.size(); ++i) {
+    const Case& c = headed[i];
+    const std::string name = "s" + std::to_string(i);
+    const std::string ext = c.bytes.rfind("\x89PNG", 0) == 0 ? ".png" : ".svg";
+    sprites.write("sprites/" + name + ext, reinterpret_cast<const std::uint8_t*>(c.bytes.data()), c.bytes.size());
+    engine::Log log;
+    engine::AssetStore assets(sprites.dir(), log);
+    const engine::Sprite* sprite = assets.sprite(name);
+    ASSERT_NE(sprite, nullptr);
+    EXPECT_EQ(!sprite->missing, c.ok) << c.what;
+    if (c.ok) {
+      EXPECT_EQ(sprite->width, c.w) << c.what;
+      EXPECT_EQ(sprite->height, c.h) << c.what;
+    }
+  }
+
+  {
+    // No file under either name: missing, and the message names the first.
+    engine::Log log;
+    engine::RingLogSink ring(8);
+    log.addSink(&ring);
+    engine::AssetStore assets(sprites.dir(), log);
+    const engine::Sprite* none = assets.sprite("nothing");
+    ASSERT_NE(none, nullptr);
+    EXPECT_TRUE(none->missing);
+    EXPECT_TRUE(ring.contains("sprite nothing: no file " + sprites.path("sprites/nothing.svg")));
+    log.removeSink(&ring);
+  }
+
   // A chunk size of 0xFFFFFFF8 once wrapped the position back onto the same chunk, forever.
   std::string wav = "RIFF\x24\0\0\0WAVE" + std::string("junk\xf8\xff\xff\xff", 8) + std::string(16, '\0');
   scratch.write("sounds/x.wav", reinterpret_cast<const std::uint8_t*>(wav.data()), wav.size());

@@ -5,7 +5,7 @@ The driver script comes from make_script.py; tools/measure.sh samples the proces
 it runs. The run passes when the script ends with status 0, nothing is written to standard
 error, no line is an engine error (the game's own diagnostics are "log error" lines and are
 expected), and the resident memory after the warm-up stays within --bound-kb of its peak during
-the warm-up.
+the warm-up, up to the end of play (the exit, which pages in the teardown's code, is left out).
 
 Short form (ctest): soak.py --binary build/sayitright --plays 40
 Long form:          soak.py --binary build/sayitright --plays 1000   (or tools/measure.sh soak)
@@ -55,6 +55,27 @@ def warmup_offset(out_path):
                 return offset
             offset += len(line)
     return None
+
+
+def end_offset(out_path):
+    """The byte offset just past the script's last `time` answer, the end of play: what the
+    process does after it is its exit (the teardown's code paged in), not play. None when the
+    only `time` answer is the warm-up mark."""
+    offset, marks = 0, []
+    with open(out_path, "rb") as f:
+        for line in f:
+            offset += len(line)
+            if line.startswith(WARMUP_MARK.encode()):
+                marks.append(offset)
+    return marks[-1] if len(marks) > 1 else None
+
+
+def played_samples(samples, out_path):
+    """The samples between the warm-up mark and the end of play."""
+    mark, end = warmup_offset(out_path), end_offset(out_path)
+    if mark is None:
+        return []
+    return [s for s in samples if s["watched_bytes"] > mark and (end is None or s["watched_bytes"] < end)]
 
 
 def game_seconds(text):
@@ -128,7 +149,7 @@ def main():
         if not samples:
             failures.append("no RSS samples")
         before = [s for s in samples if mark is None or s["watched_bytes"] <= mark]
-        after = [s for s in samples if mark is not None and s["watched_bytes"] > mark]
+        after = played_samples(samples, paths["out.txt"])
         peak = max((s["hwm_kb"] for s in samples), default=0)
         warm = max((s["rss_kb"] for s in before), default=0)
         late = max((s["rss_kb"] for s in after), default=0)
@@ -137,7 +158,7 @@ def main():
               f"{levels_opened} level scenes opened, {game:.0f} game s in {wall:.1f} s wall"
               + (f" ({game / wall:.0f} x real time)" if wall else ""))
         print(f"soak: RSS peak {peak / 1024:.1f} MB; highest {warm / 1024:.1f} MB up to play {warmup}, "
-              f"{late / 1024:.1f} MB after it ({len(before)} + {len(after)} samples)")
+              f"{late / 1024:.1f} MB after it to the end of play ({len(before)} + {len(after)} samples)")
         if after and late - warm > a.bound_kb:
             failures.append(f"RSS grew by {late - warm:.0f} kB after the warm-up (bound {a.bound_kb} kB)")
         if not after and status == 0:

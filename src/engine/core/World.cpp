@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "engine/core/Expects.h"
+#include "engine/core/Memory.h"
 #include "engine/core/Registry.h"
 
 namespace engine {
@@ -326,6 +327,7 @@ bool World::swapInScene(std::string_view name, std::string& error) {
   sceneIndex_ = scenes_->sceneIndex(name);
   sceneHadFrame_ = false;
   stream_.emit("scene " + sceneName_);
+  returnFreeMemory();  // the old scene's pages, freed below the new scene's
   return true;
 }
 

@@ -227,6 +227,13 @@ bool readImageSize(const std::string& path, float& w, float& h) {
   return readDataFile(path, bytes, error) && imageSize(bytes, w, h);
 }
 
+bool imageHeadHolds(std::string_view head) {
+  const auto* b = reinterpret_cast<const unsigned char*>(head.data());
+  if (head.size() > 24 && std::memcmp(b + 1, "PNG", 3) == 0) return true;
+  const std::size_t open = head.find("<svg");
+  return open != std::string_view::npos && head.find('>', open) != std::string_view::npos;
+}
+
 bool imageSize(std::string_view bytes, float& w, float& h) {
   const auto* b = reinterpret_cast<const unsigned char*>(bytes.data());
   if (bytes.size() > 24 && std::memcmp(b + 1, "PNG", 3) == 0) {
@@ -268,36 +275,58 @@ void AssetStore::leaveDataToTheExit() {
 std::string AssetStore::pathOf(std::string_view relPath) const { return (fs::path(dataDir_) / relPath).string(); }
 
 bool AssetStore::readMedia(const char* kind, const std::string& name, const char* folder,
-                           std::initializer_list<const char*> extensions, std::string& path, MappedDataFile& bytes) {
+                           std::initializer_list<const char*> extensions, std::string& path,
+                           bool (*headHolds)(std::string_view), std::string& head, MappedDataFile& bytes) {
+  constexpr std::size_t kHeadBytes = 4096;
+  std::string error;
+  auto read = [&](const std::string& p) {
+    if (!headHolds) return mapDataFile(p, bytes, error);
+    // The whole file when it is no longer than the head; its head when that holds enough.
+    if (!readDataFileHead(p, kHeadBytes, head, error)) return false;
+    if ((head.size() < kHeadBytes || headHolds(head)) && !head.empty()) return true;
+    head.clear();
+    return mapDataFile(p, bytes, error);
+  };
   for (const char* ext : extensions) {
+    // Opened at once, not looked at first (a call less for each of a level's pictures); what
+    // cannot be opened is looked at then: no file there means the next extension.
     const std::string p = pathOf(folder + name + ext);
+    error.clear();
+    if (read(p)) {
+      path = p;
+      return true;
+    }
     if (pathExists(p)) {
       path = p;
-      break;
+      log_.error(std::string(kind) + " " + name + ": " + error);
+      return false;
     }
   }
-  std::string error;
-  if (path.empty()) error = "no file " + pathOf(folder + name + *extensions.begin());
-  else if (mapDataFile(path, bytes, error)) return true;
-  log_.error(std::string(kind) + " " + name + ": " + error);
+  log_.error(std::string(kind) + " " + name + ": no file " + pathOf(folder + name + *extensions.begin()));
   return false;
 }
 
 template <class T, class Measure>
 const T* AssetStore::media(std::map<std::string, std::unique_ptr<T>, std::less<>>& cache, std::string_view name,
                            const char* kind, const char* folder, std::initializer_list<const char*> extensions,
-                           const char* measured, Measure measure) {
+                           const char* measured, bool (*headHolds)(std::string_view), Measure measure) {
   if (auto it = cache.find(name); it != cache.end()) return it->second.get();
   auto item = std::make_unique<T>();
   item->name = std::string(name);
   // Mapped, not read: measuring touches only the pages it looks at (a clip's header, an SVG's
-  // first tag).
+  // first tag). A kind whose measure needs only the file's head reads that instead, and maps
+  // the file only when the head does not hold what the measure looks at (a level maps sixty
+  // pictures otherwise, each a mapping, a page fault and an unmapping).
   MappedDataFile bytes;
-  if (!readMedia(kind, item->name, folder, extensions, item->path, bytes)) {
+  std::string head;
+  if (!readMedia(kind, item->name, folder, extensions, item->path, headHolds, head, bytes)) {
     item->missing = true;
-  } else if (!measure(std::string_view(static_cast<const char*>(bytes.data()), bytes.size()), *item)) {
-    log_.error(std::string(kind) + " " + item->name + ": cannot read the " + measured + " of " + item->path);
-    item->missing = true;
+  } else {
+    const std::string_view seen = head.empty() ? std::string_view(static_cast<const char*>(bytes.data()), bytes.size()) : head;
+    if (!measure(seen, *item)) {
+      log_.error(std::string(kind) + " " + item->name + ": cannot read the " + measured + " of " + item->path);
+      item->missing = true;
+    }
   }
   T* raw = item.get();
   cache[raw->name] = std::move(item);
@@ -305,12 +334,13 @@ const T* AssetStore::media(std::map<std::string, std::unique_ptr<T>, std::less<>
 }
 
 const Sprite* AssetStore::sprite(std::string_view name) {
-  return media(sprites_, name, "sprite", "sprites/", {".svg", ".png"}, "size",
+  return media(sprites_, name, "sprite", "sprites/", {".svg", ".png"}, "size", imageHeadHolds,
                [](std::string_view bytes, Sprite& s) { return imageSize(bytes, s.width, s.height); });
 }
 
 const AudioClip* AssetStore::clip(std::string_view name) {
-  return media(clips_, name, "clip", "sounds/", {".wav", ".ogg"}, "length",
+  // A clip's length needs its size or its last page: mapped whole.
+  return media(clips_, name, "clip", "sounds/", {".wav", ".ogg"}, "length", nullptr,
                [](std::string_view bytes, AudioClip& c) { return clipLength(bytes, c.length); });
 }
 

@@ -103,14 +103,17 @@ class AssetStore {
   const nlohmann::json* readJson(std::string_view relPath);
   // Maps the first of folder/NAME.EXT that is there into bytes; false with the error logged,
   // naming the kind, the name and the file.
+  // With headHolds, reads the file's head into `head` instead when headHolds says it holds what
+  // the measure looks at (or it is the whole file).
   bool readMedia(const char* kind, const std::string& name, const char* folder,
-                 std::initializer_list<const char*> extensions, std::string& path, MappedDataFile& bytes);
+                 std::initializer_list<const char*> extensions, std::string& path,
+                 bool (*headHolds)(std::string_view), std::string& head, MappedDataFile& bytes);
   // The cached sprite or clip of that name, read on first use; measure(bytes, item) reads its
   // size or length. One that cannot be read or measured is kept as missing (and not read again).
   template <class T, class Measure>
   const T* media(std::map<std::string, std::unique_ptr<T>, std::less<>>& cache, std::string_view name,
                  const char* kind, const char* folder, std::initializer_list<const char*> extensions,
-                 const char* measured, Measure measure);
+                 const char* measured, bool (*headHolds)(std::string_view), Measure measure);
 };
 
 // Parses JSON text whose arrays and objects nest at most kMaxJsonDepth deep (the game's files
@@ -124,6 +127,9 @@ bool clipLength(std::string_view bytes, double& seconds);
 bool readClipLength(const std::string& path, double& seconds);
 // An SVG's width/height (or viewBox) or a PNG's size; false when unreadable.
 bool imageSize(std::string_view bytes, float& w, float& h);
+// Whether the first bytes of an image file hold what imageSize reads: a PNG's header, or an
+// SVG's whole first tag.
+bool imageHeadHolds(std::string_view head);
 bool readImageSize(const std::string& path, float& w, float& h);
 
 }  // namespace engine

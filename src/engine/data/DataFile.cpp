@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
@@ -101,6 +102,15 @@ bool readDataFile(const std::string& path, std::string& out, std::string& error,
     }
   }
   out.resize(have);
+  return true;
+}
+
+bool readDataFileHead(const std::string& path, std::size_t n, std::string& out, std::string& error, std::size_t limit) {
+  out.clear();
+  DataFileReader file;
+  if (!openDataFileReader(path, file, error, limit)) return false;
+  out.resize(std::min(n, file.size()));
+  out.resize(file.readAt(0, out.data(), out.size()));
   return true;
 }
 

@@ -19,6 +19,11 @@ constexpr std::size_t kMaxDataFileBytes = std::size_t{64} << 20;
 bool readDataFile(const std::string& path, std::string& out, std::string& error,
                   std::size_t limit = kMaxDataFileBytes);
 
+// Reads at most the first `n` bytes of the file at `path` into `out`, with readDataFile's checks
+// and messages; a file of at most n bytes is read whole.
+bool readDataFileHead(const std::string& path, std::size_t n, std::string& out, std::string& error,
+                      std::size_t limit = kMaxDataFileBytes);
+
 // A whole data file mapped read-only: its bytes are the file's pages, read from the disk when
 // first touched and dropped by the kernel when memory is short. Unmapped when it goes.
 class MappedDataFile {

@@ -173,6 +173,17 @@ bool inComponentField(const std::string& where) {
   return !key.empty() && key != "type" && key != "enabled";
 }
 
+// The define a text names whole ("${FILES}") when it is not a text itself: expanding the text
+// gives that value as it is.
+const json* wholeDefine(const json& v, const json& defines) {
+  if (!v.is_string()) return nullptr;
+  const std::string& s = v.get_ref<const std::string&>();
+  const std::vector<VarRef> refs = varRefs(s);
+  if (refs.size() != 1 || refs[0].len != s.size()) return nullptr;
+  const auto it = defines.find(refs[0].name);
+  return it != defines.end() && !it->is_string() ? &*it : nullptr;
+}
+
 // An object an override took out ("remove": true); expanding a list drops it.
 bool removed(const json& v) { return v.is_object() && v.contains("$removed") && v["$removed"] == true; }
 
@@ -553,20 +564,36 @@ json SceneLibrary::dataValue(const json& value, const json& defines, const std::
     bool value;
     ~Restore() { flag = value; }
   } restore{holding_, wasHolding};
-  const json node = expandAt(json{{"files", value["$data"]}, {"pointer", value.value("pointer", json(""))},
-                                  {"pluck", value.value("pluck", json(""))}},
-                             defines, file, where, depth + 1);
-  const json& files = node["files"];
+  if (depth + 1 > kMaxExpandDepth)
+    throw BuildError("at " + where + ": values nest deeper than " + std::to_string(kMaxExpandDepth) + " levels");
+  // The directive's files, pluck and pointer, each expanded as a value of it, in that order; a
+  // value nothing changes is read where it is, and so is a list a define names whole (a level's
+  // fifty caption directives name the same list of eleven files).
+  static const json kNoText("");
+  json expandedParts[3];
+  auto part = [&](int i, const char* key, const json& v) -> const json& {
+    if (depth + 2 <= kMaxExpandDepth) {
+      if (v.is_primitive() && !(v.is_string() && v.get_ref<const std::string&>().find("${") != std::string::npos))
+        return v;
+      if (const json* whole = wholeDefine(v, defines)) return *whole;
+    }
+    expandedParts[i] = expandAt(v, defines, file, where + "/" + key, depth + 2);
+    return expandedParts[i];
+  };
+  const auto pluckAt = value.find("pluck"), pointerAt = value.find("pointer");
+  const json& files = part(0, "files", value["$data"]);
+  const json& pluckValue = part(1, "pluck", pluckAt != value.end() ? *pluckAt : kNoText);
+  const json& pointerValue = part(2, "pointer", pointerAt != value.end() ? *pointerAt : kNoText);
   const bool fileList = files.is_array();
   if (!files.is_string() && !(fileList && std::all_of(files.begin(), files.end(), [](const json& f) { return f.is_string(); })))
     throw BuildError(at + "names a data file or a list of them, not " + files.dump());
   for (const json& f : fileList ? files : json::array({files}))
     if (!insideDataFolder(f.get<std::string>()))
       throw BuildError(at + "file " + quoted(f.get<std::string>()) + " is not a path inside the data folder");
-  if (!node["pointer"].is_string() || !node["pluck"].is_string())
+  if (!pointerValue.is_string() || !pluckValue.is_string())
     throw BuildError(at + "\"pointer\" and \"pluck\" are texts");
-  const std::string pointer = node["pointer"].get<std::string>();
-  const std::string pluck = node["pluck"].get<std::string>();
+  const std::string& pointer = pointerValue.get_ref<const std::string&>();
+  const std::string& pluck = pluckValue.get_ref<const std::string&>();
   const auto pad = value.contains("pad") ? numberAs<int>(value["pad"]) : std::optional<int>(0);
   if (!pad || *pad < 0 || *pad > kMaxPad)
     throw BuildError(at + "\"pad\" is a whole number from 0 to " + std::to_string(kMaxPad));
