@@ -2,6 +2,7 @@
 // a button taps it, keys reach the app, the window's placement is remembered; and with no
 // display at all it says to use --headless and returns 1.
 #include <SDL2/SDL.h>
+#include <SDL2/SDL_mixer.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "engine/Runtime.h"
+#include "engine/audio/AudioDevice.h"
 #include "engine/backend/sdl/DesktopWindow.h"
 #include "engine/backend/sdl/WindowPlacement.h"
 #include "engine/register_engine_types.h"
@@ -44,6 +46,27 @@ void pushKey(SDL_Window* w, SDL_Keycode k) {
   e.key.keysym.sym = k;
   SDL_PushEvent(&e);
 }
+
+// SDL's offscreen video driver, a sound driver, and a folder of the window's own files (its
+// placement, its sprite cache), all undone at the end.
+struct OffscreenDesktop {
+  explicit OffscreenDesktop(const std::string& name, const char* audioDriver = "dummy")
+      : dir(std::filesystem::temp_directory_path() / name) {
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    setenv("SDL_AUDIODRIVER", audioDriver, 1);
+    std::filesystem::remove_all(dir);
+    options.placementFile = (dir / "window.json").string();
+    options.spriteCacheFolder = (dir / "sprites").string();
+    options.softwareRenderer = true;  // no GL stack: the offscreen driver's leaks inside its own library
+  }
+  ~OffscreenDesktop() {
+    std::filesystem::remove_all(dir);
+    unsetenv("SDL_VIDEODRIVER");
+    unsetenv("SDL_AUDIODRIVER");
+  }
+  std::filesystem::path dir;
+  DesktopOptions options;
+};
 
 TEST(Desktop, RunsFramesTapsButtonsPassesKeysAndRemembersTheWindow) {
   setenv("SDL_VIDEODRIVER", "offscreen", 1);
@@ -106,10 +129,7 @@ TEST(Desktop, RunsFramesTapsButtonsPassesKeysAndRemembersTheWindow) {
 // a pass's last step gets that frame before the draw (a step early), not a pass later. Checked at
 // the top of every pass, which comes after the previous pass's present.
 TEST(Desktop, NeverPresentsASceneBeforeItsFirstFrame) {
-  setenv("SDL_VIDEODRIVER", "offscreen", 1);
-  setenv("SDL_AUDIODRIVER", "dummy", 1);
-  const auto dir = std::filesystem::temp_directory_path() / "sir_desktop_first_frame_test";
-  std::filesystem::remove_all(dir);
+  OffscreenDesktop desk("sir_desktop_first_frame_test");
   Runtime rt(SIR_DEFAULT_DATA_DIR);
   register_engine_types(rt.registry);
   std::string error;
@@ -119,23 +139,64 @@ TEST(Desktop, NeverPresentsASceneBeforeItsFirstFrame) {
 
   int frames = 0, passes = 0, presentedUnstarted = 0;
   std::string sceneAfterFirstFrame;
-  DesktopOptions o;
-  o.placementFile = (dir / "window.json").string();
-  o.softwareRenderer = true;
-  o.keepRunning = [&] {
+  desk.options.keepRunning = [&] {
     if (passes++ > 0 && !rt.world->sceneHadFrame()) ++presentedUnstarted;
     return passes < 8;
   };
-  const int status = runDesktop(rt, o, [&] {
+  const int status = runDesktop(rt, desk.options, [&] {
     if (++frames == 1) sceneAfterFirstFrame = rt.world->sceneName();
   });
   ASSERT_EQ(status, 0);
   EXPECT_EQ(sceneAfterFirstFrame, "DriverTestNext");
   EXPECT_EQ(presentedUnstarted, 0) << "passes that drew a scene before its first frame";
   EXPECT_GE(frames, 3);
-  std::filesystem::remove_all(dir);
-  unsetenv("SDL_VIDEODRIVER");
-  unsetenv("SDL_AUDIODRIVER");
+}
+
+// The sound device opens after the first present: a sound the first frame starts (the level's
+// music) waits for it and is then heard, and stopping it then reaches the device.
+TEST(Desktop, SoundStartedBeforeTheDeviceOpensIsHeard) {
+  OffscreenDesktop desk("sir_desktop_sound_test");
+  Runtime rt(SIR_DEFAULT_DATA_DIR);
+  register_engine_types(rt.registry);
+  const AudioClip* beep = rt.assets.clip("DriverTestBeep");
+  ASSERT_NE(beep, nullptr);
+  std::uint32_t voice = 0;
+  int passes = 0, heardAtPass = 0;
+  bool silentAfterStop = false;
+  desk.options.keepRunning = [&] {
+    ++passes;
+    if (voice && !heardAtPass && Mix_Playing(-1) > 0) heardAtPass = passes;
+    if (passes == 4) rt.world->service<AudioDevice>()->stop(voice);
+    if (passes == 5) silentAfterStop = Mix_Playing(-1) == 0;
+    return passes < 5;
+  };
+  const int status = runDesktop(rt, desk.options, [&] {
+    if (!voice) voice = rt.world->service<AudioDevice>()->play(*beep, 1, true);
+  });
+  ASSERT_EQ(status, 0);
+  EXPECT_NE(voice, 0u);
+  EXPECT_EQ(heardAtPass, 2) << "heard from the pass after the first present";
+  EXPECT_TRUE(silentAfterStop);
+}
+
+// A window closed before its first present still opens the sound device at its end, so the
+// player is told, once, that there is no sound.
+TEST(Desktop, AWindowClosedBeforeItsFirstPictureStillTellsOfNoSound) {
+  OffscreenDesktop desk("sir_desktop_no_sound_test", "alsa");
+  setenv("AUDIODEV", "no_such_device", 1);
+  Runtime rt(SIR_DEFAULT_DATA_DIR);
+  register_engine_types(rt.registry);
+  desk.options.soundNote = true;
+  desk.options.keepRunning = [] { return false; };  // closed at once
+  testing::internal::CaptureStderr();
+  const int status = runDesktop(rt, desk.options, nullptr);
+  const std::string said = testing::internal::GetCapturedStderr();
+  unsetenv("AUDIODEV");
+  EXPECT_EQ(status, 0);
+  std::size_t notes = 0;
+  for (std::size_t at = said.find("playing without sound"); at != std::string::npos; at = said.find("playing without sound", at + 1))
+    ++notes;
+  EXPECT_EQ(notes, 1u) << said;
 }
 
 TEST(Desktop, WithoutADisplayItSuggestsHeadless) {

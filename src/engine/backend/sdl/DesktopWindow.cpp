@@ -13,6 +13,7 @@
 #include <dlfcn.h>
 #endif
 
+#include "engine/audio/DeferredAudioDevice.h"
 #include "engine/backend/Letterbox.h"
 #include "engine/backend/Renderer.h"
 #include "engine/backend/SpriteDiskCache.h"
@@ -165,6 +166,10 @@ class DesktopSession {
   bool open(std::string& error);
   void run(const std::function<void()>& afterFrame);
   bool showFrame();
+  // Work the first picture need not wait for (the icon, the sound device); done after the first
+  // present, or at the end for a window closed before it, so the player still hears of a
+  // missing sound device.
+  void finishOpening();
 
  private:
   World& world() { return *rt_.world; }
@@ -188,13 +193,15 @@ class DesktopSession {
   std::unique_ptr<text::TextEngine> text_;
   std::unique_ptr<Renderer> renderer_;
   SpriteDiskCache spriteDisk_;
+  DeferredAudioDevice sound_;  // the runtime's sound device while the window is open
+  bool soundGiven_ = false;
   std::unique_ptr<AudioDevice> audio_;
   std::unique_ptr<Voice> voice_;
   std::unique_ptr<ControllerRumble> rumble_;
   SDL_Cursor* arrow_ = nullptr;
   SDL_Cursor* hand_ = nullptr;
   bool handShown_ = false;
-  bool iconSet_ = false;
+  bool opened_ = false;  // what waits for the first present is done
   PointerInput pointer_;
   const World* seenWorld_ = nullptr;
   std::int64_t seenFrame_ = 0;
@@ -256,7 +263,11 @@ bool DesktopSession::open(std::string& error) {
   renderer_->sprites().keepOnDisk(spriteDisk_);
   arrow_ = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_ARROW);
   hand_ = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_HAND);
-  if (opt_.audio) openAudio();
+  // The device opens after the first present; what the first frames play waits for it.
+  if (opt_.audio) {
+    rt_.setAudioDevice(&sound_);
+    soundGiven_ = true;
+  }
   rumble_ = std::make_unique<ControllerRumble>();
   rumble_->attach(rt_.haptics);
   if (!rt_.app.openURLHandler) {
@@ -279,7 +290,7 @@ void DesktopSession::openAudio() {
     if (!watched_) rt_.log.info("audio: " + whyNone + "; playing silently");
     if (opt_.soundNote) std::cerr << "sayitright: " << whyNone << "; playing without sound" << std::endl;
   }
-  rt_.setAudioDevice(audio_.get());
+  sound_.open(*audio_);
 #ifndef __EMSCRIPTEN__  // the page reads nothing aloud
   if (dynamic_cast<MixerAudioDevice*>(audio_.get())) {
     voice_ = EspeakVoice::open(rt_.log);
@@ -298,7 +309,8 @@ DesktopSession::~DesktopSession() {
   rumble_.reset();
   if (voice_) rt_.setVoice(nullptr);
   voice_.reset();  // before the mixer it speaks into
-  if (audio_) rt_.setAudioDevice(nullptr);
+  if (soundGiven_) rt_.setAudioDevice(nullptr);
+  sound_.close();
   audio_.reset();
   renderer_.reset();
   text_.reset();
@@ -332,7 +344,7 @@ void DesktopSession::setPaused(bool paused) {
   // A watched run's frames are the script's alone, unless the player is being recorded.
   if ((watched_ && !opt_.passInput) || paused == paused_) return;
   paused_ = paused;
-  if (audio_) audio_->pauseAll(paused);
+  sound_.pauseAll(paused);
   if (opt_.onApp) opt_.onApp(paused ? "pause" : "resume");
 }
 
@@ -403,9 +415,14 @@ void DesktopSession::present() {
     renderer_->setPixelScale(letterbox(ow, oh, rt_.canvas.width, rt_.canvas.height).scale);
   renderer_->draw(world(), rt_.canvas);
   SDL_RenderPresent(sdl_);
-  // Rasterising the icon is work the first picture need not wait for.
-  if (!iconSet_) setIcon();
-  iconSet_ = true;
+}
+
+// The icon, and the sound device with what the first frames asked it to play.
+void DesktopSession::finishOpening() {
+  if (opened_) return;
+  opened_ = true;
+  setIcon();
+  if (opt_.audio) openAudio();
 }
 
 void DesktopSession::runFrame(const std::function<void()>& afterFrame) {
@@ -444,6 +461,7 @@ void DesktopSession::run(const std::function<void()>& afterFrame) {
     }
     noteWorld();
     if (!minimised_) present();
+    finishOpening();
 
     const int fps = rt_.app.targetFrameRate() > 0 ? rt_.app.targetFrameRate() : opt_.fps;
     if (fps > 0 || minimised_) {
@@ -476,6 +494,7 @@ bool DesktopSession::showFrame() {
   }
   noteWorld();
   if (!minimised_ && now < nextShow_ + step) present();
+  finishOpening();
   nextShow_ += step;
   return true;
 }
@@ -494,7 +513,10 @@ int withWindow(Runtime& runtime, const DesktopOptions& options, bool watched,
   int status = 1;
   {
     DesktopSession session(runtime, options, watched);
-    if (session.open(why)) status = body(session);
+    if (session.open(why)) {
+      status = body(session);
+      session.finishOpening();
+    }
     else reportNoWindow(why);
   }
   SDL_Quit();
