@@ -535,19 +535,43 @@ class Report:
         if a.quick:
             lines.append("QUICK RUN: each benchmark once; these figures mean nothing.")
         lines.append("")
-        titles = {0: "Goals not met yet", 1: "Met already, to keep", 2: "Every other pair"}
+        titles = {0: "Goals set", 1: "Met already, to keep", 2: "Every other pair"}
         group = None
         for order, _, (section, measure, now, base, ratio, goal) in sorted(self.rows):
+            first = order[0] == 0
             if order[0] != group:
                 group = order[0]
-                lines += ["", f"**{titles[group]}**", "", "| | measure | now | baseline | ratio | goal |",
-                          "|---|---|---|---|---|---|"]
-            lines.append(f"| {section} | {measure} | {now} | {base} | {ratio} | {goal} |")
+                lines += ["", f"**{titles[group]}**", "", "| | measure | now | baseline | ratio | goal |"
+                          + (" met |" if first else ""), "|---|---|---|---|---|---|" + ("---|" if first else "")]
+            lines.append(f"| {section} | {measure} | {now} | {base} | {ratio} | {goal} |"
+                         + (f" {verdict(now, ratio, goal)} |" if first else ""))
         if self.r.errors:
             lines.append("")
             lines.append("Errors (a benchmark that did not reach what it measures):")
             lines += [f"- {e}" for e in self.r.errors]
         return "\n".join(lines) + "\n"
+
+
+def numbers(text):
+    return [float(n.replace(",", "")) for n in re.findall(r"\d[\d,]*(?:\.\d+)?", text)]
+
+
+def verdict(now, ratio, goal):
+    """Whether a row meets its goal: by the median, and by the whole range where there is one."""
+    m = re.match(r"(<=|>=)\s*([\d,.]+)\s*(x|MiB)?", goal)
+    if not m:
+        return "see the row"
+    limit = float(m.group(2).replace(",", ""))
+    ok = (lambda v: v <= limit) if m.group(1) == "<=" else (lambda v: v >= limit)
+    shown = ratio if m.group(3) == "x" and numbers(ratio) else now
+    values = numbers(shown)
+    if not values:
+        return "-"
+    if m.group(3) == "MiB":
+        return "yes" if all(ok(v) for v in values) else "no"
+    if not ok(values[0]):
+        return "no"
+    return "yes" if all(ok(v) for v in values[1:3]) else "the median; not the whole range"
 
 
 def fs_type(path):
