@@ -173,6 +173,11 @@ bool inComponentField(const std::string& where) {
   return !key.empty() && key != "type" && key != "enabled";
 }
 
+// Whether the value is a text that names a define: the one kind of leaf expansion changes.
+bool namesDefine(const json& v) {
+  return v.is_string() && v.get_ref<const std::string&>().find("${") != std::string::npos;
+}
+
 // The define a text names whole ("${FILES}") when it is not a text itself: expanding the text
 // gives that value as it is.
 const json* wholeDefine(const json& v, const json& defines) {
@@ -202,7 +207,7 @@ bool hasPlaceholder(const json& v) {
 // of a template is such values. Returns whether v could change; `height` is how deep it nests.
 bool markChanging(const json& v, std::unordered_set<const json*>& out, int& height) {
   height = 0;
-  if (v.is_string()) return v.get_ref<const std::string&>().find("${") != std::string::npos;
+  if (v.is_string()) return namesDefine(v);
   if (!v.is_structured()) return false;
   bool changes = false;
   int below = 0;
@@ -491,8 +496,7 @@ json SceneLibrary::expandAt(const json& value, const json& defines, const std::s
   // making the place a message about them would name.
   const bool leavesAsTheyAre = depth + 1 <= kMaxExpandDepth;
   auto plain = [&](const json& v) {
-    return leavesAsTheyAre && v.is_primitive() &&
-           (!v.is_string() || v.get_ref<const std::string&>().find("${") == std::string::npos);
+    return leavesAsTheyAre && v.is_primitive() && !namesDefine(v);
   };
   if (value.is_array()) {
     json out = json::array();
@@ -573,8 +577,7 @@ json SceneLibrary::dataValue(const json& value, const json& defines, const std::
   json expandedParts[3];
   auto part = [&](int i, const char* key, const json& v) -> const json& {
     if (depth + 2 <= kMaxExpandDepth) {
-      if (v.is_primitive() && !(v.is_string() && v.get_ref<const std::string&>().find("${") != std::string::npos))
-        return v;
+      if (v.is_primitive() && !namesDefine(v)) return v;
       if (const json* whole = wholeDefine(v, defines)) return *whole;
     }
     expandedParts[i] = expandAt(v, defines, file, where + "/" + key, depth + 2);
@@ -684,8 +687,7 @@ bool SceneLibrary::buildNodes(const std::vector<Root>* nodes, const std::string&
   // place() makes its place in the file, for messages.
   auto view = [&](const json& v, bool raw, int depth, auto&& place) -> const json& {
     if (!raw || !expansion) return v;
-    const bool changes = v.is_string() ? v.get_ref<const std::string&>().find("${") != std::string::npos
-                                       : v.is_structured() && expansion->changing.count(&v) > 0;
+    const bool changes = v.is_string() ? namesDefine(v) : v.is_structured() && expansion->changing.count(&v) > 0;
     if (!changes) return v;
     made.push_back(expandAt(v, expansion->defines, expansion->file, place(), depth, &expansion->changing));
     return made.back();
